@@ -76,46 +76,6 @@ FocusScope {
         border.color: root.card_border
         color: ThemeColours.surface_header
     }
-    // A row of the last section: a rule, a 280 px text column and its
-    // buttons to the right.
-    component LinkRow: Item {
-        id: link_row
-        property string title: ""
-        property string note: ""
-        default property alias buttons: buttons_row.data
-        implicitHeight: 24 + Math.max(texts.implicitHeight, buttons_row.implicitHeight)
-
-        Rectangle {
-            width: link_row.width
-            height: 1
-            color: root.card_border
-        }
-        Column {
-            id: texts
-            y: 12 + Math.max(0, (buttons_row.implicitHeight - texts.implicitHeight) / 2)
-            width: 280
-            spacing: 2
-
-            PlainText {
-                width: 280
-                text: link_row.title
-                wrapMode: Text.WordWrap
-                color: ThemeColours.text
-            }
-            Caption {
-                visible: link_row.note !== ""
-                width: 280
-                text: link_row.note
-            }
-        }
-        Row {
-            id: buttons_row
-            x: 296
-            y: 12
-            spacing: 8
-        }
-    }
-
     Flickable {
         id: flick
         objectName: "about_view"
@@ -435,11 +395,11 @@ FocusScope {
                     height: 32
                     text: qsTr("Tarnik")
                 }
-                LinkRow {
+                LabelledRow {
                     objectName: "links_row"
                     width: column.width
-                    title: qsTr("Free, with no adverts")
-                    note: qsTr("%1 has the downloads; the Discord has the people.").arg(root.host)
+                    label: qsTr("Free, with no adverts")
+                    description: qsTr("%1 has the downloads; the Discord has the people.").arg(root.host)
 
                     Button {
                         objectName: "site_button"
@@ -459,24 +419,30 @@ FocusScope {
                         text: qsTr("Support Tarnik")
                         onClicked: UpdatesBridge.open_link(MakerLink.Donations)
                     }
+                    Item {
+                        Layout.fillWidth: true
+                    }
                 }
-                LinkRow {
+                LabelledRow {
                     objectName: "licences_row"
                     width: column.width
-                    title: qsTr("Open-source licences")
-                    note: LicenceList.credits()
+                    label: qsTr("Open-source licences")
+                    description: LicenceList.credits()
 
                     Button {
                         objectName: "show_licences_button"
                         text: qsTr("Show licences…")
                         onClicked: UpdatesBridge.about_panel = AboutPanel.Licences
                     }
+                    Item {
+                        Layout.fillWidth: true
+                    }
                 }
-                LinkRow {
+                LabelledRow {
                     objectName: "maker_row"
                     width: column.width
-                    title: qsTr("Made by Qorvex")
-                    note: qsTr("Your Install ID and the support file are in Maintenance.")
+                    label: qsTr("Made by Qorvex")
+                    description: qsTr("Your Install ID and the support file are in Maintenance.")
                 }
             }
         }

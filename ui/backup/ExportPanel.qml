@@ -97,7 +97,7 @@ Panel {
                 locked: true
             }
         }
-        CheckBox {
+        CheckRow {
             objectName: "export_secrets_tick"
             Layout.topMargin: 12
             text: qsTr("Include server passwords")

@@ -1,60 +1,55 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Layouts
 import Tarnik
 
-// A whole-row switch: the check box, a label and an optional line under
-// it, with a rule across its top. A click anywhere on the row reports the
-// state wished for; the owner decides and binds `checked` back.
+// An on/off choice: the tick square and its label, the whole of it one
+// press that asks for the other state. The row keeps no state: its owner
+// binds `checked` to what it keeps and stores the state asked for in
+// `toggled`, so the box never shows a state its owner didn't accept.
+// It is a control of its own: Tab reaches it, Space asks as a click does,
+// and the square wears the accent ring while it has the keyboard.
 Item {
     id: root
 
-    property string label: ""
-    property string description: ""
+    property string text: ""
     property bool checked: false
-    property bool divider: true
 
     signal toggled(bool wanted)
 
-    implicitHeight: 12 + Math.max(16, texts.implicitHeight) + 12
-
-    Rectangle {
-        visible: root.divider
-        width: root.width
-        height: 1
-        color: ThemeColours.hover
+    activeFocusOnTab: enabled
+    Keys.onSpacePressed: event => {
+        root.toggled(!root.checked);
+        event.accepted = true;
     }
+
+    implicitWidth: box.width + 8 + label.implicitWidth
+    implicitHeight: Math.max(18, label.implicitHeight)
+    // A layout never squeezes the label.
+    Layout.minimumWidth: implicitWidth
+
     CheckBox {
-        objectName: "check_row_box"
-        y: 12
+        id: box
+        anchors.verticalCenter: parent.verticalCenter
         checked: root.checked
+        focus_ring: root.activeFocus
     }
-    Column {
-        id: texts
-        x: 24
-        y: 12
-        width: Math.max(0, root.width - 24)
-        spacing: 2
-
-        Text {
-            objectName: "check_row_label"
-            width: texts.width
-            text: root.label
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            font.family: "Inter"
-            font.pixelSize: 13
-            color: ThemeColours.text
-        }
-        Caption {
-            objectName: "check_row_description"
-            visible: root.description !== ""
-            width: texts.width
-            text: root.description
-        }
+    Text {
+        id: label
+        objectName: "check_row_label"
+        anchors.left: box.right
+        anchors.leftMargin: 8
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.text
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.family: "Inter"
+        font.pixelSize: 13
+        color: ThemeColours.text
     }
-    MouseArea {
+    ClickArea {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
         onClicked: root.toggled(!root.checked)
     }
 }

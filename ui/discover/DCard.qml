@@ -93,87 +93,10 @@ Rectangle {
             }
         }
 
-        // The name with the marks beside it, as the rows' name line shows
-        // them: the country, a lock when the server needs a password and
-        // "Saved" for one of the user's saved servers. The name gives up its
-        // room to the marks (DiscoverScreenRules.name_room) and ends in an
-        // ellipsis instead.
-        Row {
-            id: name_line
-            objectName: "card_name_line"
-
-            readonly property bool country_shown: root.row.country !== ""
-
-            spacing: 6
-
-            // Nearly every listing names its country: made with the card
-            // and only hidden, not made anew for each listing a reused card
-            // shows.
-            CountryTag {
-                visible: name_line.country_shown
-                anchors.verticalCenter: parent.verticalCenter
-                code: root.row.country
-                flag_index: root.row.flag
-            }
-            RowTexts {
-                id: name_texts
-                objectName: "card_name_texts"
-                readonly property real room: DiscoverScreenRules.name_room(
-                    root.content_width, name_line.country_shown, root.row.passworded, root.row.saved)
-                width: Math.min(name_whole.content_width, room)
-                height: 16
-                fillColor: root.color
-                RowLine {
-                    objectName: "listing_name"
-                    width: name_texts.room
-                    strong: true
-                    text: name_whole.text
-                    color: ThemeColours.text
-                }
-                // Not drawn: the whole name's width.
-                RowLine {
-                    id: name_whole
-                    visible: false
-                    strong: true
-                    text: DiscoverScreenRules.one_line(root.row.name)
-                }
-            }
-            BoundLoader {
-                objectName: "name_lock"
-                active: root.row.passworded
-                visible: active
-                anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: Icon {
-                    name: "lock"
-                    size: 13
-                    color: ThemeColours.text_muted
-                }
-            }
-            BoundLoader {
-                objectName: "name_saved"
-                active: root.row.saved
-                visible: active
-                anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: Rectangle {
-                    width: saved_text.implicitWidth + 8
-                    height: saved_text.implicitHeight + 2
-                    radius: 4
-                    color: "transparent"
-                    border.width: 1
-                    border.color: ThemeColours.hover
-                    Text {
-                        id: saved_text
-                        anchors.centerIn: parent
-                        text: qsTr("Saved")
-                        textFormat: Text.PlainText
-                        font.family: "Inter"
-                        font.pixelSize: 11
-                        font.preferShaping: false
-                        font.weight: Font.DemiBold
-                        color: ThemeColours.text_secondary
-                    }
-                }
-            }
+        NameLine {
+            objectName: "listing_name"
+            avail_width: root.content_width
+            row: root.row
         }
 
         Row {

@@ -154,7 +154,7 @@ Panel {
         title: qsTr("Name on Discover")
         label_width: root.label_width
 
-        CheckBox {
+        CheckRow {
             objectName: "dlisting_name_from_server"
             text: qsTr("Use the server's own name")
             checked: DiscoverPanelsBridge.name_from_server
@@ -191,7 +191,7 @@ Panel {
                 current: DiscoverPanelsBridge.kind_index
                 onSelected: index => DiscoverPanelsBridge.kind_index = index
             }
-            CheckBox {
+            CheckRow {
                 objectName: "dlisting_roleplay"
                 text: qsTr("Roleplay")
                 checked: DiscoverPanelsBridge.listing_roleplay
@@ -279,7 +279,7 @@ Panel {
         title: qsTr("Gameplay")
         label_width: root.label_width
 
-        CheckBox {
+        CheckRow {
             objectName: "dlisting_ai"
             text: qsTr("AI encounters")
             checked: DiscoverPanelsBridge.listing_ai

@@ -8,12 +8,12 @@ import Tarnik
 // DiscoverColumns. The words come from DiscoverScreenRules.cells; the row
 // reports its clicks and right presses and changes nothing itself.
 //
-// Every plain text of the row is a line of one RowTexts, drawn by that one
-// item from a layout cache every row shares: a search's publish makes or
-// rebinds every row it brings into view, and as Text items its ten texts
-// were most of what making a row cost. The marks (the state dot, the
-// country, the lock, "Saved", the type and WIPE tags) are placed on the
-// lines as drawn.
+// Every plain text of the row but the name is a line of one RowTexts, drawn
+// by that one item from a layout cache every row shares: a search's publish
+// makes or rebinds every row it brings into view, and as Text items its ten
+// texts were most of what making a row cost. The name with its marks is the
+// NameLine a card shows too; the state dot and the type and WIPE tags are
+// placed on the lines as drawn.
 Item {
     id: root
 
@@ -36,10 +36,8 @@ Item {
     readonly property discoverCells cells: DiscoverScreenRules.cells(row, map_mods, false)
     readonly property color figure_colour: online ? ThemeColours.text_secondary : ThemeColours.text_muted
 
-    // The Server column's left edge inside its 8 px padding, and the marks
-    // the name gives its room up to.
+    // The Server column's left edge inside its 8 px padding.
     readonly property real server_x: 132 + 8
-    readonly property bool country_shown: row.country !== ""
     readonly property bool has_kind: row.kind > 0
 
     height: DiscoverColumns.row_height
@@ -89,21 +87,14 @@ Item {
             }
         }
 
-        // Server: the name after the country, in the room the marks leave
-        // it, over the detail line after the type tag. A name or detail is
-        // set from where it starts whatever its direction, as the marks
-        // follow it.
+        // Server: the name line over the detail line after the type tag.
+        // This first line draws nothing: it keeps the place of the
+        // NameLine drawn over it. The detail is set from where it starts
+        // whatever its direction, as the tags follow it.
         RowLine {
-            id: name_text
-            objectName: "listing_name"
-            x: root.server_x + (root.country_shown ? country_tag.width + 6 : 0)
-            width: DiscoverScreenRules.name_room(root.name_width - 16, root.country_shown,
-                                                 root.row.passworded, root.row.saved)
-            follow_direction: false
-            strong: true
+            id: name_place
+            x: root.server_x
             min_height: 18
-            text: DiscoverScreenRules.one_line(root.row.name)
-            color: ThemeColours.text
 
             RowLine {
                 id: detail_text
@@ -201,42 +192,13 @@ Item {
         state: root.row.answer
     }
 
-    // Nearly every listing names its country: the tag is made with the row
-    // and only hidden.
-    CountryTag {
-        id: country_tag
-        objectName: "name_country"
-        visible: root.country_shown
+    NameLine {
+        objectName: "listing_name"
         x: root.server_x
-        y: name_text.top + (name_text.line_height - height) / 2
-        code: root.row.country
-        flag_index: root.row.flag
-    }
-    // The lock and "Saved" are rare: made only for the listings that have
-    // them, after the name as drawn.
-    BoundLoader {
-        id: lock_icon
-        objectName: "name_lock"
-        active: root.row.passworded
-        visible: active
-        x: active ? name_text.x + name_text.content_width + 6 : 0
-        y: name_text.top + (name_text.line_height - 13) / 2
-        sourceComponent: Icon {
-            name: "lock"
-            size: 13
-            color: ThemeColours.text_muted
-        }
-    }
-    BoundLoader {
-        id: saved_badge
-        objectName: "name_saved"
-        active: root.row.saved
-        visible: active
-        x: !active ? 0
-           : (root.row.passworded ? lock_icon.x + lock_icon.width
-                                  : name_text.x + name_text.content_width) + 6
-        y: name_text.top + (name_text.line_height - height) / 2
-        sourceComponent: SavedBadge {}
+        y: name_place.top
+        height: name_place.line_height
+        avail_width: root.name_width - 16
+        row: root.row
     }
 
     // Most listings have a type and many a recent wipe: both tags are made

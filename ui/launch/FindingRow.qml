@@ -179,7 +179,7 @@ Item {
                             active: root.finding.number === PasswordRow.MayRemember
                             visible: active
                             sourceComponent: Component {
-                                CheckBox {
+                                CheckRow {
                                     objectName: "finding_remember"
                                     text: qsTr("Remember it")
                                     checked: ServerPanelsBridge.remember_choice

@@ -43,12 +43,12 @@ ColumnLayout {
         checked: OfflineBridge.diagnostics
         onToggled: (wanted) => OfflineBridge.set_diagnostics(wanted)
     }
-    OfflineLabelledRow {
+    LabelledRow {
         id: extra_args_row
         objectName: "extra_args_row"
         Layout.fillWidth: true
         label: qsTranslate("OfflineScreen", "Extra arguments")
-        note: qsTranslate("OfflineScreen", "Added after your global arguments, one per flag.")
+        description: qsTranslate("OfflineScreen", "Added after your global arguments, one per flag.")
 
         Field {
             objectName: "extra_args_field"
@@ -58,7 +58,7 @@ ColumnLayout {
             onEdited: (typed) => OfflineBridge.set_extra_args(typed)
         }
     }
-    OfflineLabelledRow {
+    LabelledRow {
         id: name_row
         objectName: "player_name_row"
         Layout.fillWidth: true
@@ -77,7 +77,7 @@ ColumnLayout {
             Layout.fillWidth: true
         }
     }
-    OfflineLabelledRow {
+    LabelledRow {
         id: folder_row
         objectName: "profile_folder_row"
         Layout.fillWidth: true
@@ -105,7 +105,7 @@ ColumnLayout {
             Layout.fillWidth: true
         }
     }
-    OfflineLabelledRow {
+    LabelledRow {
         id: fix_mods_row
         objectName: "fix_mods_row"
         Layout.fillWidth: true
@@ -123,7 +123,7 @@ ColumnLayout {
             Layout.fillWidth: true
         }
     }
-    OfflineLabelledRow {
+    LabelledRow {
         id: auto_launch_row
         objectName: "auto_launch_row"
         Layout.fillWidth: true
@@ -149,12 +149,12 @@ ColumnLayout {
         checked: OfflineBridge.overlay_on
         onToggled: (wanted) => OfflineBridge.set_overlay(wanted)
     }
-    OfflineLabelledRow {
+    LabelledRow {
         id: overlay_row
         objectName: "overlay_row"
         Layout.fillWidth: true
         label: qsTranslate("OfflineScreen", "Overlay layout")
-        note: OfflineBridge.overlay_on ? "" : qsTranslate("OfflineScreen", "Turn the overlay on to edit it.")
+        description: OfflineBridge.overlay_on ? "" : qsTranslate("OfflineScreen", "Turn the overlay on to edit it.")
         dimmed: !OfflineBridge.overlay_on
 
         Button {

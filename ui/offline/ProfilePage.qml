@@ -168,12 +168,12 @@ Item {
                     }
                 }
 
-                OfflineLabelledRow {
+                LabelledRow {
                     id: kind_row
                     objectName: "kind_row"
                     Layout.fillWidth: true
                     label: qsTranslate("OfflineScreen", "Kind")
-                    note: OfflineScreenRules.kind_note(OfflineBridge.kind)
+                    description: OfflineScreenRules.kind_note(OfflineBridge.kind)
 
                     // The modpack box goes under the choice when both don't fit.
                     Flow {
@@ -208,7 +208,7 @@ Item {
                         }
                     }
                 }
-                OfflineLabelledRow {
+                LabelledRow {
                     id: branch_row
                     objectName: "branch_row"
                     Layout.fillWidth: true

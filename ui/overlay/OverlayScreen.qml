@@ -408,7 +408,7 @@ FocusScope {
                 OverlayHeading {
                     text: qsTr("Reboot warning · every overlay")
                 }
-                CheckBox {
+                CheckRow {
                     objectName: "overlay_warn_enabled"
                     width: 368
                     height: 28
@@ -446,7 +446,7 @@ FocusScope {
                     text: qsTr("Test flash")
                     onClicked: OverlayBridge.test_flash()
                 }
-                CheckBox {
+                CheckRow {
                     objectName: "overlay_warn_sound"
                     width: 368
                     height: 28

@@ -363,7 +363,7 @@ Panel {
                 Layout.fillWidth: true
             }
         }
-        CheckBox {
+        CheckRow {
             objectName: "edit_ask_every_time"
             text: qsTr("Ask every time")
             checked: ServerPanelsExtraBridge.ask_every_time

@@ -90,7 +90,7 @@ GridLayout {
             font.pixelSize: 12
             color: ThemeColours.text_muted
         }
-        CheckBox {
+        CheckRow {
             objectName: "join_save"
             Layout.fillWidth: true
             text: qsTr("Save it to my servers too")

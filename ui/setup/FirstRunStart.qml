@@ -51,7 +51,7 @@ Column {
     Item {
         width: root.width
         height: tour.implicitHeight + 8
-        CheckBox {
+        CheckRow {
             id: tour
             objectName: "tour_switch"
             y: 8

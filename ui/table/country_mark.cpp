@@ -25,6 +25,43 @@ constexpr qreal pill_padding = 3;
 
 } // namespace
 
+QSizeF country_mark_size(bool flagged, qreal code_width) {
+    return flagged ? QSizeF(flag_width, flag_height)
+                   : QSizeF(code_width + 2 * pill_padding, pill_height);
+}
+
+qreal country_code_width(const QString& code) {
+    return code_face().text_width(code);
+}
+
+void draw_country_mark(QPainter* painter, const QPointF& at, bool flagged, const QImage& flag,
+                       const QString& code, qreal code_width, const QColor& frame_color,
+                       const QColor& code_color) {
+    painter->save();
+    painter->translate(at);
+    painter->setRenderHint(QPainter::Antialiasing);
+    // A 1 px frame inside the box's edge, as a bordered rectangle draws it.
+    const auto frame = [&](qreal w, qreal h, qreal radius) {
+        painter->setPen(QPen(frame_color, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), radius - 0.5, radius - 0.5);
+    };
+    if (flagged) {
+        draw_flag_cover(painter, flag, QRectF(0, 0, flag_width, flag_height));
+        frame(flag_width, flag_height, 1);
+    } else {
+        frame(code_width + 2 * pill_padding, pill_height, 4);
+        if (!code.isEmpty()) {
+            const RowFace& face = code_face();
+            painter->setFont(face.font);
+            painter->setPen(code_color);
+            painter->drawText(QPointF(pill_padding, (pill_height - face.height) / 2 + face.ascent),
+                              code);
+        }
+    }
+    painter->restore();
+}
+
 CountryMark::CountryMark(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
     resize_to_content();
@@ -34,7 +71,7 @@ void CountryMark::set_code(const QString& code) {
     if (code == code_)
         return;
     code_ = code;
-    code_width_ = code_face().text_width(code_);
+    code_width_ = country_code_width(code_);
     resize_to_content();
     update();
     emit code_changed();
@@ -67,32 +104,13 @@ void CountryMark::set_code_color(const QColor& color) {
 }
 
 void CountryMark::resize_to_content() {
-    if (flagged())
-        setImplicitSize(flag_width, flag_height);
-    else
-        setImplicitSize(code_width_ + 2 * pill_padding, pill_height);
+    const QSizeF size = country_mark_size(flagged(), code_width_);
+    setImplicitSize(size.width(), size.height());
 }
 
 void CountryMark::paint(QPainter* painter) {
-    painter->setRenderHint(QPainter::Antialiasing);
-    // A 1 px frame inside the box's edge, as a bordered rectangle draws it.
-    const auto frame = [&](qreal w, qreal h, qreal radius) {
-        painter->setPen(QPen(frame_color_, 1));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), radius - 0.5, radius - 0.5);
-    };
-    if (flagged()) {
-        draw_flag_cover(painter, image_, QRectF(0, 0, flag_width, flag_height));
-        frame(flag_width, flag_height, 1);
-        return;
-    }
-    frame(code_width_ + 2 * pill_padding, pill_height, 4);
-    if (code_.isEmpty())
-        return;
-    const RowFace& face = code_face();
-    painter->setFont(face.font);
-    painter->setPen(code_color_);
-    painter->drawText(QPointF(pill_padding, (pill_height - face.height) / 2 + face.ascent), code_);
+    draw_country_mark(painter, QPointF(0, 0), flagged(), image_, code_, code_width_, frame_color_,
+                      code_color_);
 }
 
 } // namespace tarnik::ui

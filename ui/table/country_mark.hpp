@@ -8,10 +8,24 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
+#include <QSizeF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class QPainter;
+
 namespace tarnik::ui {
+
+// The mark's size: 20 x 15 px with a flag, the code's width (as
+// country_code_width gives it) and 6 px by 14 px without.
+QSizeF country_mark_size(bool flagged, qreal code_width);
+qreal country_code_width(const QString& code);
+// Draws the mark with its top left at `at`: the flag picture in its frame
+// while `flagged` (a null picture leaves the frame empty), else the code in
+// its outlined pill. The Discover name line draws one beside its name.
+void draw_country_mark(QPainter* painter, const QPointF& at, bool flagged, const QImage& flag,
+                       const QString& code, qreal code_width, const QColor& frame_color,
+                       const QColor& code_color);
 
 // 20 x 15 px with a flag (`flag_index` not negative), the code's width and
 // 6 px by 14 px without; the size is the item's implicit size.

@@ -27,38 +27,27 @@ size_t qHash(const ShapedKey& k, size_t seed = 0) {
     return qHashMulti(seed, k.face, k.width, k.text);
 }
 
-// A text laid out once: what is drawn (elided where it is) and its width.
-struct Shaped {
-    QStaticText drawn;
-    qreal width = 0;
-};
-
-struct Face {
-    QFont font;
-    qreal height = 0;
-};
-
 // Every row's texts share one cache: the rows on screen repeat most of
 // their words, and a row scrolled in again finds its name laid out. It
 // holds a few screens of rows and starts again when full. Reached from
 // the interface thread and, while it waits, from the render thread's paint.
 class RowTextCache {
 public:
-    Face face(int key) {
+    RowTextFace face(int key) {
         std::lock_guard lock(mutex_);
         return face_locked(key);
     }
 
-    Shaped shaped(int face_key, qreal width, const QString& text) {
+    RowTextLayout shaped(int face_key, qreal width, const QString& text) {
         const ShapedKey key{face_key, width < 0 ? -1 : qRound64(width * 64), text};
         std::lock_guard lock(mutex_);
         if (auto it = shaped_.constFind(key); it != shaped_.constEnd())
             return *it;
         if (shaped_.size() >= capacity)
             shaped_.clear();
-        const Face face = face_locked(face_key);
+        const RowTextFace face = face_locked(face_key);
         const QFont& font = face.font;
-        Shaped s;
+        RowTextLayout s;
         s.drawn.setTextFormat(Qt::PlainText);
         s.drawn.setText(text);
         s.drawn.prepare(QTransform(), font);
@@ -69,6 +58,7 @@ public:
             s.drawn.setText(elided);
             s.drawn.prepare(QTransform(), font);
             s.width = elided.isEmpty() ? 0 : s.drawn.size().width();
+            s.elided = true;
         }
         shaped_.insert(key, s);
         return s;
@@ -77,20 +67,20 @@ public:
 private:
     static constexpr qsizetype capacity = 4096;
 
-    Face face_locked(int key) {
+    RowTextFace face_locked(int key) {
         if (auto it = faces_.constFind(key); it != faces_.constEnd())
             return *it;
         // The key: pixel size * 4 + monospace * 2 + strong.
         const QFont font = row_font((key & 2) ? "JetBrains Mono" : "Inter", key >> 2,
                                     (key & 1) ? QFont::DemiBold : QFont::Normal);
-        Face f{font, QFontMetricsF(font).height()};
+        RowTextFace f{font, QFontMetricsF(font).height()};
         faces_.insert(key, f);
         return f;
     }
 
     std::mutex mutex_;
-    QHash<int, Face> faces_;
-    QHash<ShapedKey, Shaped> shaped_;
+    QHash<int, RowTextFace> faces_;
+    QHash<ShapedKey, RowTextLayout> shaped_;
 };
 
 RowTextCache& row_text_cache() {
@@ -99,6 +89,18 @@ RowTextCache& row_text_cache() {
 }
 
 } // namespace
+
+int row_text_face_key(int pixel_size, bool monospace, bool strong) {
+    return pixel_size * 4 + (monospace ? 2 : 0) + (strong ? 1 : 0);
+}
+
+RowTextFace row_text_face(int face_key) {
+    return row_text_cache().face(face_key);
+}
+
+RowTextLayout row_text_layout(int face_key, qreal width, const QString& text) {
+    return row_text_cache().shaped(face_key, width, text);
+}
 
 void RowLine::set_text(const QString& text) {
     if (text == text_)
@@ -226,7 +228,7 @@ void RowLine::attach(RowTexts* owner, RowLine* first) {
 }
 
 int RowLine::face_key() const {
-    return pixel_size_ * 4 + (monospace_ ? 2 : 0) + (strong_ ? 1 : 0);
+    return row_text_face_key(pixel_size_, monospace_, strong_);
 }
 
 void RowLine::place(qreal top, qreal line_height, bool shown) {
@@ -361,8 +363,8 @@ void RowTexts::paint(QPainter* painter) {
     auto draw = [&](const RowLine& line) {
         if (!line.shown())
             return;
-        const Face face = cache.face(line.face_key());
-        const Shaped s = cache.shaped(line.face_key(), line.width(), line.text());
+        const RowTextFace face = cache.face(line.face_key());
+        const RowTextLayout s = cache.shaped(line.face_key(), line.width(), line.text());
         if (s.width <= 0)
             return;
         const bool at_end =

@@ -8,8 +8,10 @@
 // "good", "No schedule set"), and the item paints them all at once.
 
 #include <QColor>
+#include <QFont>
 #include <QQmlListProperty>
 #include <QQuickPaintedItem>
+#include <QStaticText>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,6 +20,26 @@
 namespace tarnik::ui {
 
 class RowTexts;
+
+// The faces the rows draw their lines in, and their lines as laid out, from
+// the one cache every row shares; an item that draws a line of its own
+// beside other marks (the Discover name line) lays it out the same way.
+struct RowTextFace {
+    QFont font;
+    qreal height = 0;
+};
+// A text as drawn in a box of one width: elided where it didn't fit, with
+// its width as drawn.
+struct RowTextLayout {
+    QStaticText drawn;
+    qreal width = 0;
+    bool elided = false;
+};
+// Inter, or JetBrains Mono when `monospace`; DemiBold when `strong`.
+int row_text_face_key(int pixel_size, bool monospace, bool strong);
+RowTextFace row_text_face(int face_key);
+// `text` in its face, cut to `width` (no bound while it is negative).
+RowTextLayout row_text_layout(int face_key, qreal width, const QString& text);
 
 // One line of text in a RowTexts: `text` in its face and `color`, elided
 // at the right end to the box from `x` that is `width` wide (no bound while

@@ -14,6 +14,7 @@
 #include "ui/discover/discover_inspector_rules.hpp"
 #include "ui/discover/discover_screen_rules.hpp"
 #include "ui/src/ui_module.hpp"
+#include "ui/table/country_mark.hpp"
 #include "ui/theme/discover_columns.hpp"
 
 #include <QAbstractTextDocumentLayout>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -151,18 +153,22 @@ TEST_F(DiscoverPage, RowsShowTheirCellsAndAHugeNameKeepsTheRowOneLine) {
     EXPECT_EQ(row_text(3, "ping_text"), QStringLiteral("checking"));
     EXPECT_EQ(row_text(0, "ping_text"), QStringLiteral("30 ms"));
     EXPECT_EQ(row(0)->height(), 40);
-    QObject* name = row_line(0, "listing_name");
+    QQuickItem* name = find_quietly(row(0), "listing_name");
     ASSERT_TRUE(name);
     EXPECT_FALSE(name->property("text").toString().contains(u'\n'));
-    EXPECT_LE(name->property("line_height").toDouble(), 20);
+    EXPECT_LE(name->height(), 20);
     auto* columns = global_of<DiscoverColumns>(main->engine());
     ASSERT_TRUE(columns);
-    EXPECT_LE(name->property("content_width").toDouble(), columns->name_width())
+    EXPECT_LE(name->property("drawn_width").toDouble(), columns->name_width())
         << "elided, not 10 kB wide";
 }
 
+// A row's name line: the name in the room the marks leave it, cut to that
+// room when long and at its own width when short, and each mark 6 px after
+// what stands before it, drawn where it stands; a listing without marks
+// gives the name all of the line.
 TEST_F(DiscoverPage, TheNameGivesUpItsRoomToTheMarks) {
-    auto rows = fixture_listings(2);
+    auto rows = fixture_listings(3);
     rows[0].name = "A rather long server name that needs far more than two hundred pixels, "
                    "and then some more words so that even a wide window cuts it";
     rows[0].country = "DE";
@@ -170,48 +176,80 @@ TEST_F(DiscoverPage, TheNameGivesUpItsRoomToTheMarks) {
     rows[0].saved = true;
     rows[1].name = "Short";
     rows[1].saved = true;
+    rows[2].name = std::string(300, 'w');
     open(1600, 800);
     publish(rows);
     // Wide, and narrow enough that the name keeps only its least room.
     for (int width : {1600, 900}) {
         w->resize(width, 800);
         sync_window(w);
+        const QImage shot = w->grabWindow();
         auto* columns = global_of<DiscoverColumns>(main->engine());
         ASSERT_TRUE(columns);
-        const double server_end = 132 + columns->name_width() - 8;
-        for (int i : {0, 1}) {
+        const double avail = columns->name_width() - 16;
+        for (int i : {0, 1, 2}) {
             const DiscoverRowView& r = rows[static_cast<std::size_t>(i)];
-            QObject* name = row_line(i, "listing_name");
-            QQuickItem* country = find_quietly(row(i), "name_country");
-            QQuickItem* lock = find_quietly(row(i), "name_lock");
-            QQuickItem* saved = find_quietly(row(i), "name_saved");
-            ASSERT_TRUE(name && country && lock && saved);
-            const double room = name->property("width").toDouble();
-            EXPECT_DOUBLE_EQ(room, discover_name_room(columns->name_width() - 16,
-                                                      !r.country.empty(), r.passworded, r.saved))
+            QQuickItem* line = find_quietly(row(i), "listing_name");
+            QQuickItem* background = find_quietly(row(i), "row_background");
+            ASSERT_TRUE(line && background);
+            const auto number = [&](const char* name) { return line->property(name).toDouble(); };
+            // The pixels of a part of the line that differ from the row's
+            // own colour.
+            const QColor fill = background->property("color").value<QColor>();
+            const auto inked = [&](double x, double part_width) {
+                const QRectF box = line->mapRectToScene(QRectF(x, 0, part_width, line->height()));
+                int n = 0;
+                for (int y = qCeil(box.top()); y < qFloor(box.bottom()); ++y)
+                    for (int px = qCeil(box.left()); px < qFloor(box.right()); ++px)
+                        n += shot.pixelColor(px, y) != fill ? 1 : 0;
+                return n;
+            };
+            EXPECT_DOUBLE_EQ(line->x(), 132 + 8) << "in the Server column's padding";
+            const double room = number("name_room");
+            EXPECT_DOUBLE_EQ(room,
+                             discover_name_room(avail, !r.country.empty(), r.passworded, r.saved))
                 << width << " " << i;
-            // The name as drawn ends inside its room, cut to it when long,
-            // and each mark follows what is drawn before it.
-            const double drawn = name->property("content_width").toDouble();
+            // A long name is cut to its room and takes all of it; a short
+            // one keeps its own width.
+            const double drawn = number("drawn_width");
             EXPECT_LE(drawn, room);
-            if (i == 0) {
+            if (i == 1) {
+                EXPECT_LT(drawn, room);
+                EXPECT_DOUBLE_EQ(number("name_width"), drawn);
+            } else {
                 EXPECT_GT(drawn, room - 30) << "cut at its room's end";
+                EXPECT_DOUBLE_EQ(number("name_width"), room);
             }
-            const double name_x = name->property("x").toDouble();
-            EXPECT_EQ(country->isVisible(), !r.country.empty());
-            if (country->isVisible()) {
-                EXPECT_DOUBLE_EQ(name_x, country->x() + country->width() + 6);
+            EXPECT_GT(inked(number("name_x"), drawn), 0) << "the name is drawn";
+            EXPECT_EQ(line->property("country_shown").toBool(), !r.country.empty());
+            const double pill = country_mark_size(false, country_code_width(u"DE"_qs)).width();
+            EXPECT_DOUBLE_EQ(number("name_x"), r.country.empty() ? 0 : pill + 6)
+                << "after the code's pill";
+            if (!r.country.empty()) {
+                EXPECT_GT(inked(0, number("name_x") - 6), 0) << "the code's pill is drawn";
             }
-            EXPECT_EQ(lock->isVisible(), r.passworded);
-            const double saved_x =
-                r.passworded ? lock->x() + lock->width() + 6 : name_x + drawn + 6;
+            const double name_end = number("name_x") + qCeil(number("name_width"));
+            EXPECT_DOUBLE_EQ(number("lock_x"), r.passworded ? name_end + 6 : -1);
             if (r.passworded) {
-                EXPECT_DOUBLE_EQ(lock->x(), name_x + drawn + 6);
+                EXPECT_GT(inked(number("lock_x"), 13), 0) << "the lock is drawn";
             }
-            EXPECT_DOUBLE_EQ(saved->x(), saved_x);
-            EXPECT_GT(saved->width(), 20);
-            if (room > 40) {
-                EXPECT_LE(saved->x() + saved->width(), server_end) << "the marks always show";
+            const double saved_x = number("saved_x");
+            EXPECT_DOUBLE_EQ(saved_x, !r.saved       ? -1
+                                      : r.passworded ? number("lock_x") + 13 + 6
+                                                     : name_end + 6);
+            if (r.saved) {
+                EXPECT_GT(number("saved_width"), 20);
+                EXPECT_GT(inked(saved_x, number("saved_width")), 0) << "the badge is drawn";
+                if (room > 40) {
+                    EXPECT_LE(line->x() + saved_x + number("saved_width"), 132 + avail + 8)
+                        << "the marks always show";
+                }
+            }
+            const double end = r.saved        ? saved_x + number("saved_width")
+                               : r.passworded ? number("lock_x") + 13
+                                              : name_end;
+            if (avail - end > 2) {
+                EXPECT_EQ(inked(end + 1, avail - end - 1), 0) << "nothing after the last part";
             }
         }
     }
@@ -631,14 +669,14 @@ TEST_F(DiscoverPage, ACardShowsItsListingAndThenTheNextOneAtItsPlace) {
     EXPECT_EQ(line("card_wiped"), QStringLiteral("Wiped not set"));
     EXPECT_EQ(line("card_reboot"), QStringLiteral("Next reboot not set"));
     EXPECT_TRUE(shown("card_wipe"));
-    EXPECT_TRUE(shown("name_lock"));
-    EXPECT_TRUE(shown("name_saved"));
-    QQuickItem* name = find_quietly(card, "card_name_texts");
-    QQuickItem* lock = find_quietly(card, "name_lock");
-    ASSERT_TRUE(name && lock);
+    QQuickItem* name = find_quietly(card, "listing_name");
+    ASSERT_TRUE(name);
+    const auto number = [&](const char* part) { return name->property(part).toDouble(); };
     const double room = discover_name_room(card->width() - 24, true, true, true);
-    EXPECT_DOUBLE_EQ(name->width(), room) << "cut to the room the marks leave";
-    EXPECT_DOUBLE_EQ(lock->x(), name->x() + name->width() + 6);
+    EXPECT_DOUBLE_EQ(number("name_room"), room);
+    EXPECT_DOUBLE_EQ(number("name_width"), room) << "cut to the room the marks leave";
+    EXPECT_DOUBLE_EQ(number("lock_x"), number("name_x") + qCeil(room) + 6);
+    EXPECT_DOUBLE_EQ(number("saved_x"), number("lock_x") + 13 + 6);
 
     rows[0] = fixture_listings(1)[0];
     rows[0].name = "Short";
@@ -650,10 +688,13 @@ TEST_F(DiscoverPage, ACardShowsItsListingAndThenTheNextOneAtItsPlace) {
     EXPECT_EQ(line("card_meta"), QStringLiteral(" \u00B7 chernarusplus"));
     EXPECT_EQ(figures(), (QStringList{"\u2013", "30 ms", "0"}));
     EXPECT_FALSE(shown("card_wipe"));
-    EXPECT_FALSE(shown("name_lock"));
-    EXPECT_FALSE(shown("name_saved"));
-    EXPECT_LT(name->width(), room);
-    EXPECT_GT(name->width(), 0);
+    EXPECT_EQ(number("lock_x"), -1);
+    EXPECT_EQ(number("saved_x"), -1);
+    EXPECT_FALSE(name->property("country_shown").toBool());
+    EXPECT_EQ(number("name_x"), 0);
+    EXPECT_DOUBLE_EQ(number("name_room"), card->width() - 24) << "no mark takes room";
+    EXPECT_LT(number("name_width"), card->width() - 24);
+    EXPECT_GT(number("name_width"), 0);
 }
 
 // Over the saved copy, Try again and F5 show at once that a fetch runs:

@@ -85,13 +85,13 @@ const char* const gallery = R"qml(
                 Segmented { items: ["Off", "Low"]; current: 1; enabled: false }
             }
 
-            Label { text: "CheckBox: bare off, bare on, labelled off, labelled on" }
+            Label { text: "CheckBox: off, on; CheckRow: off, on" }
             Row {
                 spacing: 16
                 CheckBox {}
                 CheckBox { checked: true }
-                CheckBox { text: "Save it to my servers too" }
-                CheckBox { text: "Remember it"; checked: true }
+                CheckRow { text: "Save it to my servers too" }
+                CheckRow { text: "Remember it"; checked: true }
             }
 
             Label { text: "Button: plain, primary, danger, compact, icons, badge, disabled with note" }
@@ -114,8 +114,9 @@ const char* const gallery = R"qml(
             Row {
                 spacing: 12
                 TextLink { text: "Open the Workshop page" }
-                FrameBox {
-                    width: 120; height: 28
+                Rectangle {
+                    width: 120; height: 28; radius: 4; color: "transparent"
+                    border.color: ThemeColours.border
                     Text { anchors.centerIn: parent; text: "ClickArea"; color: ThemeColours.text }
                     ClickArea { anchors.fill: parent }
                 }
@@ -126,12 +127,11 @@ const char* const gallery = R"qml(
                 SettingNote { text: "SettingNote warning"; warning: true; width: 130 }
             }
 
-            Label { text: "SectionHeading, SettingsHeading 7, FrameBox borderless" }
+            Label { text: "SectionHeading, SettingsHeading 7" }
             Row {
                 spacing: 16
                 SectionHeading { text: "Section heading" }
                 SettingsHeading { section: 7 }
-                FrameBox { borderless: true; width: 120; height: 28; Caption { anchors.centerIn: parent; text: "borderless" } }
             }
 
             Label { text: "Field: plain, read-only, error, mono, password, compact; Area" }
@@ -147,8 +147,11 @@ const char* const gallery = R"qml(
             Area { width: 400; height: 56; text: "An Area wraps its text at the box's width and keeps 8 px from its sides and 6 px from the top and bottom." }
 
             Label { text: "Menu: MenuHeader, MenuItem (plain, icon+hint, badge, highlighted, danger, disabled, highlighted+disabled), MenuSeparator, MenuCheckEntry (on, off)" }
-            FrameBox {
+            Rectangle {
                 width: 320
+                radius: 4
+                color: "transparent"
+                border.color: ThemeColours.border
                 height: menu.implicitHeight + 8
                 Column {
                     id: menu

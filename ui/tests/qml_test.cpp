@@ -596,12 +596,11 @@ TEST_F(Qml, FieldsShowFocusErrorAndSize) {
     EXPECT_FALSE(placeholder->isVisible()) << "the placeholder gives way to the text";
 }
 
-TEST_F(Qml, TagsStripAndFramesKeepTheirShape) {
+TEST_F(Qml, TagsAndTheNoticeStripKeepTheirShape) {
     TestWindow w(*engine, R"(
         ServerKindTag { objectName: "none"; kind: 0 }
         ServerKindTag { objectName: "pvp"; kind: 2 }
-        NoticeStrip { objectName: "strip" }
-        FrameBox { objectName: "frame"; borderless: true })");
+        NoticeStrip { objectName: "strip" })");
     w.global("WindowTheme")->setProperty("light", true);
     QObject* none = w.find("none");
     EXPECT_EQ(num_of(none, "width"), 12);
@@ -614,39 +613,67 @@ TEST_F(Qml, TagsStripAndFramesKeepTheirShape) {
     qobject_cast<tarnik::ui::App*>(w.global("App"))->post_ready_version(QStringLiteral("4.0.5"));
     w.lay_out();
     EXPECT_EQ(num_of(strip, "height"), 28);
-
-    QObject* border = w.find("frame")->property("border").value<QObject*>();
-    EXPECT_EQ(border->property("width").toDouble(), 0);
 }
 
-TEST_F(Qml, CheckBoxesReportPressesButLeaveTheStateToTheirOwner) {
+// A check row asks for the other state wherever it is pressed and leaves
+// the state to its owner: one that stores it flips at each press, one that
+// ignores it stays as it was. A bare box inside a row leaves the press to
+// the row.
+TEST_F(Qml, CheckRowsAskForTheOtherStateAndLeaveItToTheirOwner) {
     TestWindow w(*engine, R"(
-        CheckBox { objectName: "labelled"; x: 10; y: 10; text: "Save it to my servers too" }
-        // A bare box inside a row: the row takes the press over the box.
+        CheckRow { objectName: "ignored"; x: 10; y: 10; width: 300; text: "Save it to my servers too" }
+        CheckRow {
+            objectName: "stored"; x: 10; y: 40
+            property bool kept: false
+            text: "Roleplay"
+            checked: kept
+            onToggled: wanted => kept = wanted
+        }
         MouseArea {
-            objectName: "row"; x: 10; y: 50; width: 200; height: 34
+            objectName: "row"; x: 10; y: 70; width: 200; height: 34
             property int presses: 0
             onClicked: presses += 1
             CheckBox { objectName: "bare"; x: 8; anchors.verticalCenter: parent.verticalCenter; checked: true }
         }
-        MenuCheckEntry { objectName: "entry"; x: 10; y: 100; width: 240; text: "Hide full servers" })");
-    QObject* labelled = w.find("labelled");
+        MenuCheckEntry { objectName: "entry"; x: 10; y: 120; width: 240; text: "Hide full servers" })");
+    QQuickItem* ignored = qobject_cast<QQuickItem*>(w.find("ignored"));
+    QQuickItem* stored = qobject_cast<QQuickItem*>(w.find("stored"));
     QObject* bare = w.find("bare");
     QObject* entry = w.find("entry");
-    EXPECT_GE(num_of(labelled, "height"), 18);
+    ASSERT_TRUE(ignored && stored && bare && entry);
+    w.lay_out();
+    EXPECT_EQ(ignored->height(), 18);
+    EXPECT_EQ(stored->height(), 18) << "its natural height, never under 18";
     EXPECT_EQ(num_of(bare, "width"), 16);
     EXPECT_EQ(num_of(bare, "height"), 16);
     EXPECT_EQ(num_of(entry, "height"), 34);
 
-    QSignalSpy asked(labelled, SIGNAL(toggled(bool)));
-    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(labelled));
-    ASSERT_EQ(asked.count(), 1);
+    // Past the end of the label, and on the box.
+    QSignalSpy asked(ignored, SIGNAL(toggled(bool)));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(10 + 290, 19));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(10 + 8, 19));
+    ASSERT_EQ(asked.count(), 2) << "the whole row is the press";
     EXPECT_TRUE(asked.at(0).at(0).toBool()) << "asks for the opposite of what it shows";
-    EXPECT_FALSE(labelled->property("checked").toBool()) << "the owner decides";
+    EXPECT_TRUE(asked.at(1).at(0).toBool());
+    EXPECT_FALSE(ignored->property("checked").toBool()) << "the owner decides";
 
-    QSignalSpy bare_toggles(bare, SIGNAL(toggled(bool)));
+    QSignalSpy flips(stored, SIGNAL(toggled(bool)));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(stored));
+    EXPECT_TRUE(stored->property("checked").toBool());
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(stored));
+    EXPECT_FALSE(stored->property("checked").toBool()) << "two presses end where they began";
+    ASSERT_EQ(flips.count(), 2);
+    EXPECT_TRUE(flips.at(0).at(0).toBool());
+    EXPECT_FALSE(flips.at(1).at(0).toBool());
+    // The keyboard asks as a press does, and the square shows who has it.
+    stored->forceActiveFocus();
+    QObject* square = stored->findChild<QObject*>(QStringLiteral("check_box_square"));
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->property("border").value<QObject*>()->property("width").toDouble(), 2);
+    QTest::keyClick(w.window(), Qt::Key_Space);
+    EXPECT_TRUE(stored->property("checked").toBool());
+
     QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(bare));
-    EXPECT_EQ(bare_toggles.count(), 0);
     EXPECT_EQ(w.find("row")->property("presses").toInt(), 1);
     EXPECT_TRUE(bare->property("checked").toBool());
 
@@ -655,9 +682,47 @@ TEST_F(Qml, CheckBoxesReportPressesButLeaveTheStateToTheirOwner) {
     EXPECT_EQ(entry_toggles.count(), 1);
     EXPECT_FALSE(entry->property("checked").toBool());
     entry->setProperty("checked", true);
-    QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(240, 117));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(240, 137));
     EXPECT_EQ(entry_toggles.count(), 2) << "the whole line is the press area";
     EXPECT_TRUE(entry->property("checked").toBool());
+}
+
+// A labelled row: its controls 16 px beside the 280 px label column, from
+// the top of their area; the label centred against taller controls; the
+// description takes its room only while it has a text.
+TEST_F(Qml, LabelledRowsPlaceTheirControlsAndDropAnEmptyDescription) {
+    TestWindow w(*engine, R"(
+        LabelledRow {
+            objectName: "row"; width: 600
+            label: "Extra arguments"
+            description: "Added after your global arguments, one per flag."
+            Rectangle { objectName: "control"; implicitWidth: 100; implicitHeight: 28 }
+        }
+        LabelledRow {
+            objectName: "tall"; y: 100; width: 600
+            label: "Kind"
+            Rectangle { implicitWidth: 100; implicitHeight: 60 }
+        })");
+    w.lay_out();
+    QQuickItem* row = qobject_cast<QQuickItem*>(w.find("row"));
+    QQuickItem* control = qobject_cast<QQuickItem*>(w.find("control"));
+    QQuickItem* description =
+        row->findChild<QQuickItem*>(QStringLiteral("labelled_row_description"));
+    ASSERT_TRUE(row && control && description);
+    const QPointF at = control->mapToItem(row, QPointF(0, 0));
+    EXPECT_EQ(at, QPointF(296, 12));
+    const double with_description = row->height();
+    EXPECT_GT(with_description, 24 + 28) << "the label and its description are the taller part";
+
+    row->setProperty("description", QString());
+    w.lay_out();
+    EXPECT_EQ(row->height(), 24 + 28) << "the row shrinks to its control";
+
+    QQuickItem* tall = qobject_cast<QQuickItem*>(w.find("tall"));
+    QQuickItem* label = tall->findChild<QQuickItem*>(QStringLiteral("labelled_row_label"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(tall->height(), 24 + 60);
+    EXPECT_DOUBLE_EQ(label->mapToItem(tall, QPointF(0, 0)).y(), 12 + (60 - label->height()) / 2);
 }
 
 TEST_F(Qml, CheckBoxSquareFollowsTheStateAndTheTheme) {

@@ -8,7 +8,6 @@
 #include "app/src/discover/rows.hpp"
 #include "app/src/discover/view.hpp"
 #include "app/src/view/country_index.hpp"
-#include "app/src/view/overlay_template.hpp"
 
 #include <gtest/gtest.h>
 
@@ -640,19 +639,6 @@ TEST(DiscoverLists, ARowPerList) {
     EXPECT_EQ(discover_list_label(l), "Name");
     l.alias = "nm";
     EXPECT_EQ(discover_list_label(l), "nm");
-}
-
-TEST(OverlayTemplate, UnknownPlaceholdersInOrder) {
-    using K = OverlaySegment::Kind;
-    const auto lit = [](std::string t) { return OverlaySegment{K::Literal, std::move(t), {}}; };
-    const auto ph = [](std::string t) { return OverlaySegment{K::Placeholder, std::move(t), {}}; };
-    std::vector<std::string> out{"kept"};
-    check_overlay_template({lit("at "), ph("time"), ph("ping")}, out);
-    EXPECT_EQ(out, (std::vector<std::string>{"kept"}));
-    check_overlay_template(
-        {ph("Time"), ph("foo"), OverlaySegment{K::Group, {}, {ph("bar"), lit("x")}}, ph("foo")},
-        out);
-    EXPECT_EQ(out, (std::vector<std::string>{"kept", "Time", "foo", "bar", "foo"}));
 }
 
 } // namespace

@@ -99,10 +99,22 @@ TEST(OverlayTemplates, RenderFieldsAndOptionalGroups) {
     EXPECT_EQ(render_overlay_text(default_overlay_template()[0].template_text, few),
               "34/60 players");
     EXPECT_EQ(default_overlay_template()[0].template_text.size(), 109u);
+}
 
+// The editor names each field it doesn't know, as written and in the
+// template's order, inside groups too, once for each time it is written; a
+// field's name is matched exactly, and an escaped brace is no field.
+TEST(OverlayTemplates, ProblemsNameTheUnknownFieldsInOrder) {
+    EXPECT_TRUE(overlay_template_problems("{time}{phase}{nextphase}{dncountdown}{phaselength}"
+                                          "{reboot}{players}{maxplayers}{playercount}{ping}"
+                                          "{query}{server}{map}{localtime}{modupdate}")
+                    .empty());
     EXPECT_EQ(overlay_template_problems("{foo} {time} {a {bar} b}"),
               (std::vector<std::string>{"foo", "bar"}));
+    EXPECT_EQ(overlay_template_problems("{Time} {foo}{ at {bar}{x {baz}} }{foo}"),
+              (std::vector<std::string>{"Time", "foo", "bar", "baz", "foo"}));
     EXPECT_TRUE(overlay_template_problems("{{foo}}").empty());
+    EXPECT_TRUE(overlay_template_problems("").empty());
 }
 
 db::SavedServer server_at(const char* time, std::optional<double> day, std::optional<double> night,

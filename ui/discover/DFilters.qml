@@ -134,7 +134,7 @@ MenuFrame {
     }
     Repeater {
         model: [DiscoverFlag.HideFull, DiscoverFlag.HidePassworded, DiscoverFlag.HideDown, DiscoverFlag.AiOnly, DiscoverFlag.MineOnly]
-        delegate: MenuCheckEntry {
+        delegate: CheckRow {
             id: flag_row
             required property int index
             required property int modelData
@@ -145,13 +145,16 @@ MenuFrame {
                                      : DiscoverBridge.mine_only
             objectName: "dfilters_switch_" + index
             width: root.row_width
+            height: 34
+            inset: 8
+            label_colour: ThemeColours.text_secondary
             text: modelData === DiscoverFlag.HideFull ? qsTr("Hide full servers")
                   : modelData === DiscoverFlag.HidePassworded ? qsTr("Hide servers with a password")
                   : modelData === DiscoverFlag.HideDown ? qsTr("Hide servers not answering")
                   : modelData === DiscoverFlag.AiOnly ? qsTr("AI encounters only")
                   : qsTr("Only my listings")
             checked: on
-            onToggled: DiscoverBridge.set_filter_switch(flag_row.modelData, !flag_row.on)
+            onToggled: wanted => DiscoverBridge.set_filter_switch(flag_row.modelData, wanted)
         }
     }
     Item {

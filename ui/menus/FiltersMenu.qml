@@ -45,19 +45,25 @@ MenuFrame {
         width: root.row_width
         text: qsTr("Filters")
     }
-    MenuCheckEntry {
+    CheckRow {
         objectName: "filters_hide_full"
         width: root.row_width
+        height: 34
+        inset: 8
+        label_colour: ThemeColours.text_secondary
         text: qsTr("Hide full servers")
         checked: ListBridge.hide_full
-        onToggled: ListBridge.set_hide_full(!ListBridge.hide_full)
+        onToggled: wanted => ListBridge.set_hide_full(wanted)
     }
-    MenuCheckEntry {
+    CheckRow {
         objectName: "filters_hide_passworded"
         width: root.row_width
+        height: 34
+        inset: 8
+        label_colour: ThemeColours.text_secondary
         text: qsTr("Hide servers with a password")
         checked: ListBridge.hide_passworded
-        onToggled: ListBridge.set_hide_password(!ListBridge.hide_passworded)
+        onToggled: wanted => ListBridge.set_hide_password(wanted)
     }
     FilterLine {
         label: qsTr("Map")

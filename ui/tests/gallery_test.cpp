@@ -146,7 +146,7 @@ const char* const gallery = R"qml(
             }
             Area { width: 400; height: 56; text: "An Area wraps its text at the box's width and keeps 8 px from its sides and 6 px from the top and bottom." }
 
-            Label { text: "Menu: MenuHeader, MenuItem (plain, icon+hint, badge, highlighted, danger, disabled, highlighted+disabled), MenuSeparator, MenuCheckEntry (on, off)" }
+            Label { text: "Menu: MenuHeader, MenuItem (plain, icon+hint, badge, highlighted, danger, disabled, highlighted+disabled), MenuSeparator, CheckRow as a menu line (on, off)" }
             Rectangle {
                 width: 320
                 radius: 4
@@ -167,8 +167,8 @@ const char* const gallery = R"qml(
                     MenuItem { width: parent.width; text: "Disabled"; icon: "lock"; enabled: false }
                     MenuItem { width: parent.width; text: "Highlighted, disabled"; icon: "star"; highlighted: true; enabled: false }
                     MenuSeparator { width: parent.width; height: 1 }
-                    MenuCheckEntry { width: parent.width; text: "Hide full servers"; checked: true }
-                    MenuCheckEntry { width: parent.width; text: "Hide servers with a password" }
+                    CheckRow { width: parent.width; height: 34; inset: 8; text: "Hide full servers"; checked: true }
+                    CheckRow { width: parent.width; height: 34; inset: 8; text: "Hide servers with a password" }
                 }
             }
 

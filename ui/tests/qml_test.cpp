@@ -635,7 +635,7 @@ TEST_F(Qml, CheckRowsAskForTheOtherStateAndLeaveItToTheirOwner) {
             onClicked: presses += 1
             CheckBox { objectName: "bare"; x: 8; anchors.verticalCenter: parent.verticalCenter; checked: true }
         }
-        MenuCheckEntry { objectName: "entry"; x: 10; y: 120; width: 240; text: "Hide full servers" })");
+        CheckRow { objectName: "entry"; x: 10; y: 120; width: 240; height: 34; inset: 8; text: "Hide full servers" })");
     QQuickItem* ignored = qobject_cast<QQuickItem*>(w.find("ignored"));
     QQuickItem* stored = qobject_cast<QQuickItem*>(w.find("stored"));
     QObject* bare = w.find("bare");
@@ -677,13 +677,21 @@ TEST_F(Qml, CheckRowsAskForTheOtherStateAndLeaveItToTheirOwner) {
     EXPECT_EQ(w.find("row")->property("presses").toInt(), 1);
     EXPECT_TRUE(bare->property("checked").toBool());
 
-    QSignalSpy entry_toggles(entry, SIGNAL(toggled()));
+    // As a menu's line: the square inset, the whole 34 px line the press.
+    QObject* entry_square = entry->findChild<QObject*>(QStringLiteral("check_box_square"));
+    ASSERT_TRUE(entry_square);
+    EXPECT_EQ(qobject_cast<QQuickItem*>(entry_square)
+                  ->mapToItem(qobject_cast<QQuickItem*>(entry), QPointF(0, 0))
+                  .x(),
+              8);
+    QSignalSpy entry_toggles(entry, SIGNAL(toggled(bool)));
     QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(entry));
     EXPECT_EQ(entry_toggles.count(), 1);
     EXPECT_FALSE(entry->property("checked").toBool());
     entry->setProperty("checked", true);
     QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(240, 137));
     EXPECT_EQ(entry_toggles.count(), 2) << "the whole line is the press area";
+    EXPECT_FALSE(entry_toggles.at(1).at(0).toBool()) << "a ticked switch asks to be off";
     EXPECT_TRUE(entry->property("checked").toBool());
 }
 

@@ -16,6 +16,10 @@ namespace tarnik::net {
 namespace asio = boost::asio;
 using namespace boost::asio::experimental::awaitable_operators;
 
+HttpError HttpError::time_limit(std::chrono::milliseconds limit) {
+    return {Kind::TimeLimit, fmt::format("the request timed out after {} ms", limit.count())};
+}
+
 namespace {
 
 void global_init() {
@@ -44,6 +48,9 @@ struct Transfer {
     bool unread = false; // a status outside 200-299: the rest of the body isn't wanted
     bool too_large = false;
     bool refused = false; // the sink refused a piece
+    // The whole request's end, on the caller's clock, when it has a limit.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    bool over_time = false;
 };
 
 std::size_t on_body(char* data, std::size_t size, std::size_t n, void* user) {
@@ -77,8 +84,14 @@ std::size_t on_body(char* data, std::size_t size, std::size_t n, void* user) {
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* t = static_cast<Transfer*>(user);
-    return t->abort && t->abort->load() ? 1 : 0;
+    auto* t = static_cast<Transfer*>(user);
+    if (t->abort && t->abort->load())
+        return 1;
+    if (t->deadline && std::chrono::steady_clock::now() >= *t->deadline) {
+        t->over_time = true;
+        return 1;
+    }
+    return 0;
 }
 
 std::string curl_error_text(CURLcode code, const char* detail) {
@@ -145,9 +158,16 @@ HttpResult perform(const HttpConfig& config, const Request& req, const std::atom
     curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    // The limit is kept on our own clock, in the progress callback, so that
+    // a caller measuring on that clock sees it passed whenever we say so;
+    // curl's own clock may read the same moment a hair later or sooner.
+    // Curl's limit, a second on, only ends a transfer whose callbacks stop.
     const auto limit = req.timeout.value_or(config.timeout);
+    const auto began = std::chrono::steady_clock::now();
+    if (limit.count() > 0)
+        t.deadline = began + limit;
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
-                     limit.count() > 0 ? static_cast<long>(limit.count()) : 0L);
+                     limit.count() > 0 ? static_cast<long>(limit.count() + 1000) : 0L);
     if (config.stall.count() > 0) {
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(config.stall.count()));
@@ -213,6 +233,9 @@ HttpResult perform(const HttpConfig& config, const Request& req, const std::atom
         return err(HttpError::transport("the reply couldn't be written"));
     if (rc == CURLE_ABORTED_BY_CALLBACK && abort && abort->load())
         return err(HttpError::cancelled());
+    if (t.over_time || (rc == CURLE_OPERATION_TIMEDOUT && t.deadline &&
+                        std::chrono::steady_clock::now() >= *t.deadline))
+        return err(HttpError::time_limit(limit));
     if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.unread))
         return err(HttpError::transport(curl_error_text(rc, errbuf)));
     r.body = std::move(t.body);

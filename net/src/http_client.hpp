@@ -85,14 +85,16 @@ struct HttpRequest {
 
 struct HttpError {
     enum class Kind {
-        Transport, // connecting, TLS, the time limit, reading the body
+        Transport, // connecting, TLS, the stall limit, reading the body
         Cancelled, // the caller stopped waiting
+        TimeLimit, // the whole request's time limit passed
     };
     Kind kind = Kind::Transport;
     std::string text;
 
     static HttpError transport(std::string text) { return {Kind::Transport, std::move(text)}; }
     static HttpError cancelled() { return {Kind::Cancelled, "the request was cancelled"}; }
+    static HttpError time_limit(std::chrono::milliseconds limit);
     const std::string& display() const { return text; }
     bool operator==(const HttpError&) const = default;
 };

@@ -239,7 +239,7 @@ TEST_F(HttpClientTest, GivesUpAfterItsTimeLimit) {
     quick.timeout = 300ms;
     auto r = client(quick).get_blocking(web.base() + "/hang");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().kind, HttpError::Kind::Transport);
+    EXPECT_EQ(r.error().kind, HttpError::Kind::TimeLimit);
     EXPECT_NE(r.error().text.find("timed out"), std::string::npos) << r.error().text;
 
     // A request's own limit holds where the client has none, and ends a
@@ -253,6 +253,7 @@ TEST_F(HttpClientTest, GivesUpAfterItsTimeLimit) {
     const auto began = std::chrono::steady_clock::now();
     auto trickled = client(patient).send_blocking(req);
     ASSERT_FALSE(trickled);
+    EXPECT_EQ(trickled.error().kind, HttpError::Kind::TimeLimit);
     EXPECT_NE(trickled.error().text.find("timed out"), std::string::npos) << trickled.error().text;
     EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
 }

@@ -487,12 +487,11 @@ Result<void, std::string> fetch_checked(const FeedConfig& config, const std::str
             progress(written);
         return true;
     };
-    const auto began = std::chrono::steady_clock::now();
     auto r = client->send_blocking(request, abort);
     if (!r) {
         if (r.error().kind == net::HttpError::Kind::Cancelled)
             return drop("cancelled");
-        if (std::chrono::steady_clock::now() - began >= limit)
+        if (r.error().kind == net::HttpError::Kind::TimeLimit)
             return drop(fmt::format("the update's download didn't finish within {} ({} of {} "
                                     "bytes came)",
                                     limit_text(limit), written, size));

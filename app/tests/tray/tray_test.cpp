@@ -168,6 +168,14 @@ protected:
         init.mods = snapshots.subscribe();
         state = make_tray_state(std::move(init), own.first);
     }
+    // A read still under way answers on the runtime's executor: the runtime
+    // stops, and the store ends, before either is destroyed, or a late answer
+    // wakes a pool that has gone.
+    void TearDown() override {
+        state = TrayState();
+        runtime.shutdown(5s);
+        db::test::run(db::stop_database_service(db));
+    }
     void exec(std::string sql) { EXPECT_EQ(test::exec_sql(db, sql), ""); }
     void attach() {
         auto services = std::make_shared<SharedServices>();

@@ -40,9 +40,13 @@ export TARNIK_TEST_KEYRING=1
 # throwaway keyring gets a throwaway password.
 status=0
 dbus-run-session -- sh -c '
-    printf "tarnik-test-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-    # The daemon claims its bus name a moment after it answers; a test that
-    # came first would start a second daemon through D-Bus activation.
+    # In the foreground, one process owns the keyring for the whole run: a
+    # daemon that forks can be seen owning its bus name by a parent about to
+    # end, and a test that asks in that gap starts a second, locked daemon
+    # through D-Bus activation.
+    printf "tarnik-test-keyring" |
+        gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
+    daemon=$!
     tries=0
     until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
             org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
@@ -54,6 +58,16 @@ dbus-run-session -- sh -c '
         fi
         sleep 0.05
     done
-    exec "$@"
+    status=0
+    "$@" || status=$?
+    # A keyring that ended under the tests is named, or a test that found
+    # it gone would be all that said so.
+    if ! kill -0 "$daemon" 2>/dev/null; then
+        echo "with_keyring.sh: gnome-keyring ended while the tests ran" >&2
+        [ "$status" -ne 0 ] || status=1
+    fi
+    kill "$daemon" 2>/dev/null || true
+    wait "$daemon" 2>/dev/null || true
+    exit "$status"
 ' with_keyring "$@" || status=$?
 exit "$status"

@@ -553,8 +553,14 @@ TEST(SteamEndToEnd, TheWaitStartsSteamAndTheWatcherSeesItSignIn) {
     EXPECT_EQ(seen, (std::vector<SteamLogin::Kind>{SteamLogin::Kind::NotRunning,
                                                    SteamLogin::Kind::Starting,
                                                    SteamLogin::Kind::SignedIn}));
-    // The client ends on the stop file; make sure it is gone either way.
+    // The client ends on the stop file; make sure it is gone either way,
+    // but only while that number is still the stand-in's: once it has ended,
+    // the number can be another process's.
     const auto pid = read_file(home / ".steam/steam.pid");
-    if (!pid.empty())
-        ::kill(std::stoi(pid), SIGTERM);
+    if (!pid.empty()) {
+        std::error_code ec;
+        const auto exe = fs::read_symlink("/proc/" + std::to_string(std::stoi(pid)) + "/exe", ec);
+        if (!ec && exe == fs::absolute(client))
+            ::kill(std::stoi(pid), SIGTERM);
+    }
 }

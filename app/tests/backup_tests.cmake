@@ -11,7 +11,6 @@ file(GLOB TARNIK_APP_BACKUP_TESTS CONFIGURE_DEPENDS
 tarnik_test(tarnik_app_backup_tests
   SOURCES ${TARNIK_APP_BACKUP_TESTS} ${CMAKE_CURRENT_SOURCE_DIR}/backup/backup_main.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/desktop/standin_chooser.cpp
-          ${CMAKE_SOURCE_DIR}/ui/tests/private_bus.cpp
   DEPS tarnik_app_backup tarnik_app_offline tarnik_app_desktop tarnik_db_test_support ZLIB::ZLIB
        Qt6::DBus)
 if(TARGET tarnik_app_backup_tests)

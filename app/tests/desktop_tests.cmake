@@ -4,6 +4,5 @@ if(TARGET tarnik_app_desktop)
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/desktop/file_dialogs_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/desktop/standin_chooser.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/desktop/desktop_main.cpp
-            ${CMAKE_SOURCE_DIR}/ui/tests/private_bus.cpp
     DEPS tarnik_app_desktop tarnik_app_list Qt6::DBus)
 endif()

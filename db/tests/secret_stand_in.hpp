@@ -1,7 +1,7 @@
 #pragma once
 // A Secret Service of the test's own, for the answers no real keyring gives:
 // it owns org.freedesktop.secrets on the session bus (a private one, from
-// dbus-run-session or an OwnSessionBus), opens Diffie-Hellman sessions (or
+// dbus-run-session or a PrivateBus), opens Diffie-Hellman sessions (or
 // turns them down), finds one item for any search, and answers its
 // GetSecret with the parameters and value the test chose. It keeps every
 // OpenSession it was asked for. It serves on a connection and a thread of
@@ -278,70 +278,6 @@ private:
     bool started_ = false;
     bool owned_ = false;
     std::vector<SessionRequest> sessions_;
-};
-
-// A session bus of the test's own (a dbus-daemon child), for a case that
-// takes the bus away while an operation waits on it: its address is
-// DBUS_SESSION_BUS_ADDRESS while it lives, and stop() ends it at once.
-class OwnSessionBus {
-public:
-    OwnSessionBus() {
-        if (const char* v = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-            saved_ = v;
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe failed");
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ < 0)
-            throw std::runtime_error("fork failed");
-        if (pid_ == 0) {
-            // The daemon goes with the test, even when the test aborts.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent)
-                _exit(1);
-            dup2(out[1], STDOUT_FILENO);
-            const int null = open("/dev/null", O_WRONLY);
-            if (null >= 0)
-                dup2(null, STDERR_FILENO);
-            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
-                   "--print-address", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string address;
-        char c = 0;
-        while (read(out[0], &c, 1) == 1 && c != '\n')
-            address += c;
-        close(out[0]);
-        if (address.empty()) {
-            stop();
-            throw std::runtime_error("dbus-daemon couldn't be started");
-        }
-        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    }
-    ~OwnSessionBus() {
-        stop();
-        if (saved_)
-            setenv("DBUS_SESSION_BUS_ADDRESS", saved_->c_str(), 1);
-        else
-            unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
-    OwnSessionBus(const OwnSessionBus&) = delete;
-    OwnSessionBus& operator=(const OwnSessionBus&) = delete;
-
-    // Ends the daemon, which closes every connection to it.
-    void stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<std::string> saved_;
 };
 
 } // namespace tarnik::db::test

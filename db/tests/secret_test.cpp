@@ -5,6 +5,7 @@
 #include "db/tests/keyring_support.hpp"
 #include "db/tests/secret_stand_in.hpp"
 #include "db/tests/support.hpp"
+#include "rt/tests/support/private_bus.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -311,7 +312,7 @@ TEST_F(KeyringStandIn, APromptWhoseConnectionClosesSaysSo) {
         {delete_text, false, closed},
     };
     for (const auto& c : cases) {
-        test::OwnSessionBus bus;
+        tarnik::test::PrivateBus bus;
         test::SecretStandIn service({.locked = c.locked, .on_prompt = [&bus] { bus.stop(); }});
         ASSERT_TRUE(service.up());
         EXPECT_EQ(c.operation(), c.expected);

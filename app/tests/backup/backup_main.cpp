@@ -5,7 +5,7 @@
 // program, so what OpenSSL keeps per thread goes with them.
 
 #include "rt/src/runtime.hpp"
-#include "ui/tests/private_bus.hpp"
+#include "rt/tests/support/private_bus.hpp"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ class BlockingPoolEnd : public ::testing::Environment {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::optional<PrivateBus> bus;
+    std::optional<tarnik::test::PrivateBus> bus;
     if (!std::getenv("TARNIK_TEST_KEYRING"))
         bus.emplace();
     QCoreApplication app(argc, argv);

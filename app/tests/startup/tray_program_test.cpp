@@ -12,7 +12,7 @@
 #include "app/tests/test_support.hpp"
 #include "db/tests/support.hpp"
 #include "net/tests/support/web_stand_in.hpp"
-#include "ui/tests/private_bus.hpp"
+#include "rt/tests/support/private_bus.hpp"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -163,7 +163,7 @@ void close_to_tray_and_discord_on(const std::filesystem::path& db) {
 TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
     XvfbDisplay x;
     ASSERT_TRUE(x.up()) << "Xvfb didn't start (scripts/install-deps installs it)";
-    PrivateBus session;
+    tarnik::test::PrivateBus session;
     static int argc = 1;
     static char name[] = "tray_program_test";
     static char* argv[] = {name, nullptr};
@@ -273,7 +273,7 @@ TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
 // and the update it found for a saved server's mod is announced.
 TEST(ClientProgram, TheTraysCheckAsksTheWorkshopAndAnnouncesTheUpdateItFound) {
     namespace fs = std::filesystem;
-    PrivateBus session;
+    tarnik::test::PrivateBus session;
     static int argc = 1;
     static char name[] = "tray_program_test";
     static char* argv[] = {name, nullptr};

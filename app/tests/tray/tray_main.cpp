@@ -10,7 +10,7 @@
 #include "app/tests/log_capture.hpp"
 #include "ui/shell/clipboard.hpp"
 #include "ui/shell/window_control.hpp"
-#include "ui/tests/private_bus.hpp"
+#include "rt/tests/support/private_bus.hpp"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         // What Qt and the X libraries hold until the end is theirs to free.
         std::_Exit(0);
     }
-    PrivateBus bus;
+    tarnik::test::PrivateBus bus;
     QCoreApplication app(argc, argv);
     // As the program does: a peer that has gone is an error, not a signal.
     std::signal(SIGPIPE, SIG_IGN);

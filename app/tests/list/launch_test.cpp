@@ -239,14 +239,16 @@ TEST_F(LaunchTest, AnOfflineProfileLaunchesUnderANegativeIdentityAndReadsNoServe
     for (const auto c : {Case{7, -7}, Case{0, -1}}) {
         statuses.clear();
         offline(c.profile_id);
+        // Queued behind it before the launch's task can tell its end, so it
+        // meets the launch under way whatever the task's thread does.
+        offline(99);
         ASSERT_EQ(launch_side->pump(1), 1u); // the launch service starts it
         const auto& launched = launch_side->launch();
         ASSERT_TRUE(launched.launched_profile);
         EXPECT_EQ(launched.launched_profile->id, c.profile_id);
         EXPECT_TRUE(launched.launched_profile->overlay);
         EXPECT_EQ(launched.launch_status.target_id, c.target);
-        offline(99);
-        launch_side->pump();
+        ASSERT_EQ(launch_side->pump(1), 1u);
         EXPECT_EQ(launched.launched_profile->id, c.profile_id) << "the refused launch replaced it";
 
         // Without Steam it ends at once; nothing is read back for it.

@@ -20,38 +20,19 @@ Rectangle {
     signal card_right_pressed(real x, real y)
 
     readonly property alias facts: facts
-    readonly property string subline: Words.words_join_dot(
-        Words.words_join_dot(facts.server.map, facts.server.label), facts.server.version)
+    readonly property string subline: facts.card_subline
     readonly property real name_max_width: card_width - 44 - (facts.server.country !== "" ? 26 : 0)
     readonly property int in_game_minutes: facts.in_game_minutes
-    readonly property int seconds_since_answer: facts.answer_age
     readonly property bool figures_stale: facts.figures_stale
     readonly property color figure_colour: figures_stale ? ThemeColours.text_muted
                                                          : ThemeColours.text
 
-    readonly property string state_line: {
-        const s = facts.server.state;
-        if (s === QueryState.UnreadableReply)
-            return facts.fill(qsTr("Unreadable reply: {}"),
-                              Words.words_reply_problem(facts.server.reply_problem));
-        if (facts.server.refreshing)
-            return qsTr("refreshing…");
-        if (s === QueryState.NotResponding)
-            return facts.server.answered
-                ? facts.fill(qsTr("last answered {}"), Words.words_ago(seconds_since_answer))
-                : qsTr("never answered");
-        if (facts.server.has_values)
-            return facts.fill(qsTr("updated {}"), Words.words_ago(facts.update_age));
-        return "";
-    }
-    readonly property color state_line_colour: {
-        const s = facts.server.state;
-        if (s === QueryState.NotResponding)
-            return ThemeColours.danger;
-        if (s === QueryState.UnreadableReply || (s === QueryState.Online && figures_stale))
-            return ThemeColours.warning;
-        return ThemeColours.text_muted;
-    }
+    readonly property string state_line: facts.card_state_line
+    readonly property color state_line_colour:
+        facts.server.state === QueryState.NotResponding ? ThemeColours.danger
+        : facts.server.state === QueryState.UnreadableReply
+          || (facts.server.state === QueryState.Online && figures_stale) ? ThemeColours.warning
+        : ThemeColours.text_muted
 
     width: card_width
     height: 186
@@ -114,7 +95,7 @@ Rectangle {
                 width: Math.max(0, content.width - 14
                                 - (wipe.active ? wipe.width + 6 : 0))
                 elide: Text.ElideRight
-                text: Words.words_server_state(facts.server, true)
+                text: facts.state_words
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12
@@ -277,7 +258,7 @@ Rectangle {
                     Text {
                         objectName: "card_ping"
                         visible: facts.server.ping >= 0
-                        text: facts.server.ping >= 0 ? facts.server.ping + " " + qsTr("ms") : ""
+                        text: facts.ping_ms
                         textFormat: Text.PlainText
                         font.family: "JetBrains Mono"
                         font.pixelSize: 13
@@ -287,8 +268,7 @@ Rectangle {
                         objectName: "card_ping_quality"
                         height: players_text.height
                         verticalAlignment: Text.AlignVCenter
-                        text: facts.server.ping < 0 ? qsTr("no ping")
-                                                : Words.words_ping_quality(facts.server.ping)
+                        text: facts.ping_word
                         textFormat: Text.PlainText
                         font.family: "Inter"
                         font.pixelSize: 11
@@ -343,7 +323,7 @@ Rectangle {
             }
             Text {
                 objectName: "card_played_day"
-                text: Words.words_relative_day(facts.server.days_since_played)
+                text: facts.played_day
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12
@@ -351,7 +331,7 @@ Rectangle {
             }
             Text {
                 objectName: "card_hours_played"
-                text: Words.words_hours_played(facts.server.hours_played)
+                text: facts.hours_played_text
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12

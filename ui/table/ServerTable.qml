@@ -121,10 +121,11 @@ Item {
 
         ScrollBar.vertical: ScrollBar {}
 
+        // Without a local: a handler with one is left to the script
+        // interpreter, which makes a scope object on each scrolled frame.
         onContentYChanged: {
-            const y = -(contentY - originY);
-            if (y !== root.scroll_y)
-                root.scroll_moved(y);
+            if (originY - contentY !== root.scroll_y)
+                root.scroll_moved(originY - contentY);
         }
 
         delegate: TableRow {
@@ -161,10 +162,9 @@ Item {
         }
     }
 
-    function apply_scroll() {
-        const wanted = list.originY - root.scroll_y;
-        if (list.contentY !== wanted)
-            list.contentY = wanted;
+    function apply_scroll(): void {
+        if (list.contentY !== list.originY - root.scroll_y)
+            list.contentY = list.originY - root.scroll_y;
     }
 
     onScroll_yChanged: apply_scroll()

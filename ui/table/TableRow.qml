@@ -34,50 +34,15 @@ Item {
     readonly property int in_game_minutes: facts.in_game_minutes
     readonly property int reboot_in_seconds: facts.reboot_in_seconds
 
-    // The second line of the Status cell.
-    readonly property string status_note: {
-        const s = facts.server.state;
-        if (s === QueryState.NotResponding) {
-            if (!facts.server.answered)
-                return "";
-            return answer_age <= 3599
-                ? facts.fill(qsTr("last answered {}"), Words.words_ago(answer_age))
-                : facts.fill(qsTr("for {}"), Words.words_day_count(answer_age));
-        }
-        if (s === QueryState.UnreadableReply)
-            return Words.words_reply_problem(facts.server.reply_problem);
-        if (facts.server.refreshing)
-            return qsTr("refreshing…");
-        if (facts.server.has_values && (s === QueryState.Checking || figures_stale))
-            return facts.fill(qsTr("updated {}"), Words.words_ago(facts.update_age));
-        return "";
-    }
-    readonly property color status_note_colour: {
-        const s = facts.server.state;
-        if (s === QueryState.NotResponding && answer_age > 3599)
-            return ThemeColours.danger;
-        if (s === QueryState.UnreadableReply)
-            return ThemeColours.warning;
-        if (s === QueryState.Checking || facts.server.refreshing)
-            return ThemeColours.text_muted;
-        return ThemeColours.warning;
-    }
-
-    // What the hidden Map, In-game and Played columns would say, moved into
-    // the subline of a narrow table.
-    readonly property string narrow_extras: {
-        if (TableLayout.show_wide_columns)
-            return "";
-        const clock = in_game_minutes < 0 ? ""
-            : facts.clock_text + " " + (facts.in_game_day ? qsTr("day") : qsTr("night"));
-        let played = Words.words_relative_day(facts.server.days_since_played);
-        if (facts.server.hours_played > 0)
-            played += ", " + Words.words_tenths(facts.server.hours_played) + " h";
-        return Words.words_join_dot(Words.words_join_dot(facts.server.map, clock), played);
-    }
-    readonly property string subline: Words.words_join_dot(
-        Words.words_join_dot(Words.words_join_dot(facts.server.label, narrow_extras), facts.server.version),
-        facts.server.dlc_names)
+    readonly property color status_note_colour:
+        facts.server.state === QueryState.NotResponding && answer_age > 3599 ? ThemeColours.danger
+        : facts.server.state === QueryState.UnreadableReply ? ThemeColours.warning
+        : facts.server.state === QueryState.Checking || facts.server.refreshing ? ThemeColours.text_muted
+        : ThemeColours.warning
+    // A table too narrow for the Map, In-game and Played columns says
+    // their words in the subline.
+    readonly property string subline: TableLayout.show_wide_columns ? facts.subline
+                                                                     : facts.narrow_subline
     readonly property real name_max_width: TableLayout.server_width - 16
                                            - (facts.server.country !== "" ? 26 : 0)
                                            - (facts.server.marked ? 19 : 0)
@@ -154,7 +119,7 @@ Item {
             x: root.status_x + 8 + 14
             width: 110
             pixel_size: 12
-            text: Words.words_server_state(facts.server, false)
+            text: facts.state_word
             color: facts.state_colour
 
             RowLine {
@@ -162,7 +127,7 @@ Item {
                 x: root.status_x + 8
                 width: 124
                 pixel_size: 12
-                text: root.status_note
+                text: facts.status_note
                 color: root.status_note_colour
             }
         }
@@ -231,7 +196,7 @@ Item {
             width: 90 - 8
             align_end: true
             pixel_size: 11
-            text: facts.server.ping < 0 ? qsTr("no ping") : Words.words_ping_quality(facts.server.ping)
+            text: facts.ping_word
             color: ThemeColours.text_muted
         }
         RowLine {
@@ -240,7 +205,7 @@ Item {
             width: Math.max(0, 90 - 8 - 4 - ping_quality.content_width)
             align_end: true
             monospace: true
-            text: facts.server.ping >= 0 ? facts.server.ping + " " + qsTr("ms") : ""
+            text: facts.ping_ms
             color: root.figure_colour
         }
 
@@ -251,7 +216,7 @@ Item {
             width: 66 - 16
             align_end: true
             monospace: facts.server.query_ms >= 0
-            text: facts.server.query_ms >= 0 && facts.server.state === QueryState.Online ? String(facts.server.query_ms) : "—"
+            text: facts.server.query_ms >= 0 && facts.server.state === QueryState.Online ? "" + facts.server.query_ms : "—"
             color: root.figure_colour
         }
         RowLine {
@@ -270,7 +235,7 @@ Item {
             x: root.played_x + 8
             width: 112 - 16
             follow_direction: false
-            text: Words.words_relative_day(facts.server.days_since_played)
+            text: facts.played_day
             color: ThemeColours.text_secondary
 
             RowLine {
@@ -279,7 +244,7 @@ Item {
                 width: 112 - 16
                 follow_direction: false
                 pixel_size: 12
-                text: Words.words_hours_played(facts.server.hours_played)
+                text: facts.hours_played_text
                 color: ThemeColours.text_muted
             }
         }
@@ -289,8 +254,7 @@ Item {
             x: root.reboot_x + 8
             width: 120 - 16
             follow_direction: false
-            text: root.reboot_in_seconds < 0 ? qsTr("No schedule set")
-                                             : Words.words_hours_minutes(root.reboot_in_seconds)
+            text: facts.reboot_text
             color: ThemeColours.text_secondary
         }
     }

@@ -211,6 +211,8 @@ TEST_F(Qml, InstallingACatalogueChangesTheShownTextsAtOnce) {
         Text { objectName: "days"; text: Words.words_duration(2 * 86400) }
         Text { objectName: "day"; text: Words.words_duration(86400) }
         Text { objectName: "toast"; text: App.toast_message }
+        ServerFacts { id: facts }
+        Text { objectName: "ping"; text: facts.ping_word }
         WipeTag { objectName: "wipe" })");
     qobject_cast<tarnik::ui::App*>(w.global("App"))
         ->post_toast_kind(tarnik::ui::ToastKind::LogCopied);
@@ -219,6 +221,9 @@ TEST_F(Qml, InstallingACatalogueChangesTheShownTextsAtOnce) {
     ASSERT_NE(wipe_label, nullptr);
     EXPECT_EQ(text_of(w.find("ago")), "2 min ago");
     EXPECT_EQ(text_of(wipe_label), "WIPE");
+    // A row's words are made in C++ from its record, and follow the
+    // language all the same.
+    EXPECT_EQ(text_of(w.find("ping")), "no ping");
 
     QTranslator test_catalogue;
     ASSERT_TRUE(test_catalogue.load(QStringLiteral(TARNIK_TEST_QM)));
@@ -228,9 +233,11 @@ TEST_F(Qml, InstallingACatalogueChangesTheShownTextsAtOnce) {
     EXPECT_EQ(text_of(w.find("day")), "1 Tag");
     EXPECT_EQ(text_of(w.find("toast")), "Neuestes Protokoll kopiert");
     EXPECT_EQ(text_of(wipe_label), "NEU");
+    EXPECT_EQ(text_of(w.find("ping")), "kein Ping");
 
     QCoreApplication::removeTranslator(&test_catalogue);
     EXPECT_EQ(text_of(w.find("ago")), "2 min ago");
+    EXPECT_EQ(text_of(w.find("ping")), "no ping");
     EXPECT_EQ(text_of(wipe_label), "WIPE");
 }
 

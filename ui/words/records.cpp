@@ -36,6 +36,8 @@ ServerRowFields fields_of(const ServerRow& row) {
     f.night_acceleration = static_cast<float>(row.night_acceleration);
     f.next_reboot = row.next_reboot;
     f.reboot_interval = row.reboot_interval;
+    f.reply_problem = row.reply_problem;
+    f.refreshing = row.refreshing;
     return f;
 }
 

@@ -38,6 +38,8 @@ struct ServerRowFields {
     float night_acceleration = 1.0f;
     int next_reboot = -1;
     int reboot_interval = 0;
+    int reply_problem = 0;
+    bool refreshing = false;
 };
 
 // FindingView (one row of the launch summary).

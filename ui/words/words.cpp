@@ -220,6 +220,86 @@ int words_reboot_countdown(const ServerRowFields& row, int clock) {
     return clamp64(interval * (floor_div(now - next, interval) + 1) + next - now);
 }
 
+int words_age(int clock, int at) {
+    const long long age = static_cast<long long>(clock) - at;
+    return age < 0 ? 0 : clamp64(age);
+}
+
+QString words_ping_word(int ms) {
+    if (ms < 0)
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "no ping"));
+    return words_ping_quality(ms);
+}
+
+QString words_ping_ms(int ms) {
+    if (ms < 0)
+        return QString();
+    return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "{} ms"), {num(ms)});
+}
+
+QString words_reboot_cell(int seconds) {
+    if (seconds < 0)
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "No schedule set"));
+    return words_hours_minutes(seconds);
+}
+
+QString words_status_note(const ServerRowFields& row, int clock, int refresh_interval) {
+    const auto state = static_cast<QueryState>(row.state);
+    if (state == QueryState::NotResponding) {
+        if (!row.answered)
+            return QString();
+        const int silent = words_age(clock, row.last_answer);
+        if (silent <= 3599)
+            return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "last answered {}"),
+                           {words_ago(silent)});
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "for {}"), {words_day_count(silent)});
+    }
+    if (state == QueryState::UnreadableReply)
+        return words_reply_problem(row.reply_problem);
+    if (row.refreshing)
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "refreshing…"));
+    if (row.has_values &&
+        (state == QueryState::Checking || words_row_stale(row, clock, refresh_interval)))
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "updated {}"),
+                       {words_ago(words_age(clock, row.last_refresh))});
+    return QString();
+}
+
+QString words_card_state_line(const ServerRowFields& row, int clock) {
+    const auto state = static_cast<QueryState>(row.state);
+    if (state == QueryState::UnreadableReply)
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "Unreadable reply: {}"),
+                       {words_reply_problem(row.reply_problem)});
+    if (row.refreshing)
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "refreshing…"));
+    if (state == QueryState::NotResponding) {
+        if (!row.answered)
+            return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "never answered"));
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "last answered {}"),
+                       {words_ago(words_age(clock, row.last_answer))});
+    }
+    if (row.has_values)
+        return tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "updated {}"),
+                       {words_ago(words_age(clock, row.last_refresh))});
+    return QString();
+}
+
+QString words_row_extras(const QString& map, int game_minute, int days_since_played,
+                         int hours_played) {
+    QString clock;
+    if (game_minute >= 0) {
+        const bool day = game_minute >= 300 && game_minute <= 1139;
+        clock = words_clock_time(game_minute) + QLatin1Char(' ') +
+                (day ? tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "day"))
+                     : tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "night")));
+    }
+    QString played = words_relative_day(days_since_played);
+    if (hours_played > 0)
+        played += QStringLiteral(", ") + tr_text(words_ctx, QT_TRANSLATE_NOOP("Words", "{} h"),
+                                                 {words_tenths(hours_played)});
+    return words_join_dot(words_join_dot(map, clock), played);
+}
+
 QString words_column_name(int column) {
     static const char* const names[] = {
         QT_TRANSLATE_NOOP("Words", "Custom"),      QT_TRANSLATE_NOOP("Words", "Name"),

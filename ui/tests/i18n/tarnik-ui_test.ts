@@ -7,6 +7,10 @@
         <source>{} ago</source>
         <translation>vor {}</translation>
     </message>
+    <message>
+        <source>no ping</source>
+        <translation>kein Ping</translation>
+    </message>
     <message numerus="yes">
         <source>%n days</source>
         <translation>

@@ -1,0 +1,91 @@
+#include "ui/table/server_row_facts.hpp"
+
+#include "ui/words/records.hpp"
+#include "ui/words/words.hpp"
+
+namespace tarnik::ui {
+
+ServerRowFacts::ServerRowFacts(QObject* parent) : QObject(parent) {
+    update();
+}
+
+void ServerRowFacts::set_server(const ServerRow& server) {
+    if (server == server_)
+        return;
+    server_ = server;
+    emit server_changed();
+    update();
+}
+
+void ServerRowFacts::set_clock(int clock) {
+    if (clock == clock_)
+        return;
+    clock_ = clock;
+    emit clock_changed();
+    update();
+}
+
+void ServerRowFacts::set_refresh_interval(int seconds) {
+    if (seconds == refresh_interval_)
+        return;
+    refresh_interval_ = seconds;
+    emit inputs_changed();
+    update();
+}
+
+void ServerRowFacts::set_language(int language) {
+    if (language == language_)
+        return;
+    language_ = language;
+    emit inputs_changed();
+    update();
+}
+
+void ServerRowFacts::update() {
+    const ServerRow& s = server_;
+    const ServerRowFields r = fields_of(s);
+
+    const int answer_age = words_age(clock_, s.last_answer);
+    const int update_age = words_age(clock_, s.last_refresh);
+
+    Facts f;
+    f.figures_stale = words_row_stale(r, clock_, refresh_interval_);
+    f.in_game_minutes = words_game_minute(r, clock_);
+    f.in_game_day = f.in_game_minutes >= 300 && f.in_game_minutes <= 1139;
+    f.reboot_in_seconds = words_reboot_countdown(r, clock_);
+    f.players_text = s.players < 0 ? QStringLiteral("—")
+                                   : QString::number(s.players) + QLatin1Char('/') +
+                                         QString::number(s.max_players);
+    if (s.queue > 0)
+        f.queue_text = words_queue_extra(s.queue);
+    if (f.in_game_minutes >= 0)
+        f.clock_text = words_clock_time(f.in_game_minutes);
+    f.state_word = words_server_state(r, false, clock_);
+    f.state_words = words_server_state(r, true, clock_);
+    f.status_note = words_status_note(r, clock_, refresh_interval_);
+    f.card_state_line = words_card_state_line(r, clock_);
+    const QString extras =
+        words_row_extras(s.map, f.in_game_minutes, s.days_since_played, s.hours_played);
+    f.subline = words_join_dot(words_join_dot(s.label, s.version), s.dlc_names);
+    f.narrow_subline =
+        words_join_dot(words_join_dot(words_join_dot(s.label, extras), s.version), s.dlc_names);
+    f.card_subline = words_join_dot(words_join_dot(s.map, s.label), s.version);
+    f.ping_word = words_ping_word(s.ping);
+    f.ping_ms = words_ping_ms(s.ping);
+    f.reboot_text = words_reboot_cell(f.reboot_in_seconds);
+    f.played_day = words_relative_day(s.days_since_played);
+    f.hours_played_text = words_hours_played(s.hours_played);
+
+    const bool ages_moved = answer_age != answer_age_ || update_age != update_age_;
+    answer_age_ = answer_age;
+    update_age_ = update_age;
+    const bool facts_moved = !(f == f_);
+    if (facts_moved)
+        f_ = std::move(f);
+    if (ages_moved)
+        emit ages_changed();
+    if (facts_moved)
+        emit facts_changed();
+}
+
+} // namespace tarnik::ui

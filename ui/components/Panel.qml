@@ -215,28 +215,16 @@ Item {
     readonly property real body_preferred: Math.max(content.implicitHeight + 12, body_floor)
     readonly property real body_least: Math.min(content.implicitHeight, 60)
 
-    // 3. The shadow: layered rounded rectangles standing in for a blur,
-    // 8 px lower than the card.
-    Item {
-        x: card.x
-        y: card.y + 8
-        width: card.width
-        height: card.height
-
-        Repeater {
-            model: 6
-            delegate: Rectangle {
-                required property int index
-                readonly property real spread: (index + 1) * 2
-                x: -spread
-                y: -spread
-                width: parent.width + 2 * spread
-                height: parent.height + 2 * spread
-                radius: root.radius_large + spread
-                color: Qt.rgba(0, 0, 0, root.shade.a / 4)
-                opacity: 1 - index / 6
-            }
-        }
+    // 3. The shadow: 8 px lower than the card, its edge blurred over 24 px.
+    SoftShadow {
+        objectName: "panel_shadow"
+        x: card.x - blur
+        y: card.y + 8 - blur
+        width: card.width + 2 * blur
+        height: card.height + 2 * blur
+        radius: root.radius_large
+        blur: 24
+        color: root.shade
     }
 
     // 4. The card.

@@ -297,3 +297,31 @@ TEST_F(PanelFrame, OptionalHeaderPartsTakeNoRoomUntilSetAndFollowTheTheme) {
     EXPECT_EQ(card->property("color").value<QColor>().name(QColor::HexRgb).toUpper(), "#2B2D30");
     EXPECT_EQ(child(w.window(), "panel_backdrop")->property("color").value<QColor>().alpha(), 0x73);
 }
+
+TEST_F(PanelFrame, TheShadowLiesEightPixelsLowAndFadesOutOverItsBlur) {
+    // A white page, so that what the backdrop and the shadow darken shows.
+    TestWindow w(
+        *engine,
+        QStringLiteral("Rectangle { anchors.fill: parent; color: \"white\" } ") +
+            panel_window("title: \"T\"; card_max_width: 300", "Rectangle { implicitHeight: 120 }"),
+        600, 500);
+    settle(w);
+    QQuickItem* card = child(w.window(), "panel_card");
+    ASSERT_TRUE(card);
+    const QImage frame = w.window()->grabWindow();
+    ASSERT_FALSE(frame.isNull());
+    const int mid = static_cast<int>(card->x() + card->width() / 2);
+    const int bottom = static_cast<int>(card->y() + card->height());
+    const auto grey = [&](int x, int y) { return qGray(frame.pixel(x, y)); };
+    const int backdrop = grey(5, 5);
+    // Under the card's lower edge the shadow is solid, then it fades to
+    // nothing within its 24 px blur of the card's lowered shape; beside the
+    // card it is already fading.
+    EXPECT_LT(grey(mid, bottom + 3), backdrop - 30);
+    EXPECT_LT(grey(mid, bottom + 3), grey(mid, bottom + 18));
+    EXPECT_LT(grey(mid, bottom + 18), grey(mid, bottom + 8 + 24 + 4) - 2);
+    EXPECT_NEAR(grey(mid, bottom + 8 + 24 + 4), backdrop, 2);
+    const int right = static_cast<int>(card->x() + card->width());
+    EXPECT_LT(grey(right + 3, static_cast<int>(card->y() + card->height() / 2)), backdrop - 5);
+    EXPECT_NEAR(grey(right + 30, static_cast<int>(card->y() + card->height() / 2)), backdrop, 2);
+}

@@ -105,23 +105,26 @@ bool GlyphWarmer::done() const {
     return next_ >= glyph_warmer_slices;
 }
 
-void warm_glyphs_after_first_frame(QQuickWindow& window) {
+void warm_glyphs_after_first_frame(QQuickWindow& window, std::function<void()> then) {
     auto* timer = new QTimer(&window);
     timer->setObjectName(QStringLiteral("glyph_warm_timer"));
     auto started = std::make_shared<QMetaObject::Connection>();
     *started = QObject::connect(
         &window, &QQuickWindow::frameSwapped, timer,
-        [timer, started, w = &window] {
+        [timer, started, w = &window, then = std::move(then)] {
             QObject::disconnect(*started);
             // Read at the first frame, when the window is on its screen.
             auto warmer = std::make_shared<GlyphWarmer>(w->effectiveDevicePixelRatio());
             // The timer, and the faces its warmer keeps, stay with the window.
-            QObject::connect(timer, &QTimer::timeout, timer, [timer, warmer] {
+            QObject::connect(timer, &QTimer::timeout, timer, [timer, warmer, then] {
                 // Then one slice a turn of the event loop (a few
                 // milliseconds), so that input and frames wait no longer.
                 timer->setInterval(0);
-                if (!warmer->warm_next())
-                    timer->stop();
+                if (warmer->warm_next())
+                    return;
+                timer->stop();
+                if (then)
+                    then();
             });
             // A second after the first frame: the start's own work (the
             // first rows, the first answers) goes first.

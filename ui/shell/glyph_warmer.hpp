@@ -10,6 +10,8 @@
 
 #include <QFont>
 
+#include <functional>
+
 #include <vector>
 
 class QQuickWindow;
@@ -37,7 +39,8 @@ private:
 // A second after the window's first frame, warms one slice per turn of the
 // event loop, never in a frame's path: a player who opens a panel or
 // searches Help seconds after the start finds its glyphs drawn, as the
-// window benchmarks do, which warm them before they time.
-void warm_glyphs_after_first_frame(QQuickWindow& window);
+// window benchmarks do, which warm them before they time. `then` runs once
+// the last slice is warmed.
+void warm_glyphs_after_first_frame(QQuickWindow& window, std::function<void()> then = {});
 
 } // namespace tarnik::ui

@@ -44,7 +44,14 @@ tarnik::Result<std::shared_ptr<MainWindow>, QString> main_window_new() {
         return tarnik::err(std::move(made_window).error());
     made->window_ = std::move(made_window).value();
     made->window_->setIcon(app_icon());
-    warm_glyphs_after_first_frame(*made->window_);
+    // Once the start's idle work is done, the script objects that building
+    // the window left behind are collected, while nothing waits on the
+    // window. Left to itself, the collector comes round when that garbage
+    // reaches the size of the window's live objects, as the first rows are
+    // made and put in place, and it stops those frames for as long as it
+    // takes to mark the whole window (some 15 ms).
+    warm_glyphs_after_first_frame(*made->window_,
+                                  [engine = made->engine_.get()] { engine->collectGarbage(); });
     if (auto* shell = made->global<Shell>())
         shell->set_window(made->window_.get());
     return made;

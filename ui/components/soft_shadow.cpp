@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace tarnik::ui {
@@ -23,32 +25,60 @@ public:
     qreal padding = 0;
 };
 
-// One pass of a Gaussian blur of `alpha` (w x h) along rows (`step` 1) or
-// columns (`step` w).
+QImage make_picture(const QColor& color, qreal radius, qreal blur, qreal ratio);
+
+// One pass of a Gaussian blur of `alpha` (w x h) along rows or columns;
+// what lies beyond the edges counts as clear. Each line is copied into a
+// buffer with `reach` clear cells on both sides, so that the sum is a plain
+// product the compiler can vectorise.
 void blur_pass(std::vector<float>& alpha, int w, int h, const std::vector<float>& kernel,
                bool along_rows) {
     const int reach = static_cast<int>(kernel.size() / 2);
-    std::vector<float> out(alpha.size(), 0.0f);
     const int lines = along_rows ? h : w;
     const int length = along_rows ? w : h;
+    std::vector<float> padded(static_cast<std::size_t>(length + 2 * reach), 0.0f);
     for (int line = 0; line < lines; ++line) {
+        const auto at = [&](int i) {
+            return static_cast<std::size_t>(along_rows ? line * w + i : i * w + line);
+        };
+        for (int i = 0; i < length; ++i)
+            padded[static_cast<std::size_t>(i + reach)] = alpha[at(i)];
         for (int i = 0; i < length; ++i) {
+            const float* in = padded.data() + i;
             float sum = 0;
-            for (int k = -reach; k <= reach; ++k) {
-                const int j = std::clamp(i + k, 0, length - 1);
-                const int at = along_rows ? line * w + j : j * w + line;
-                sum += alpha[static_cast<std::size_t>(at)] *
-                       kernel[static_cast<std::size_t>(k + reach)];
-            }
-            out[static_cast<std::size_t>(along_rows ? line * w + i : i * w + line)] = sum;
+            for (std::size_t k = 0; k < kernel.size(); ++k)
+                sum += in[k] * kernel[k];
+            alpha[at(i)] = sum;
         }
     }
-    alpha.swap(out);
 }
 
 } // namespace
 
 QImage soft_shadow_picture(const QColor& color, qreal radius, qreal blur, qreal ratio) {
+    // Every panel of one look casts the same shadow: each picture is made
+    // once (on the window's thread, where items are drawn).
+    struct Key {
+        QRgb color;
+        qreal radius, blur, ratio;
+        bool operator<(const Key& o) const {
+            return std::tie(color, radius, blur, ratio) <
+                   std::tie(o.color, o.radius, o.blur, o.ratio);
+        }
+    };
+    static std::map<Key, QImage> made;
+    const Key key{color.rgba(), radius, blur, ratio};
+    if (auto it = made.find(key); it != made.end())
+        return it->second;
+    QImage picture = make_picture(color, radius, blur, ratio);
+    if (made.size() < 16)
+        made.emplace(key, picture);
+    return picture;
+}
+
+namespace {
+
+QImage make_picture(const QColor& color, qreal radius, qreal blur, qreal ratio) {
     ratio = ratio > 0 ? ratio : 1;
     const int margin = std::max(0, static_cast<int>(std::ceil(blur * ratio)));
     const int corner = std::max(0, static_cast<int>(std::ceil(radius * ratio)));
@@ -108,6 +138,8 @@ QImage soft_shadow_picture(const QColor& color, qreal radius, qreal blur, qreal 
     picture.setDevicePixelRatio(ratio);
     return picture;
 }
+
+} // namespace
 
 SoftShadow::SoftShadow(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents, true);

@@ -6,7 +6,7 @@
 namespace tarnik::ui {
 
 ServerRowFacts::ServerRowFacts(QObject* parent) : QObject(parent) {
-    update();
+    update(true);
 }
 
 void ServerRowFacts::set_server(const ServerRow& server) {
@@ -14,7 +14,7 @@ void ServerRowFacts::set_server(const ServerRow& server) {
         return;
     server_ = server;
     emit server_changed();
-    update();
+    update(true);
 }
 
 void ServerRowFacts::set_clock(int clock) {
@@ -22,7 +22,7 @@ void ServerRowFacts::set_clock(int clock) {
         return;
     clock_ = clock;
     emit clock_changed();
-    update();
+    update(false);
 }
 
 void ServerRowFacts::set_refresh_interval(int seconds) {
@@ -30,7 +30,7 @@ void ServerRowFacts::set_refresh_interval(int seconds) {
         return;
     refresh_interval_ = seconds;
     emit inputs_changed();
-    update();
+    update(false);
 }
 
 void ServerRowFacts::set_language(int language) {
@@ -38,10 +38,10 @@ void ServerRowFacts::set_language(int language) {
         return;
     language_ = language;
     emit inputs_changed();
-    update();
+    update(true);
 }
 
-void ServerRowFacts::update() {
+void ServerRowFacts::update(bool words_moved) {
     const ServerRow& s = server_;
     const ServerRowFields r = fields_of(s);
 
@@ -53,28 +53,41 @@ void ServerRowFacts::update() {
     f.in_game_minutes = words_game_minute(r, clock_);
     f.in_game_day = f.in_game_minutes >= 300 && f.in_game_minutes <= 1139;
     f.reboot_in_seconds = words_reboot_countdown(r, clock_);
-    f.players_text = s.players < 0 ? QStringLiteral("—")
-                                   : QString::number(s.players) + QLatin1Char('/') +
-                                         QString::number(s.max_players);
-    if (s.queue > 0)
-        f.queue_text = words_queue_extra(s.queue);
+    if (words_moved) {
+        f.players_text = s.players < 0 ? QStringLiteral("—")
+                                       : QString::number(s.players) + QLatin1Char('/') +
+                                             QString::number(s.max_players);
+        if (s.queue > 0)
+            f.queue_text = words_queue_extra(s.queue);
+        f.state_word = words_server_state(r, false, clock_);
+        f.subline = words_join_dot(words_join_dot(s.label, s.version), s.dlc_names);
+        f.card_subline = words_join_dot(words_join_dot(s.map, s.label), s.version);
+        f.ping_word = words_ping_word(s.ping);
+        f.ping_ms = words_ping_ms(s.ping);
+        f.played_day = words_relative_day(s.days_since_played);
+        f.hours_played_text = words_hours_played(s.hours_played);
+    } else {
+        // A tick of the clock: what the record alone says stays as it was.
+        f.players_text = f_.players_text;
+        f.queue_text = f_.queue_text;
+        f.state_word = f_.state_word;
+        f.subline = f_.subline;
+        f.card_subline = f_.card_subline;
+        f.ping_word = f_.ping_word;
+        f.ping_ms = f_.ping_ms;
+        f.played_day = f_.played_day;
+        f.hours_played_text = f_.hours_played_text;
+    }
     if (f.in_game_minutes >= 0)
         f.clock_text = words_clock_time(f.in_game_minutes);
-    f.state_word = words_server_state(r, false, clock_);
     f.state_words = words_server_state(r, true, clock_);
     f.status_note = words_status_note(r, clock_, refresh_interval_);
     f.card_state_line = words_card_state_line(r, clock_);
     const QString extras =
         words_row_extras(s.map, f.in_game_minutes, s.days_since_played, s.hours_played);
-    f.subline = words_join_dot(words_join_dot(s.label, s.version), s.dlc_names);
     f.narrow_subline =
         words_join_dot(words_join_dot(words_join_dot(s.label, extras), s.version), s.dlc_names);
-    f.card_subline = words_join_dot(words_join_dot(s.map, s.label), s.version);
-    f.ping_word = words_ping_word(s.ping);
-    f.ping_ms = words_ping_ms(s.ping);
     f.reboot_text = words_reboot_cell(f.reboot_in_seconds);
-    f.played_day = words_relative_day(s.days_since_played);
-    f.hours_played_text = words_hours_played(s.hours_played);
 
     const bool ages_moved = answer_age != answer_age_ || update_age != update_age_;
     answer_age_ = answer_age;

@@ -127,8 +127,10 @@ private:
         bool operator==(const Facts&) const = default;
     };
 
-    // Works every fact out again and announces those that moved.
-    void update();
+    // Works the facts out again and announces those that moved; what the
+    // record alone says only when `words_moved` (a new record or language),
+    // not on a tick of the clock.
+    void update(bool words_moved);
 
     ServerRow server_;
     int clock_ = 0;

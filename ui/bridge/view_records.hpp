@@ -53,7 +53,7 @@ inline constexpr std::int32_t saturated_s32 = 2147483647;
     X(int32, server_id, -1)                                                                        \
     /* In-game time of day in minutes after midnight; -1 when unknown. */                          \
     X(int32, game_minute_at_reading, -1)                                                           \
-    /* When that in-game time was read: the last query, else the last answer; 0 when neither. */   \
+    /* When that in-game time was read: the last answer, else the last query; 0 when neither. */   \
     X(int32, reading_time, 0)                                                                      \
     X(int32, max_players, -1)                                                                      \
     /* The server's kind, a ServerKind. */                                                         \

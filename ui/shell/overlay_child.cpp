@@ -19,7 +19,13 @@ int run_overlay_child(int argc, char** argv) {
     tarnik::log::set_sinks({std::make_shared<spdlog::sinks::stderr_sink_mt>()},
                            spdlog::level::info);
     // Qt ends the process itself (qFatal) when no window system can be
-    // had, so the window system's own start reports nothing here.
+    // had: the X display it would need is tried first, so that the cause
+    // is told here and the parent sees the child fail rather than crash.
+    if (auto x11 = check_x11_display(argc, argv); !x11) {
+        std::fprintf(stderr, "the overlay's window system couldn't start: %s\n",
+                     x11.error().toLocal8Bit().constData());
+        return 1;
+    }
     QGuiApplication app(argc, argv);
     auto made = overlay_window_new();
     if (!made) {

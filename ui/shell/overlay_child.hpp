@@ -6,9 +6,10 @@
 
 namespace tarnik::ui {
 
-// Returns the process's exit status: 0 when the input ended, 1 when the
-// window couldn't be made, X11 refused its window type or the event loop
-// failed (with one line on standard error).
+// Returns the process's exit status: 0 when the input ended, 1 when the X
+// display Qt needs doesn't answer, the window couldn't be made, X11
+// refused its window type or the event loop failed (with one line on
+// standard error).
 int run_overlay_child(int argc, char** argv);
 
 } // namespace tarnik::ui

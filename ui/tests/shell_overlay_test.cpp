@@ -1,6 +1,6 @@
 // The overlay window: its fixed settings and defaults, a design applied to
 // it, its text lines, and the overlay child fed through a pipe and run as a
-// real process.
+// real process, also where it has no X display.
 
 #include "shell_support.hpp"
 
@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -41,6 +43,19 @@ Frame design(std::optional<OverlayPlace> place) {
                {QStringLiteral("64 players"), 4, 5, -5}};
     f.place = place;
     return f;
+}
+
+// A display number that no X server here holds: neither its lock nor its
+// socket exists. Test X servers pick theirs from 0 up.
+QString unserved_display() {
+    namespace fs = std::filesystem;
+    for (int n = 3000;; ++n) {
+        const auto number = std::to_string(n);
+        std::error_code ec;
+        if (!fs::exists("/tmp/.X" + number + "-lock", ec) &&
+            !fs::exists("/tmp/.X11-unix/X" + number, ec))
+            return QStringLiteral(":%1").arg(n);
+    }
 }
 
 } // namespace
@@ -218,4 +233,39 @@ TEST(OverlayChild, RunsAsItsOwnProcessAndEndsWithItsInput) {
     const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
     EXPECT_EQ(errors.count(QStringLiteral("an overlay design line was skipped")), 2)
         << errors.toStdString();
+}
+
+// Where Qt would have X11 alone and no X server answers, the window process
+// says why and fails, as its parent expects, instead of being aborted by Qt.
+TEST(OverlayChild, WithoutAnXDisplayItSaysWhyAndEndsWithStatusOne) {
+    const QString unserved = unserved_display();
+    const struct {
+        std::optional<QString> display;
+        QString cause;
+    } cases[] = {
+        {unserved, QStringLiteral("the X display %1 can't be reached").arg(unserved)},
+        {std::nullopt, QStringLiteral("no X display is named (DISPLAY is not set)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display.value_or(QStringLiteral("no DISPLAY")).toStdString());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+             {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        if (c.display)
+            env.insert(QStringLiteral("DISPLAY"), *c.display);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--overlay-child")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        child.closeWriteChannel();
+        ASSERT_TRUE(child.waitForFinished(30000));
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(child.exitCode(), 1) << errors.toStdString();
+        EXPECT_TRUE(errors.startsWith(
+            QStringLiteral("the overlay's window system couldn't start: ") + c.cause))
+            << errors.toStdString();
+        EXPECT_EQ(errors.count(u'\n'), 1) << errors.toStdString();
+    }
 }

@@ -1,9 +1,10 @@
 // The window shell's rules: the card grid, which page takes the keyboard,
 // the rail's selection, the tour's pages, the window's keys, the tooltip
-// bubble's and the overlay lines' places, the Servers count line and the
-// Steam status line.
+// bubble's and the overlay lines' places, the Servers count line, the
+// Steam status line and whether the overlay's window needs an X display.
 
 #include "ui/shell/app_icon.hpp"
+#include "ui/shell/overlay_x11.hpp"
 #include "ui/shell/shell_rules.hpp"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 using namespace tarnik::ui;
 
@@ -195,6 +197,50 @@ TEST(OverlayLines, AnchorsAndOffsetsPlaceTheBox) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(overlay_line_position(c.anchor, c.ox, c.oy, bw, bh, W, H), c.at) << c.anchor;
+}
+
+// Only where Qt has X11 alone to start is its display tried beforehand:
+// wherever Qt could fall back on another platform, a missing display is
+// no failure of the overlay's.
+TEST(OverlayX11, TheDisplayIsNeededOnlyWhereQtCanStartNothingButX11) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> env;
+        std::vector<std::string> args;
+        std::optional<std::string> display;
+    };
+    const std::vector<std::string> child = {"--overlay-child"};
+    const Case cases[] = {
+        {"Qt's default", {{"DISPLAY", ":0"}}, child, ""},
+        {"an empty platform is none", {{"QT_QPA_PLATFORM", ""}}, child, ""},
+        {"a Wayland session", {{"XDG_SESSION_TYPE", "wayland"}}, child, std::nullopt},
+        {"a Wayland display", {{"WAYLAND_DISPLAY", "wayland-0"}}, child, std::nullopt},
+        {"an X11 session", {{"XDG_SESSION_TYPE", "x11"}}, child, ""},
+        {"another platform", {{"QT_QPA_PLATFORM", "offscreen"}}, child, std::nullopt},
+        {"X11 named over Wayland",
+         {{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+         child,
+         ""},
+        {"X11 with its arguments", {{"QT_QPA_PLATFORM", "xcb:nograb;"}}, child, ""},
+        {"X11 then a fallback", {{"QT_QPA_PLATFORM", "xcb;offscreen"}}, child, std::nullopt},
+        {"Wayland then X11", {{"QT_QPA_PLATFORM", "wayland;xcb"}}, child, std::nullopt},
+        {"the argument over the variable",
+         {{"QT_QPA_PLATFORM", "xcb"}},
+         {"--overlay-child", "-platform", "offscreen"},
+         std::nullopt},
+        {"the arguments' platform and display",
+         {{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ":0"}},
+         {"--overlay-child", "--platform", "xcb", "-display", ":5"},
+         ":5"},
+        {"an argument without its value", {}, {"--overlay-child", "-platform"}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto env = [&](const char* name) -> const char* {
+            const auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        };
+        EXPECT_EQ(x11_display_qt_needs(c.args, env), c.display) << c.what;
+    }
 }
 
 TEST(ServersWords, CountLineAndSteamLine) {

@@ -130,7 +130,11 @@ ServerRowView make_server_row_view(const ListRow& row, std::int64_t time_base_ms
     v.server_id = count_or_minus_one(std::optional<std::int64_t>(s.id));
     if (k.server_time)
         v.game_minute_at_reading = server_clock_minutes(*k.server_time).value_or(-1);
-    v.reading_time = queried ? at(*queried) : reached ? at(*reached) : 0;
+    // The in-game clock runs from the answer that told it: a later query
+    // that went unanswered tells no time, and counting from it would set
+    // the clock back at each failed refresh. A row taken over from the old
+    // program may hold a time without an answer's; its query is all there is.
+    v.reading_time = reached ? at(*reached) : queried ? at(*queried) : 0;
     v.max_players = count_or_minus_one(k.max_players);
     v.kind_code = s.mode && *s.mode >= 1 && *s.mode <= 5 ? static_cast<std::int32_t>(*s.mode) : 0;
     v.mods = count_or_minus_one(row.mod_count);

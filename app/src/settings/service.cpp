@@ -190,12 +190,19 @@ void run_effect(SettingsState& state, SettingEffect effect, bool flag, std::int6
     }
 }
 
+bool same_account(const std::optional<db::SteamAccount>& a,
+                  const std::optional<db::SteamAccount>& b) {
+    return a.has_value() == b.has_value() && (!a || a->id == b->id);
+}
+
+// Reads the settings again for `account`, which becomes the one asked for.
 // The read goes through the save queue: read beside it, it could come
 // before a change made just before it reached the store, and its answer
 // would take the change back from the screen and the settings in force.
 void read_again(SettingsState& state, std::optional<db::SteamAccount> account) {
     if (!state.shared)
         return;
+    state.asked_account = account;
     queue_save(state, settings_scope(state), SettingsRead{std::move(account)});
 }
 
@@ -232,13 +239,16 @@ void loaded(SettingsState& state, settings_cmd::Loaded c) {
 }
 
 // The answer holds every change queued before its read; those queued after
-// it are on their way to the store and stand over it.
+// it are on their way to the store and stand over it. An answer for an
+// account switched away from since is left: a later read, for the account
+// asked for now, is on its way, and until it answers the settings stay
+// those of the account in force.
 void read_answered(SettingsState& state, settings_cmd::ReadAnswer c) {
     if (state.reads_unanswered > 0)
         --state.reads_unanswered;
     std::erase_if(state.changes_after_read,
                   [&](const SettingsState::QueuedChange& q) { return q.number < c.number; });
-    if (c.settings) {
+    if (c.settings && same_account(c.account, state.asked_account)) {
         for (const auto& q : state.changes_after_read)
             apply_change(*c.settings, q.scope, q.change);
         loaded(state, settings_cmd::Loaded{state.shared, std::move(c.account),
@@ -473,21 +483,22 @@ void settings_dispatch(SettingsState& state, SettingsCommand command) {
             using C = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<C, settings_cmd::Loaded>) {
                 loaded(state, std::move(c));
+                state.asked_account = state.account;
                 // An account that became the active one meanwhile has
                 // settings of its own to read.
                 if (auto early = std::move(state.switched_early);
-                    early && (!state.account || state.account->id != early->id))
+                    early && !same_account(early, state.account))
                     read_again(state, std::move(early));
                 state.switched_early.reset();
             } else if constexpr (std::is_same_v<C, settings_cmd::AccountSwitched>) {
                 if (!state.loaded) {
                     state.switched_early = std::move(c.account);
-                } else if (c.account && (!state.account || state.account->id != c.account->id)) {
+                } else if (c.account && !same_account(c.account, state.asked_account)) {
                     read_again(state, std::move(c.account));
                 }
             } else if constexpr (std::is_same_v<C, settings_cmd::ReadAgain>) {
                 if (state.loaded)
-                    read_again(state, state.account);
+                    read_again(state, state.asked_account);
             } else if constexpr (std::is_same_v<C, settings_cmd::ReadAnswer>) {
                 read_answered(state, std::move(c));
             } else if constexpr (std::is_same_v<C, settings_cmd::IndexRow>) {

@@ -68,6 +68,13 @@ struct SaveJob {
 struct SettingsState {
     db::Settings settings;
     std::optional<db::SteamAccount> account;
+    // The account last asked for: the one in force, or the one whose
+    // settings a switch has gone to read. A switch is judged against it,
+    // not against `account`, which changes only when the read answers; and
+    // only the answer of a read for it is taken, so that a switch and back
+    // before the first read answered leaves the settings with the account
+    // switched back to.
+    std::optional<db::SteamAccount> asked_account;
     // The shared services; absent until a `Loaded` brings them.
     SharedServicesValue shared;
     // A `Loaded` came: the settings in force are the service's from then on.

@@ -5,6 +5,7 @@
 
 #include "app/src/list/refresh_results.hpp"
 #include "app/src/list/rows.hpp"
+#include "app/src/list/view.hpp"
 #include "app/src/services/shared_watches.hpp"
 
 using namespace tarnik;
@@ -145,6 +146,38 @@ TEST_F(RefreshTest, NoAnswerKeepsTheLastKnownStateAndUnknownIdsAreDropped) {
     const auto rows_before = state.rows.size();
     refreshed(outcome(4242, 1000));
     EXPECT_EQ(state.rows.size(), rows_before);
+}
+
+// The row's in-game clock runs on from the answer that told it: a refresh
+// that goes unanswered sets it back neither to that answer's time nor by
+// the time since it.
+TEST_F(RefreshTest, TheInGameClockRunsOnFromItsAnswerThroughAFailedRefresh) {
+    const auto at = [&](std::int32_t s) { return state.time_base + s * 1000; };
+    // The minute the row shows `s` seconds after the list's start, for a
+    // server whose clock runs at the real time's speed.
+    const auto shown_at = [&](std::int32_t s) {
+        const auto v = make_server_row_view(*list_row_by_id(state, user_named), state.time_base,
+                                            state.time_base);
+        return v.game_minute_at_reading + (s - v.reading_time) / 60;
+    };
+    std::vector<std::int32_t> shown;
+    for (const auto& [s, time] : {std::pair{60, "10:30"}, std::pair{120, "10:31"}}) {
+        auto o = outcome(user_named, at(s));
+        o.answer = answer("x", std::nullopt);
+        o.answer->server_time = time;
+        refreshed(o);
+        shown.push_back(shown_at(s));
+    }
+    auto silent = outcome(user_named, at(240));
+    silent.status = app::RefreshStatus::NotResponding;
+    refreshed(silent);
+    shown.push_back(shown_at(240));
+    shown.push_back(shown_at(300));
+    EXPECT_EQ(shown,
+              (std::vector<std::int32_t>{10 * 60 + 30, 10 * 60 + 31, 10 * 60 + 33, 10 * 60 + 34}));
+    const auto v =
+        make_server_row_view(*list_row_by_id(state, user_named), state.time_base, state.time_base);
+    EXPECT_EQ(v.reading_time, 120);
 }
 
 TEST_F(RefreshTest, AskedForPassesMarkRowsAndTheNextRefreshIsPosted) {

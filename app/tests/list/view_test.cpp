@@ -140,7 +140,7 @@ TEST(ServerRowView, AnsweredRowShowsItsLastAnswer) {
     EXPECT_EQ(v.label, "EU");
     EXPECT_EQ(v.notes, "friends");
     EXPECT_EQ(v.last_answer, 10);
-    EXPECT_EQ(v.reading_time, 12);
+    EXPECT_EQ(v.reading_time, 10) << "the in-game time was read from the answer";
     EXPECT_EQ(v.last_refresh, 10);
     EXPECT_EQ(v.state, 1);
     EXPECT_EQ(v.reply_problem, 0);

@@ -412,6 +412,66 @@ TEST_F(SettingsTest, AChangeBesideASwitchIsKeptAndShownAfterIt) {
     tasks.run();
 }
 
+// However quick the switches and however late the reads answer, the
+// settings in force are the last account's, and so is the row a change of
+// an account's own setting is stored in. The reads answer only as the test
+// hands them over, after every switch of a case.
+TEST_F(SettingsTest, QuickSwitchesLeaveTheLastAccountsSettingsInForce) {
+    const auto ada = add_account(76561198000000004, "Ada");
+    const auto bo = add_account(76561198000000005, "Bo");
+    ASSERT_TRUE(ada && bo);
+    load(ada);
+    const auto answered = [&] {
+        for (int i = 0; i < 50 && state.reads_unanswered > 0; ++i)
+            pump();
+        return state.reads_unanswered == 0;
+    };
+    const auto stored_no_splash = [&](const db::SteamAccount& a) -> std::optional<bool> {
+        const auto s = stored_settings();
+        const auto it = s.launch_option_setting.accounts.find(a.id);
+        return it == s.launch_option_setting.accounts.end() ? std::nullopt : it->second.no_splash;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::optional<db::SteamAccount>> switches; // none: the reads answer
+        const db::SteamAccount& last;
+        const db::SteamAccount& other;
+    } cases[] = {
+        {"there and back before the first read answered", {bo, ada}, *ada, *bo},
+        {"there and back after it answered", {bo, std::nullopt, ada}, *ada, *bo},
+        {"there, back and there again", {bo, ada, bo}, *bo, *ada},
+    };
+    bool no_splash = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& to : c.switches) {
+            if (to)
+                dispatch(settings_cmd::AccountSwitched{to});
+            else
+                ASSERT_TRUE(answered());
+        }
+        ASSERT_TRUE(answered());
+        ASSERT_TRUE(state.account);
+        EXPECT_EQ(state.account->id, c.last.id);
+        const auto in_force = settings_watch->subscribe().borrow();
+        ASSERT_TRUE(in_force && in_force->account);
+        EXPECT_EQ(in_force->account->id, c.last.id);
+
+        no_splash = !no_splash;
+        const auto other_before = stored_no_splash(c.other);
+        queue->run_pending();
+        const auto saved = window->saved_times.size();
+        dispatch(settings_cmd::SetFlag{ui::FlagSetting::NoSplash, no_splash});
+        wait_saved(saved + 1);
+        EXPECT_EQ(stored_no_splash(c.last), no_splash);
+        EXPECT_EQ(stored_no_splash(c.other), other_before);
+        EXPECT_EQ(settings_watch->subscribe().borrow()->settings.launch_option_setting.resolve(
+                      c.last.id, &db::LaunchOptionSettings::no_splash),
+                  no_splash);
+        EXPECT_EQ(last_view().no_splash, no_splash);
+    }
+}
+
 TEST_F(SettingsTest, ResetLaunchClearsTheSwitchesAndKeepsTheExtraArguments) {
     load();
     dispatch(settings_cmd::SetFlag{ui::FlagSetting::NoSplash, true});

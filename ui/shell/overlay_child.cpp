@@ -14,8 +14,9 @@
 namespace tarnik::ui {
 
 int run_overlay_child(int argc, char** argv) {
-    // The child's standard output goes nowhere anyone reads; its few log
-    // lines go to standard error, which the parent keeps.
+    // The child's few log lines and its failure lines go to standard
+    // error: the overlay service discards both of its output streams, so
+    // they are for a run by hand; its own log says when the child ends.
     tarnik::log::set_sinks({std::make_shared<spdlog::sinks::stderr_sink_mt>()},
                            spdlog::level::info);
     // Qt ends the process itself (qFatal) when no window system can be

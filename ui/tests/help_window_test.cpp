@@ -371,14 +371,16 @@ TEST_F(HelpPage, AMatchLineRunsOnWithoutGapsAndCutsOnlyWhatDoesNotFit) {
         ASSERT_TRUE(before && text && after);
         QQuickItem* box = text->parentItem();
         SCOPED_TRACE(cases[i].before);
-        if (*cases[i].before)
+        if (*cases[i].before) {
             EXPECT_NEAR(ink_right(before), left_of(box), 1.0);
+        }
         EXPECT_NEAR(left_of(after), left_of(box) + box->width(), 1.0);
         EXPECT_NEAR(box->width(), text->implicitWidth() + 2, 0.5);
         EXPECT_NEAR(left_of(text) - left_of(box), 1, 0.5);
         // A line too wide for the card cuts both excerpts, never the match.
-        if (cases[i].fits)
+        if (cases[i].fits) {
             EXPECT_FALSE(before->property("truncated").toBool());
+        }
         EXPECT_EQ(after->property("truncated").toBool(), !cases[i].fits);
     }
 }

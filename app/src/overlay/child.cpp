@@ -22,9 +22,15 @@ const std::shared_ptr<spdlog::logger>& child_log() {
     return log;
 }
 
+// The window draws over DayZ, an X11 window, so it must be an X11 window
+// too. Qt picks Wayland first where the display is named or where the
+// session says it is a Wayland one, and without a named display it then
+// connects to the session's default Wayland socket: both go.
 std::vector<std::string> environment_without_wayland() {
     auto env = rt::current_environment();
-    std::erase_if(env, [](const std::string& e) { return e.starts_with("WAYLAND_DISPLAY="); });
+    std::erase_if(env, [](const std::string& e) {
+        return e.starts_with("WAYLAND_DISPLAY=") || e.starts_with("XDG_SESSION_TYPE=");
+    });
     return env;
 }
 

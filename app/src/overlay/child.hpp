@@ -36,8 +36,9 @@ struct ChildPrograms {
     std::chrono::milliseconds stop_grace{5000};
 };
 
-// Starts the window process without WAYLAND_DISPLAY in its environment
-// (it draws over DayZ, an X11 window), its output discarded. Logs and gives
+// Starts the window process without WAYLAND_DISPLAY or XDG_SESSION_TYPE
+// in its environment (it draws over DayZ, an X11 window), its output
+// discarded. Logs and gives
 // none on failure.
 std::optional<OverlayChild> start_overlay_child(const ChildPrograms& programs);
 

@@ -10,6 +10,7 @@
 #include "app/tests/overlay/overlay_fixture.hpp"
 #include "app/tests/support/store_sql.hpp"
 #include "app/tests/support/xvfb_display.hpp"
+#include "app/tests/test_support.hpp"
 #include "db/src/overlay.hpp"
 #include "db/tests/support.hpp"
 #include "rt/src/child_process.hpp"
@@ -296,6 +297,29 @@ TEST(OverlayChildPipe, NoLaterChildHoldsTheOverlaysInput) {
     const pid_t window = child->pid;
     stop_overlay_child(std::move(*child), std::chrono::milliseconds(5000));
     EXPECT_TRUE(eventually([&] { return ::kill(window, 0) != 0; }, 5s));
+}
+
+// In a Wayland session the window process must still come up on X11, over
+// DayZ: Qt would pick Wayland from the named display or from the session's
+// type alone.
+TEST(OverlayChildPipe, TheWindowProcessIsToldOfNoWaylandSession) {
+    db::test::TempDir dir;
+    const auto seen = dir / "env";
+    app::test::ScopedEnv display("WAYLAND_DISPLAY", std::string("wayland-0"));
+    app::test::ScopedEnv session("XDG_SESSION_TYPE", std::string("wayland"));
+    app::test::ScopedEnv x11("DISPLAY", std::string(":7"));
+    ChildPrograms programs;
+    programs.program = "/bin/sh";
+    programs.args = {"-c", "env > '" + seen.string() + "'"};
+    auto child = start_overlay_child(programs);
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(rt::wait_child(child->pid).success());
+    std::ifstream in(seen);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find("WAYLAND_DISPLAY="), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("XDG_SESSION_TYPE="), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("DISPLAY=:7"), std::string::npos) << text.str();
 }
 
 // The client killed while its window process runs: the process sees its

@@ -61,7 +61,8 @@ Column {
         }
     }
     Caption {
-        leftPadding: 24
+        // Under the tour switch's label.
+        leftPadding: 22
         width: root.width
         text: qsTr("A short tour of the screens. You can run it any time from Help.")
     }

@@ -8,8 +8,8 @@ import Tarnik
 // owner binds `checked` to what it keeps and stores the state asked for in
 // `toggled`, so the box never shows a state its owner didn't accept.
 // It is a control of its own, so that every panel can be worked from the
-// keyboard: Tab reaches it, Space asks as a click does, and the square wears
-// the accent ring while it has the keyboard.
+// keyboard: Tab reaches it, Space asks as a click does, a press gives it the
+// keyboard, and the square wears the accent ring while it has it.
 // A popup menu's switch is the same row as a menu line: 34 px high, the
 // square 8 px in from the start and 10 px below the line's top, the label
 // in the menu's softer colour and 8 px short of the end.
@@ -63,6 +63,15 @@ Item {
     }
     ClickArea {
         anchors.fill: parent
+        // The keyboard follows the press, so the Space after a click asks
+        // this row and not the one that had the keyboard before. A menu's
+        // line leaves it where it is: a popup menu's keys (Esc closes it)
+        // belong to the screen or the window under it, which a line that
+        // took the keyboard would cut off.
+        onPressed: {
+            if (root.activeFocusOnTab && !root.menu_line)
+                root.forceActiveFocus(Qt.MouseFocusReason);
+        }
         onClicked: root.toggled(!root.checked)
     }
 }

@@ -603,6 +603,42 @@ TEST_F(Qml, FieldsShowFocusErrorAndSize) {
     EXPECT_FALSE(placeholder->isVisible()) << "the placeholder gives way to the text";
 }
 
+// A field turned read-only, or a number box turned off, while it has the
+// keyboard: Qt refuses to take the Tab stop from the item with the keyboard
+// (a warning, and the field stays a stop for good), so the stop is held
+// until the keyboard leaves and goes then.
+TEST_F(Qml, AFieldThatLocksWithTheKeyboardLeavesTheTabChainOnceLeft) {
+    TestWindow w(*engine, R"(
+        property bool locked: false
+        Field { objectName: "field"; width: 200; read_only: locked }
+        Button { objectName: "next"; y: 40; text: "Next" }
+        Num { objectName: "num"; y: 80; disabled: locked })");
+    auto* field = qobject_cast<QQuickItem*>(w.find("field"));
+    auto* num = qobject_cast<QQuickItem*>(w.find("num"));
+    ASSERT_TRUE(field && num);
+    auto* input = field->findChild<QQuickItem*>(QStringLiteral("field_input"));
+    auto* num_input = num->findChild<QQuickItem*>(QStringLiteral("num_input"));
+    ASSERT_TRUE(input && num_input);
+    w.lay_out();
+
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(field));
+    ASSERT_TRUE(input->hasActiveFocus());
+    w.window()->setProperty("locked", true);
+    EXPECT_TRUE(input->hasActiveFocus()) << "the keyboard stays where it was";
+    QTest::keyClick(w.window(), Qt::Key_Tab);
+    EXPECT_EQ(w.window()->activeFocusItem(), w.find("next"));
+    EXPECT_FALSE(input->activeFocusOnTab());
+    QTest::keyClick(w.window(), Qt::Key_Backtab);
+    EXPECT_EQ(w.window()->activeFocusItem(), w.find("next")) << "no stop is left but the button";
+
+    w.window()->setProperty("locked", false);
+    EXPECT_TRUE(input->activeFocusOnTab());
+    num_input->forceActiveFocus(Qt::TabFocusReason);
+    w.window()->setProperty("locked", true);
+    EXPECT_FALSE(num_input->hasActiveFocus());
+    EXPECT_FALSE(num_input->activeFocusOnTab());
+}
+
 TEST_F(Qml, TagsAndTheNoticeStripKeepTheirShape) {
     TestWindow w(*engine, R"(
         ServerKindTag { objectName: "none"; kind: 0 }

@@ -106,7 +106,8 @@ Panel {
         }
         Caption {
             Layout.fillWidth: true
-            Layout.leftMargin: 24
+            // Under the check row's label.
+            Layout.leftMargin: 22
             text: qsTr("Anyone with the file and the passphrase can read them.")
         }
         Field {

@@ -112,7 +112,12 @@ Rectangle {
         maximumLength: root.max_length
         echoMode: root.password ? TextInput.Password : TextInput.Normal
         selectByMouse: true
-        activeFocusOnTab: !root.read_only
+        // A read-only field is no Tab stop, but one that turns read-only
+        // while it has the keyboard (Return starts a look-up) keeps its
+        // stop until the keyboard leaves: Qt refuses to take the stop from
+        // the item with the keyboard, and the refused binding would leave
+        // the field a stop for good.
+        activeFocusOnTab: !root.read_only || input.activeFocus
         font.family: root.mono ? "JetBrains Mono" : "Inter"
         font.pixelSize: root.compact ? 12 : 13
         color: root.read_only ? ThemeColours.text_secondary : ThemeColours.text

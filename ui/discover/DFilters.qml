@@ -145,9 +145,7 @@ MenuFrame {
                                      : DiscoverBridge.mine_only
             objectName: "dfilters_switch_" + index
             width: root.row_width
-            height: 34
-            inset: 8
-            label_colour: ThemeColours.text_secondary
+            menu_line: true
             text: modelData === DiscoverFlag.HideFull ? qsTr("Hide full servers")
                   : modelData === DiscoverFlag.HidePassworded ? qsTr("Hide servers with a password")
                   : modelData === DiscoverFlag.HideDown ? qsTr("Hide servers not answering")

@@ -48,9 +48,7 @@ MenuFrame {
     CheckRow {
         objectName: "filters_hide_full"
         width: root.row_width
-        height: 34
-        inset: 8
-        label_colour: ThemeColours.text_secondary
+        menu_line: true
         text: qsTr("Hide full servers")
         checked: ListBridge.hide_full
         onToggled: wanted => ListBridge.set_hide_full(wanted)
@@ -58,9 +56,7 @@ MenuFrame {
     CheckRow {
         objectName: "filters_hide_passworded"
         width: root.row_width
-        height: 34
-        inset: 8
-        label_colour: ThemeColours.text_secondary
+        menu_line: true
         text: qsTr("Hide servers with a password")
         checked: ListBridge.hide_passworded
         onToggled: wanted => ListBridge.set_hide_password(wanted)

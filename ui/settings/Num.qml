@@ -52,7 +52,10 @@ Item {
             text: root.text
             readOnly: root.disabled
             activeFocusOnPress: !root.disabled
-            activeFocusOnTab: !root.disabled
+            // Held while it has the keyboard: the binding runs before
+            // `enabled` takes the keyboard away, and Qt refuses to take the
+            // stop from the item that has it.
+            activeFocusOnTab: !root.disabled || input.activeFocus
             enabled: !root.disabled
             selectByMouse: true
             inputMethodHints: Qt.ImhFormattedNumbersOnly

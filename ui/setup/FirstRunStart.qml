@@ -3,50 +3,75 @@ import QtQuick
 import Tarnik
 
 // Step 3: where to start, and whether the tour follows. "Get Steam" (while
-// Steam is missing) opens Steam's page and keeps the flow; Discover carries
-// the Enter cap and the highlight, as Return chooses it.
+// Steam is missing) opens Steam's page and keeps the flow. Each card is a
+// Tab stop that Return or Space presses; Discover carries the highlight, and
+// the Enter cap stands on the card Return picks: the one with the keyboard,
+// else Discover, which the step's own Return chooses.
 Column {
     id: root
 
     signal chosen(int choice)
 
+    readonly property string enter_cap: qsTr("Enter")
+
     spacing: 8
 
-    BoundLoader {
-        active: SetupBridge.steam_missing
+    // Holds the cards, so that whether one of them has the keyboard is one
+    // property (a scope has the keyboard while an item inside it has).
+    FocusScope {
+        id: cards
         width: root.width
-        sourceComponent: StartChoiceCard {
-            objectName: "card_get_steam"
-            icon: "steam"
-            text: FirstRunRules.get_steam_title()
-            onClicked: SetupBridge.open_steam_page()
+        height: card_column.implicitHeight
+
+        Column {
+            id: card_column
+            width: cards.width
+            spacing: 8
+
+            BoundLoader {
+                active: SetupBridge.steam_missing
+                width: card_column.width
+                sourceComponent: StartChoiceCard {
+                    id: steam_card
+                    objectName: "card_get_steam"
+                    icon: "steam"
+                    text: FirstRunRules.get_steam_title()
+                    key_hint: steam_card.activeFocus ? root.enter_cap : ""
+                    onClicked: SetupBridge.open_steam_page()
+                }
+            }
+            StartChoiceCard {
+                id: discover
+                objectName: "card_discover"
+                width: card_column.width
+                icon: "discover"
+                text: qsTr("Find a server in Discover")
+                key_hint: discover.activeFocus || !cards.activeFocus ? root.enter_cap : ""
+                highlighted: true
+                onClicked: root.chosen(FinishChoice.Discover)
+            }
+            BoundLoader {
+                active: !SetupBridge.needs_attention
+                width: card_column.width
+                sourceComponent: StartChoiceCard {
+                    id: add_card
+                    objectName: "card_add_server"
+                    icon: "plus"
+                    text: qsTr("Add a server by its address")
+                    key_hint: add_card.activeFocus ? root.enter_cap : ""
+                    onClicked: root.chosen(FinishChoice.AddServer)
+                }
+            }
+            StartChoiceCard {
+                id: my_servers
+                objectName: "card_my_servers"
+                width: card_column.width
+                icon: "servers"
+                text: qsTr("Go to my servers")
+                key_hint: my_servers.activeFocus ? root.enter_cap : ""
+                onClicked: root.chosen(FinishChoice.MyServers)
+            }
         }
-    }
-    StartChoiceCard {
-        objectName: "card_discover"
-        width: root.width
-        icon: "discover"
-        text: qsTr("Find a server in Discover")
-        key_hint: qsTr("Enter")
-        highlighted: true
-        onClicked: root.chosen(FinishChoice.Discover)
-    }
-    BoundLoader {
-        active: !SetupBridge.needs_attention
-        width: root.width
-        sourceComponent: StartChoiceCard {
-            objectName: "card_add_server"
-            icon: "plus"
-            text: qsTr("Add a server by its address")
-            onClicked: root.chosen(FinishChoice.AddServer)
-        }
-    }
-    StartChoiceCard {
-        objectName: "card_my_servers"
-        width: root.width
-        icon: "servers"
-        text: qsTr("Go to my servers")
-        onClicked: root.chosen(FinishChoice.MyServers)
     }
     Item {
         width: root.width
@@ -61,7 +86,8 @@ Column {
         }
     }
     Caption {
-        leftPadding: 24
+        // Under the tour switch's label.
+        leftPadding: 22
         width: root.width
         text: qsTr("A short tour of the screens. You can run it any time from Help.")
     }

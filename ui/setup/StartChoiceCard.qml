@@ -4,6 +4,8 @@ import Tarnik
 
 // One choice of the first run's last step: an icon, its title and, where
 // Return picks it, the key cap. The highlighted card is the accent's.
+// Tab reaches it; focused, it wears the accent ring, as a button does, and
+// Return or Space presses it.
 Rectangle {
     id: root
 
@@ -13,6 +15,20 @@ Rectangle {
     property bool highlighted: false
 
     signal clicked
+
+    activeFocusOnTab: true
+    Keys.onReturnPressed: event => {
+        root.clicked();
+        event.accepted = true;
+    }
+    Keys.onEnterPressed: event => {
+        root.clicked();
+        event.accepted = true;
+    }
+    Keys.onSpacePressed: event => {
+        root.clicked();
+        event.accepted = true;
+    }
 
     readonly property color content_colour: root.highlighted ? WindowTheme.on_accent
                                                              : ThemeColours.text
@@ -28,6 +44,18 @@ Rectangle {
     border.width: 1
     border.color: root.highlighted ? WindowTheme.accent : ThemeColours.border
 
+    // The keyboard's ring, outside the frame so the accent card keeps its
+    // edge.
+    Rectangle {
+        objectName: "card_focus_ring"
+        visible: root.activeFocus
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: root.radius + 3
+        color: "transparent"
+        border.width: 2
+        border.color: WindowTheme.accent
+    }
     MouseArea {
         id: area
         anchors.fill: parent
@@ -55,6 +83,7 @@ Rectangle {
     }
     Rectangle {
         id: cap
+        objectName: "card_key_cap"
         visible: root.key_hint !== ""
         anchors.right: parent.right
         anchors.rightMargin: 12

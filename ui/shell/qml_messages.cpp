@@ -19,10 +19,15 @@ std::function<void(const std::string&)> g_on_warning;
 // qml and js categories; the type loader names files in quotes, as in a
 // cycle between two singletons ("Cyclic dependency detected between
 // \"qrc:/qt/qml/Tarnik/table/TableLayout.qml\" and ...").
+// An item that refuses a value its QML gave it says so under no category
+// and without the file ("QQuickItem: Cannot set activeFocusOnTab to false
+// once item is the active focus item."): the binding then silently keeps
+// the old value.
 bool from_qml(const QMessageLogContext& context, const QString& message) {
     const QByteArray category(context.category ? context.category : "");
     return message.contains(QLatin1String(".qml:")) || message.contains(QLatin1String(".qml\"")) ||
-           category.startsWith("qt.qml") || category == "qml" || category == "js";
+           message.startsWith(QLatin1String("QQuickItem: ")) || category.startsWith("qt.qml") ||
+           category == "qml" || category == "js";
 }
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {

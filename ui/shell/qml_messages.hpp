@@ -1,8 +1,8 @@
 #pragma once
 // QML's warnings among Qt's messages: a type error, a reference error, a
-// binding loop, an assignment to a missing or read-only property, a file the
-// type loader can't take. Each is a part of the window that fails silently,
-// so the snapshot runs and the tests count them.
+// binding loop, an assignment to a missing or read-only property, a value an
+// item refuses, a file the type loader can't take. Each is a part of the
+// window that fails silently, so the snapshot runs and the tests count them.
 
 #include <functional>
 #include <string>

@@ -167,8 +167,8 @@ const char* const gallery = R"qml(
                     MenuItem { width: parent.width; text: "Disabled"; icon: "lock"; enabled: false }
                     MenuItem { width: parent.width; text: "Highlighted, disabled"; icon: "star"; highlighted: true; enabled: false }
                     MenuSeparator { width: parent.width; height: 1 }
-                    CheckRow { width: parent.width; height: 34; inset: 8; text: "Hide full servers"; checked: true }
-                    CheckRow { width: parent.width; height: 34; inset: 8; text: "Hide servers with a password" }
+                    CheckRow { width: parent.width; menu_line: true; text: "Hide full servers"; checked: true }
+                    CheckRow { width: parent.width; menu_line: true; text: "Hide servers with a password" }
                 }
             }
 

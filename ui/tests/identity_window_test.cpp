@@ -291,6 +291,78 @@ TEST_F(IdentityWindow, ReturnDoesWhatEachFirstRunStepAllows) {
     EXPECT_EQ(calls->take(), (Calls{"finish Ada 4 on"}));
 }
 
+// The last step by the keyboard alone: Tab walks the cards, the tour switch
+// and Back, each ringed while it has the keyboard; a card takes Return or
+// Space, and the Enter cap stands on the card Return picks. The switch and
+// Back take Space, and leave Return to the step, which picks Discover.
+TEST_F(IdentityWindow, EveryStopOfTheLastStepShowsTheKeyboardAndTakesItsKeys) {
+    setup->set_player_name(QStringLiteral("Ada"));
+    setup->set_step(FirstRunStep::Start);
+    setup->post_steam_missing(true);
+    setup->post_first_run_open(true);
+    settle_frame(w);
+    const char* const cards[] = {"card_get_steam", "card_discover", "card_add_server",
+                                 "card_my_servers"};
+    const char* const stops[] = {"card_get_steam",  "card_discover", "card_add_server",
+                                 "card_my_servers", "tour_switch",   "first_run_back"};
+    auto ringed = [&](const char* name) {
+        QQuickItem* stop = find_item(w, name);
+        if (QQuickItem* ring = find_quietly(stop, "card_focus_ring"))
+            return ring->isVisible();
+        if (QQuickItem* ring = find_quietly(stop, "button_focus_ring"))
+            return ring->isVisible();
+        QQuickItem* square = find_quietly(stop, "check_box_square");
+        return square->property("border").value<QObject*>()->property("width").toDouble() == 2;
+    };
+    auto capped = [&](const char* card) {
+        return find_quietly(find_item(w, card), "card_key_cap")->isVisible();
+    };
+    // Before the first Tab the step's Return picks Discover.
+    for (const char* card : cards)
+        EXPECT_EQ(capped(card), card == std::string("card_discover")) << card;
+    for (int round = 0; round < 2; ++round)
+        for (const char* name : stops) {
+            key(w, Qt::Key_Tab);
+            settle_frame(w);
+            ASSERT_EQ(w->activeFocusItem(), find_item(w, name)) << name;
+            for (const char* other : stops)
+                EXPECT_EQ(ringed(other), other == std::string(name)) << name << " " << other;
+            const bool on_card = std::string(name).rfind("card_", 0) == 0;
+            for (const char* card : cards)
+                EXPECT_EQ(capped(card), card == std::string(name) ||
+                                            (!on_card && card == std::string("card_discover")))
+                    << name << " " << card;
+        }
+    (void)calls->take();
+
+    struct Press {
+        const char* stop;
+        Qt::Key key;
+        Calls calls;
+    };
+    const Press presses[] = {
+        {"card_get_steam", Qt::Key_Return, {"open_steam_page"}},
+        {"card_get_steam", Qt::Key_Space, {"open_steam_page"}},
+        {"card_discover", Qt::Key_Return, {"finish Ada 0 on"}},
+        {"card_add_server", Qt::Key_Enter, {"finish Ada 1 on"}},
+        {"card_my_servers", Qt::Key_Return, {"finish Ada 2 on"}},
+        {"card_my_servers", Qt::Key_Space, {"finish Ada 2 on"}},
+        {"tour_switch", Qt::Key_Return, {"finish Ada 0 on"}},
+        {"first_run_back", Qt::Key_Return, {"finish Ada 0 on"}},
+    };
+    for (const Press& p : presses) {
+        find_item(w, p.stop)->forceActiveFocus(Qt::TabFocusReason);
+        key(w, p.key);
+        EXPECT_EQ(calls->take(), p.calls) << p.stop << " " << p.key;
+    }
+    find_item(w, "tour_switch")->forceActiveFocus(Qt::TabFocusReason);
+    key(w, Qt::Key_Space);
+    EXPECT_FALSE(setup->show_tour());
+    find_item(w, "first_run_back")->forceActiveFocus(Qt::TabFocusReason);
+    key(w, Qt::Key_Space);
+    EXPECT_EQ(setup->step(), FirstRunStep::Check);
+}
+
 // Before Steam is seen the name step says that the name waits for the
 // account; once it is known, the usual hint alone.
 TEST_F(IdentityWindow, TheNameStepSaysWhenTheNameWaitsForASteamAccount) {

@@ -154,6 +154,13 @@ TEST_F(MenusWindow, EscAndAPageChangeCloseTheMenus) {
     settle();
     key(w, Qt::Key_Escape);
     EXPECT_EQ(list->open_menu(), ListMenu::None);
+    // A switch clicked in the menu leaves the keyboard to the window.
+    list->set_open_menu(ListMenu::Filters);
+    settle();
+    click(w, find_quietly(loaded_item(w, "layer_FiltersMenu"), "filters_hide_full"));
+    EXPECT_EQ(calls->take(), Calls{"set_hide_full on"});
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(list->open_menu(), ListMenu::None);
 
     auto* shell = main->global<Shell>();
     list->set_open_menu(ListMenu::Types);

@@ -305,6 +305,20 @@ TEST_F(OverlayPage, TheOwnTextPartsShowOnlyForATargetWithItsOwnText) {
               QStringLiteral("Unsaved changes"));
 }
 
+// A click gives the check row the keyboard: the Space that follows asks the
+// row clicked, not the one that had the keyboard before.
+TEST_F(OverlayPage, SpaceAfterAClickAsksTheCheckRowClicked) {
+    QQuickItem* sound = part("overlay_warn_sound");
+    QQuickItem* warn = part("overlay_warn_enabled");
+    ASSERT_TRUE(sound && warn);
+    ASSERT_TRUE(o->warn_enabled());
+    sound->forceActiveFocus(Qt::TabFocusReason);
+    tap(warn);
+    EXPECT_TRUE(warn->hasActiveFocus());
+    press(Qt::Key_Space);
+    EXPECT_EQ(calls->take(), (Calls{"set_warn_enabled off", "set_warn_enabled off"}));
+}
+
 // The shared text inputs: their menus by mode, selections by byte and one
 // menu per widget.
 TEST_F(OverlayPage, FieldMenusFollowTheModeAndSelectionsCountBytes) {

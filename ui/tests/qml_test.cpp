@@ -603,6 +603,42 @@ TEST_F(Qml, FieldsShowFocusErrorAndSize) {
     EXPECT_FALSE(placeholder->isVisible()) << "the placeholder gives way to the text";
 }
 
+// A field turned read-only, or a number box turned off, while it has the
+// keyboard: Qt refuses to take the Tab stop from the item with the keyboard
+// (a warning, and the field stays a stop for good), so the stop is held
+// until the keyboard leaves and goes then.
+TEST_F(Qml, AFieldThatLocksWithTheKeyboardLeavesTheTabChainOnceLeft) {
+    TestWindow w(*engine, R"(
+        property bool locked: false
+        Field { objectName: "field"; width: 200; read_only: locked }
+        Button { objectName: "next"; y: 40; text: "Next" }
+        Num { objectName: "num"; y: 80; disabled: locked })");
+    auto* field = qobject_cast<QQuickItem*>(w.find("field"));
+    auto* num = qobject_cast<QQuickItem*>(w.find("num"));
+    ASSERT_TRUE(field && num);
+    auto* input = field->findChild<QQuickItem*>(QStringLiteral("field_input"));
+    auto* num_input = num->findChild<QQuickItem*>(QStringLiteral("num_input"));
+    ASSERT_TRUE(input && num_input);
+    w.lay_out();
+
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(field));
+    ASSERT_TRUE(input->hasActiveFocus());
+    w.window()->setProperty("locked", true);
+    EXPECT_TRUE(input->hasActiveFocus()) << "the keyboard stays where it was";
+    QTest::keyClick(w.window(), Qt::Key_Tab);
+    EXPECT_EQ(w.window()->activeFocusItem(), w.find("next"));
+    EXPECT_FALSE(input->activeFocusOnTab());
+    QTest::keyClick(w.window(), Qt::Key_Backtab);
+    EXPECT_EQ(w.window()->activeFocusItem(), w.find("next")) << "no stop is left but the button";
+
+    w.window()->setProperty("locked", false);
+    EXPECT_TRUE(input->activeFocusOnTab());
+    num_input->forceActiveFocus(Qt::TabFocusReason);
+    w.window()->setProperty("locked", true);
+    EXPECT_FALSE(num_input->hasActiveFocus());
+    EXPECT_FALSE(num_input->activeFocusOnTab());
+}
+
 TEST_F(Qml, TagsAndTheNoticeStripKeepTheirShape) {
     TestWindow w(*engine, R"(
         ServerKindTag { objectName: "none"; kind: 0 }
@@ -642,7 +678,8 @@ TEST_F(Qml, CheckRowsAskForTheOtherStateAndLeaveItToTheirOwner) {
             onClicked: presses += 1
             CheckBox { objectName: "bare"; x: 8; anchors.verticalCenter: parent.verticalCenter; checked: true }
         }
-        CheckRow { objectName: "entry"; x: 10; y: 120; width: 240; height: 34; inset: 8; text: "Hide full servers" })");
+        CheckRow { objectName: "entry"; x: 10; y: 120; width: 240; menu_line: true; text: "Hide full servers" }
+        CheckRow { objectName: "tall"; x: 10; y: 160; width: 240; height: 28; text: "Play a sound" })");
     QQuickItem* ignored = qobject_cast<QQuickItem*>(w.find("ignored"));
     QQuickItem* stored = qobject_cast<QQuickItem*>(w.find("stored"));
     QObject* bare = w.find("bare");
@@ -684,13 +721,27 @@ TEST_F(Qml, CheckRowsAskForTheOtherStateAndLeaveItToTheirOwner) {
     EXPECT_EQ(w.find("row")->property("presses").toInt(), 1);
     EXPECT_TRUE(bare->property("checked").toBool());
 
-    // As a menu's line: the square inset, the whole 34 px line the press.
-    QObject* entry_square = entry->findChild<QObject*>(QStringLiteral("check_box_square"));
-    ASSERT_TRUE(entry_square);
-    EXPECT_EQ(qobject_cast<QQuickItem*>(entry_square)
-                  ->mapToItem(qobject_cast<QQuickItem*>(entry), QPointF(0, 0))
-                  .x(),
-              8);
+    // The square and the label 6 px apart; the square centred on the row,
+    // but for a menu's line, 8 px in and 10 px below its top, and the whole
+    // 34 px line the press.
+    struct Placed {
+        const char* row;
+        QPointF square;
+    };
+    for (const Placed& c :
+         {Placed{"stored", {0, 1}}, Placed{"tall", {0, 6}}, Placed{"entry", {8, 10}}}) {
+        auto* row = qobject_cast<QQuickItem*>(w.find(c.row));
+        ASSERT_TRUE(row) << c.row;
+        auto* square = row->findChild<QQuickItem*>(QStringLiteral("check_box_square"));
+        auto* label = row->findChild<QQuickItem*>(QStringLiteral("check_row_label"));
+        ASSERT_TRUE(square && label) << c.row;
+        const QPointF at = square->mapToItem(row, QPointF(0, 0));
+        EXPECT_EQ(at.x(), c.square.x()) << c.row;
+        EXPECT_EQ(at.y(), c.square.y()) << c.row;
+        EXPECT_EQ(label->mapToItem(row, QPointF(0, 0)).x(), c.square.x() + 16 + 6) << c.row;
+        EXPECT_EQ(row->implicitWidth(), 2 * c.square.x() + 16 + 6 + label->implicitWidth())
+            << c.row;
+    }
     QSignalSpy entry_toggles(entry, SIGNAL(toggled(bool)));
     QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(entry));
     EXPECT_EQ(entry_toggles.count(), 1);

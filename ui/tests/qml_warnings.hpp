@@ -1,7 +1,8 @@
 #pragma once
 // QML's warnings, caught: a type error, a reference error, a binding loop,
-// an assignment to a missing or read-only property, a file the type loader
-// can't take. Without this a broken binding is a silent blank.
+// an assignment to a missing or read-only property, a value an item
+// refuses, a file the type loader can't take. Without this a broken binding
+// is a silent blank.
 
 #include <functional>
 #include <string>

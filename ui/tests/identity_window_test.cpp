@@ -291,10 +291,11 @@ TEST_F(IdentityWindow, ReturnDoesWhatEachFirstRunStepAllows) {
     EXPECT_EQ(calls->take(), (Calls{"finish Ada 4 on"}));
 }
 
-// The last step by the keyboard alone: Tab walks the cards, the tour switch
-// and Back, each ringed while it has the keyboard; a card takes Return or
-// Space, and the Enter cap stands on the card Return picks. The switch and
-// Back take Space, and leave Return to the step, which picks Discover.
+// The last step by the keyboard alone: Tab walks "Skip setup", the cards,
+// the tour switch and Back, each ringed while it has the keyboard; a card
+// takes Return or Space, and the Enter cap stands on the card Return picks.
+// The link, the switch and Back take Space, and leave Return to the step,
+// which picks Discover.
 TEST_F(IdentityWindow, EveryStopOfTheLastStepShowsTheKeyboardAndTakesItsKeys) {
     setup->set_player_name(QStringLiteral("Ada"));
     setup->set_step(FirstRunStep::Start);
@@ -303,13 +304,16 @@ TEST_F(IdentityWindow, EveryStopOfTheLastStepShowsTheKeyboardAndTakesItsKeys) {
     settle_frame(w);
     const char* const cards[] = {"card_get_steam", "card_discover", "card_add_server",
                                  "card_my_servers"};
-    const char* const stops[] = {"card_get_steam",  "card_discover", "card_add_server",
-                                 "card_my_servers", "tour_switch",   "first_run_back"};
+    const char* const stops[] = {"skip_setup",      "card_get_steam",  "card_discover",
+                                 "card_add_server", "card_my_servers", "tour_switch",
+                                 "first_run_back"};
     auto ringed = [&](const char* name) {
         QQuickItem* stop = find_item(w, name);
         if (QQuickItem* ring = find_quietly(stop, "card_focus_ring"))
             return ring->isVisible();
         if (QQuickItem* ring = find_quietly(stop, "button_focus_ring"))
+            return ring->isVisible();
+        if (QQuickItem* ring = find_quietly(stop, "text_link_focus_ring"))
             return ring->isVisible();
         QQuickItem* square = find_quietly(stop, "check_box_square");
         return square->property("border").value<QObject*>()->property("width").toDouble() == 2;
@@ -341,6 +345,8 @@ TEST_F(IdentityWindow, EveryStopOfTheLastStepShowsTheKeyboardAndTakesItsKeys) {
         Calls calls;
     };
     const Press presses[] = {
+        {"skip_setup", Qt::Key_Space, {"finish Ada 4 on"}},
+        {"skip_setup", Qt::Key_Return, {"finish Ada 0 on"}},
         {"card_get_steam", Qt::Key_Return, {"open_steam_page"}},
         {"card_get_steam", Qt::Key_Space, {"open_steam_page"}},
         {"card_discover", Qt::Key_Return, {"finish Ada 0 on"}},

@@ -490,6 +490,32 @@ TEST_F(Qml, ButtonsSizeThemselvesAndIgnorePressesWhileDisabled) {
     EXPECT_EQ(enabled_clicks.count(), 1);
 }
 
+// A link is the only way to what some of them do ("Skip setup", "Skip the
+// tour"), so the keyboard reaches it in the Tab order, sees it ringed and
+// presses it with Space, as it does a button.
+TEST_F(Qml, TextLinksAreTabStopsThatSpacePresses) {
+    TestWindow w(*engine, R"(
+        Column {
+            Button { objectName: "before"; text: "Back" }
+            TextLink { objectName: "link"; text: "Skip setup" }
+        })");
+    QQuickItem* before = qobject_cast<QQuickItem*>(w.find("before"));
+    QQuickItem* link = qobject_cast<QQuickItem*>(w.find("link"));
+    ASSERT_TRUE(before && link);
+    QQuickItem* ring = link->findChild<QQuickItem*>(QStringLiteral("text_link_focus_ring"));
+    ASSERT_TRUE(ring);
+    EXPECT_FALSE(ring->isVisible());
+    before->forceActiveFocus();
+    QTest::keyClick(w.window(), Qt::Key_Tab);
+    ASSERT_TRUE(link->hasActiveFocus()) << "Tab goes from the button on to the link";
+    EXPECT_TRUE(ring->isVisible());
+    QSignalSpy clicks(link, SIGNAL(clicked()));
+    QTest::keyClick(w.window(), Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(link));
+    EXPECT_EQ(clicks.count(), 2);
+}
+
 TEST_F(Qml, TooltipShowsWhileHoveredAndClearsOnlyItsOwnText) {
     TestWindow w(*engine, R"(
         Button { objectName: "a"; x: 10; y: 10; text: "A"; tip: "first" }

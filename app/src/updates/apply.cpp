@@ -5,6 +5,7 @@
 #include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/feed.hpp"
 #include "rt/src/child_process.hpp"
+#include "rt/src/log.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/regular_file.hpp"
 #include "rt/src/text.hpp"
@@ -19,7 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tarnik::app {
@@ -97,24 +100,39 @@ std::string marked_version(std::string_view marker) {
     return std::string(trim_ascii_space(rest.substr(0, rest.find('\n'))));
 }
 
-// Puts the kept "<name>.previous" back over the AppImage, remembers the
-// version the marker names as taken back and drops the marker. False when
-// there is no kept build to put back.
-bool put_back_previous(const fs::path& appimage) {
-    std::error_code ec;
+const std::shared_ptr<spdlog::logger>& apply_log() {
+    static const auto log = tarnik::log::get("tarnik::updates");
+    return log;
+}
+
+// What the apply step says reaches whoever started the program from a
+// terminal and, once the step has set it up, the program's log.
+void step_says(spdlog::level::level_enum level, const std::string& text) {
+    apply_log()->log(level, "{}", text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// Puts the kept "<name>.previous" back over the AppImage, notes `version`
+// (when known) as taken back and drops the marker. The error says why
+// there was nothing to put back, or why it couldn't be; the AppImage and
+// the marker are then as they were.
+Result<void, std::string> put_back_previous(const fs::path& appimage, const std::string& version) {
     const auto previous = previous_file(appimage);
-    if (!fs::is_regular_file(fs::symlink_status(previous, ec)) ||
-        ::rename(previous.c_str(), appimage.c_str()) != 0)
-        return false;
+    struct stat st {};
+    if (::lstat(previous.c_str(), &st) != 0)
+        return err(errno == ENOENT
+                       ? fmt::format("there is no previous version at {}", shown(previous))
+                       : sys_error(previous));
+    if (!S_ISREG(st.st_mode))
+        return err(fmt::format("{} isn't a file", shown(previous)));
+    if (::rename(previous.c_str(), appimage.c_str()) != 0)
+        return err(sys_error(appimage));
     sync_folder(appimage.parent_path());
-    const auto marker = first_start_marker(appimage);
-    if (auto text = rt::read_regular_file(marker, 4096, rt::AtLink::Refuse)) {
-        const auto version = marked_version(*text);
-        if (!version.empty())
-            (void)replace_file(rolled_back_note(appimage), version + "\n");
-    }
-    fs::remove(marker, ec);
-    return true;
+    if (!version.empty())
+        (void)replace_file(rolled_back_note(appimage), version + "\n");
+    std::error_code ec;
+    fs::remove(first_start_marker(appimage), ec);
+    return {};
 }
 
 void wait_for_end(pid_t pid) {
@@ -175,8 +193,8 @@ bool newer_than_rolled_back(std::string_view version,
     return !rolled_back || is_newer_version(version, *rolled_back);
 }
 
-Result<void, std::string> apply_update_file(const fs::path& package, const fs::path& appimage,
-                                            const ApplyTrust& trust) {
+Result<std::string, std::string>
+apply_update_file(const fs::path& package, const fs::path& appimage, const ApplyTrust& trust) {
     if (auto why = refuse_apply_target(appimage))
         return err(*why);
     const auto record = verify_ready_record(package, trust.key);
@@ -194,7 +212,7 @@ Result<void, std::string> apply_update_file(const fs::path& package, const fs::p
     const fs::path fresh = folder / ("." + appimage.filename().string() + ".new");
     if (auto copied = copy_flushed(package, fresh); !copied) {
         fs::remove(fresh, ec);
-        return copied;
+        return err(copied.error());
     }
     // The copy must be the checked package, byte for byte.
     if (file_sha256_hex(fresh) != record->sha256) {
@@ -206,14 +224,14 @@ Result<void, std::string> apply_update_file(const fs::path& package, const fs::p
     if (::link(appimage.c_str(), previous.c_str()) != 0) {
         if (auto kept = copy_flushed(appimage, previous); !kept) {
             fs::remove(fresh, ec);
-            return kept;
+            return err(kept.error());
         }
     }
     if (auto marked = replace_file(first_start_marker(appimage),
                                    std::string(marker_applied) + "\n" + record->version + "\n");
         !marked) {
         fs::remove(fresh, ec);
-        return marked;
+        return err(marked.error());
     }
     if (::rename(fresh.c_str(), appimage.c_str()) != 0) {
         const auto text = sys_error(appimage);
@@ -225,7 +243,7 @@ Result<void, std::string> apply_update_file(const fs::path& package, const fs::p
     // Installed: the download isn't waiting any more.
     fs::remove(fs::path(package.native() + ".ready"), ec);
     fs::remove(package, ec);
-    return {};
+    return record->version;
 }
 
 std::optional<fs::path> waiting_update(const fs::path& downloads, const fs::path& appimage,
@@ -252,23 +270,27 @@ std::optional<fs::path> waiting_update(const fs::path& downloads, const fs::path
     return best;
 }
 
-StartCheck check_applied_update(const fs::path& appimage) {
+AppliedCheck check_applied_update(const fs::path& appimage) {
     const auto marker = first_start_marker(appimage);
     auto text = read_utf8_file(marker);
     if (!text)
-        return StartCheck::Nothing;
+        return {};
     if (std::string_view(*text).starts_with(marker_started)) {
         // The new version started once and never drew a frame.
-        if (put_back_previous(appimage))
-            return StartCheck::RolledBack;
+        auto back = put_back_previous(appimage, marked_version(*text));
+        if (back)
+            return {StartCheck::RolledBack, {}};
         std::error_code ec;
         fs::remove(marker, ec);
-        return StartCheck::Nothing;
+        return {StartCheck::Nothing,
+                fmt::format("the update didn't start last time, and the previous version "
+                            "couldn't be put back: {}",
+                            back.error())};
     }
     std::string rest =
         text->size() > marker_applied.size() ? text->substr(marker_applied.size()) : "";
     (void)replace_file(marker, std::string(marker_started) + rest);
-    return StartCheck::FirstStart;
+    return {StartCheck::FirstStart, {}};
 }
 
 void clear_first_start_marker(const fs::path& appimage) {
@@ -277,9 +299,15 @@ void clear_first_start_marker(const fs::path& appimage) {
 }
 
 std::vector<std::string> apply_update_arguments(const fs::path& package, int pid,
+                                                const fs::path& state_folder,
                                                 const std::vector<std::string>& start) {
-    std::vector<std::string> out = {std::string(apply_update_argument), package.string(),
-                                    "--wait-pid", std::to_string(pid), "--"};
+    std::vector<std::string> out = {std::string(apply_update_argument),
+                                    package.string(),
+                                    "--wait-pid",
+                                    std::to_string(pid),
+                                    "--state-folder",
+                                    state_folder.string(),
+                                    "--"};
     for (std::size_t i = 0; i < start.size(); ++i) {
         if (start[i] == "--wait-pid") {
             ++i;
@@ -290,61 +318,203 @@ std::vector<std::string> apply_update_arguments(const fs::path& package, int pid
     return out;
 }
 
-int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust) {
-    std::optional<fs::path> package;
-    std::optional<pid_t> wait;
-    std::vector<std::string> restart_args;
+ApplyStepArguments read_apply_step_arguments(const std::vector<std::string>& args) {
+    ApplyStepArguments step;
     std::size_t options_end = args.size();
     for (std::size_t i = 0; i < args.size(); ++i)
         if (args[i] == "--") {
             options_end = i;
-            restart_args.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            step.restart.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;
         }
     for (std::size_t i = 0; i + 1 < options_end; ++i) {
         if (args[i] == apply_update_argument)
-            package = fs::path(args[i + 1]);
+            step.package = fs::path(args[i + 1]);
+        else if (args[i] == "--state-folder")
+            step.state_folder = fs::path(args[i + 1]);
         else if (args[i] == "--wait-pid")
-            if (auto pid = rt::parse_unsigned<std::uint32_t>(args[i + 1]); pid && *pid > 0)
-                wait = static_cast<pid_t>(*pid);
+            if (auto pid = rt::parse_unsigned<std::uint32_t>(args[i + 1]);
+                pid && *pid > 0 && *pid <= std::uint32_t(std::numeric_limits<int>::max()))
+                step.wait_pid = static_cast<int>(*pid);
     }
-    if (!package) {
-        std::fprintf(stderr, "the update to apply isn't named\n");
+    return step;
+}
+
+namespace {
+
+// Whether the error of a build's start says that the build itself can't
+// run: not a program for this system, not executable, its interpreter or
+// loader missing or broken. Any other (no process or descriptor to spare,
+// no memory, arguments too long) is this step's own failure to start it,
+// which says nothing of the build.
+bool build_cant_run(const std::error_code& e) {
+    if (e.category() != std::system_category())
+        return false;
+    switch (e.value()) {
+    case ENOEXEC:
+    case EACCES:
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case EISDIR:
+    case ELIBBAD:
+    case EINVAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the marker still waits for the new build's first start: it
+// reads "applied". A marker that says "started", or is gone (the build
+// drew its first frame), or can't be read, doesn't.
+bool first_start_unrecorded(const fs::path& marker) {
+    auto text = rt::read_regular_file(marker, 4096, rt::AtLink::Refuse);
+    return text && std::string_view(*text).starts_with(marker_applied);
+}
+
+// What became of the new build the step started.
+struct FirstStartWatch {
+    enum class Kind {
+        Recorded,  // it recorded its first start: it is left to run
+        Ended,     // it ended before it did
+        Silent,    // it did neither within the limit, and was stopped
+        Unwatched, // its end can't be waited for
+    };
+    Kind kind = Kind::Recorded;
+    rt::ChildExit exit; // Ended; Unwatched: the wait's error
+};
+
+// Watches the build (our child, leading a session of its own) until its
+// first start is recorded, it ends, or the limit passes. The marker is
+// read again once the build has ended, since what it wrote before its end
+// is there: a build that records its start and ends (a later start handed
+// to a Tarnik already running) is no fault of its own.
+FirstStartWatch watch_first_start(pid_t pid, const fs::path& marker,
+                                  std::chrono::milliseconds limit) {
+    using Kind = FirstStartWatch::Kind;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            if (errno == EINTR)
+                continue;
+            return {Kind::Unwatched,
+                    {rt::ChildExit::Kind::WaitFailed, 0,
+                     std::error_code(errno, std::system_category())}};
+        }
+        if (info.si_pid == pid) {
+            const auto exit = rt::wait_child(pid);
+            if (!first_start_unrecorded(marker))
+                return {Kind::Recorded, exit};
+            return {Kind::Ended, exit};
+        }
+        if (!first_start_unrecorded(marker))
+            return {Kind::Recorded, {}};
+        if (std::chrono::steady_clock::now() >= until) {
+            // The whole session: an AppImage's runtime has a child of its own.
+            ::kill(-pid, SIGKILL);
+            (void)rt::wait_child(pid);
+            return {Kind::Silent, {}};
+        }
+        ::usleep(20'000);
+    }
+}
+
+void start_again(const rt::ChildOptions& options) {
+    if (auto started = rt::start_detached(options); !started)
+        step_says(spdlog::level::err,
+                  fmt::format("{} couldn't start: {}", options.program, started.error().message()));
+}
+
+// The new build `version` failed as `why` says: the previous build goes
+// back and starts in its place, and the version is noted as taken back.
+// What is said says only what was done.
+int take_back(const fs::path& appimage, const std::string& version, const std::string& why,
+              const rt::ChildOptions& start) {
+    auto back = put_back_previous(appimage, version);
+    if (!back) {
+        step_says(spdlog::level::err,
+                  fmt::format("the update to {} {}, and the previous version couldn't be put "
+                              "back: {}",
+                              version, why, back.error()));
+        return 1;
+    }
+    step_says(spdlog::level::err,
+              fmt::format("the update to {} {}; the previous version is back", version, why));
+    start_again(start);
+    return 1;
+}
+
+} // namespace
+
+int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
+                     std::chrono::milliseconds start_limit) {
+    const auto step = read_apply_step_arguments(args);
+    if (!step.package) {
+        step_says(spdlog::level::err, "the update to apply isn't named");
         return 2;
     }
-    if (wait)
-        wait_for_end(*wait);
+    if (step.wait_pid)
+        wait_for_end(static_cast<pid_t>(*step.wait_pid));
     const auto appimage = appimage_from_environment();
     if (!appimage) {
-        std::fprintf(stderr, "there is no AppImage to update\n");
+        step_says(spdlog::level::err, "there is no AppImage to update");
         return 1;
     }
-    auto applied =
-        trust ? apply_update_file(*package, *appimage, *trust)
-              : Result<void, std::string>(err(std::string("the update feed's key isn't known")));
-    if (!applied)
-        std::fprintf(stderr, "the update couldn't be applied: %s\n", applied.error().c_str());
     rt::ChildOptions options;
     options.program = appimage->string();
-    options.args = std::move(restart_args);
-    auto started = rt::start_detached(options);
-    if (!started && applied) {
-        // The new build can't even be run (not a program for this system,
-        // say): no start of it will ever take the update back, so this
-        // step does, and the previous build starts in its place.
-        std::fprintf(stderr, "the update couldn't start (%s); the previous version is back\n",
-                     started.error().message().c_str());
-        if (put_back_previous(*appimage)) {
-            applied = err(std::string("the update couldn't start"));
-            started = rt::start_detached(options);
-        }
-    }
-    if (!started) {
-        std::fprintf(stderr, "%s couldn't start: %s\n", appimage->c_str(),
-                     started.error().message().c_str());
+    options.args = step.restart;
+    auto applied = trust ? apply_update_file(*step.package, *appimage, *trust)
+                         : Result<std::string, std::string>(
+                               err(std::string("the update feed's key isn't known")));
+    if (!applied) {
+        step_says(spdlog::level::err,
+                  fmt::format("the update couldn't be applied: {}", applied.error()));
+        start_again(options);
         return 1;
     }
-    return applied ? 0 : 1;
+    const std::string& version = *applied;
+    // Our own child, so that its end is seen; in a session of its own, as
+    // a detached start would be, since it outlives this step.
+    auto watched = options;
+    watched.new_session = true;
+    auto pid = rt::start_child(watched);
+    if (!pid && !build_cant_run(pid.error())) {
+        // Nothing of the build was tried: it stays, and its next start is
+        // its first.
+        step_says(spdlog::level::err,
+                  fmt::format("the update to {} is installed, but couldn't be started: {}; it "
+                              "starts with Tarnik's next start",
+                              version, pid.error().message()));
+        return 1;
+    }
+    if (!pid)
+        return take_back(*appimage, version,
+                         fmt::format("can't be run ({})", pid.error().message()), options);
+    using Kind = FirstStartWatch::Kind;
+    const auto seen = watch_first_start(*pid, first_start_marker(*appimage), start_limit);
+    switch (seen.kind) {
+    case Kind::Recorded:
+        apply_log()->info("the update has started version={}", version);
+        return 0;
+    case Kind::Unwatched:
+        step_says(spdlog::level::warn,
+                  fmt::format("the update to {} is left to run: its start can't be followed: {}",
+                              version, seen.exit.error.message()));
+        return 0;
+    case Kind::Ended:
+        return take_back(*appimage, version,
+                         fmt::format("ended before its start was recorded ({})",
+                                     rt::describe_child_exit(seen.exit)),
+                         options);
+    case Kind::Silent:
+        break;
+    }
+    return take_back(*appimage, version,
+                     fmt::format("didn't record its start within {:g} s and was stopped",
+                                 std::chrono::duration<double>(start_limit).count()),
+                     options);
 }
 
 } // namespace tarnik::app

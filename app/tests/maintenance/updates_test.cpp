@@ -14,6 +14,8 @@
 #include "app/tests/test_support.hpp"
 #include "db/tests/support.hpp"
 #include "net/tests/support/web_stand_in.hpp"
+#include "rt/src/numbers.hpp"
+#include "rt/src/text.hpp"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -29,6 +31,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
 
 namespace tarnik::app {
 namespace {
@@ -614,15 +619,15 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     EXPECT_EQ(fs::status(image).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     // The first start marks itself; one that draws its first frame keeps
     // the update.
-    EXPECT_EQ(check_applied_update(image), StartCheck::FirstStart);
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
     clear_first_start_marker(image);
-    EXPECT_EQ(check_applied_update(image), StartCheck::Nothing);
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::Nothing);
     // A second update whose first start never draws a frame goes back.
     write_text(image, f.b);
     download_again();
     ASSERT_TRUE(apply_update_file(ready->package, image, {test_public_key(), "4.0.5"}));
-    EXPECT_EQ(check_applied_update(image), StartCheck::FirstStart);
-    EXPECT_EQ(check_applied_update(image), StartCheck::RolledBack);
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::RolledBack);
     EXPECT_EQ(file_text(image), f.b);
     // It is remembered (ARolledBackVersionIsNotOfferedAgain); the cases
     // below are refused for reasons of their own.
@@ -703,6 +708,177 @@ TEST(UpdateApply, TheApplyStepPutsBackABuildThatCantStart) {
     EXPECT_EQ(check_update_job(*m).kind, CheckOutcome::Kind::UpToDate);
 }
 
+// The apply step over a signed 4.1 whose package is `build`, downloaded
+// from a loopback feed, installed over a previous build that notes the
+// arguments it starts with. In `build`, @t@ stands for the test's folder,
+// @marker@ for the first-start marker, @image@ for the AppImage and
+// @previous@ for the kept build.
+struct ApplyStepRun {
+    db::test::TempDir t;
+    Site site;
+    fs::path image = t / "apps/Tarnik.AppImage";
+    fs::path previous_started = t / "previous-started";
+    std::string old_build = "#!/bin/sh\necho \"$@\" > '" + previous_started.string() + "'\n";
+    std::string new_build;
+    fs::path package;
+    test::ScopedEnv appimage{"APPIMAGE", image.string()};
+
+    explicit ApplyStepRun(const std::string& build) : new_build(placed(build)) {
+        site.file("/files/4.1.AppImage", WebReply::ok(new_build));
+        site.feed("live-linux", site.release("4.1", site.web->base() + "/files/4.1.AppImage",
+                                             new_build.size(), sha_hex(new_build)));
+        const auto config = site.config(t / "dl");
+        const auto found = check_feed(config, 0, "4.0.4");
+        EXPECT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+        auto ready = download_release(config, found.release, {}, nullptr);
+        EXPECT_TRUE(ready) << ready.error();
+        if (ready)
+            package = ready->package;
+        write_text(image, old_build);
+        fs::permissions(image, fs::perms::owner_all);
+    }
+    std::string placed(std::string text) const {
+        const std::pair<std::string, fs::path> names[] = {{"@t@", t.path()},
+                                                          {"@marker@", first_start_marker(image)},
+                                                          {"@image@", image},
+                                                          {"@previous@", previous_file(image)}};
+        for (const auto& [name, path] : names)
+            for (auto at = text.find(name); at != std::string::npos; at = text.find(name))
+                text.replace(at, name.size(), path.string());
+        return text;
+    }
+    int run(std::chrono::milliseconds limit = first_start_limit,
+            const std::vector<std::string>& restart = {"--data", "/d"}) {
+        std::vector<std::string> args = {"--apply-update", package.string(), "--"};
+        args.insert(args.end(), restart.begin(), restart.end());
+        return run_apply_update(args, ApplyTrust{test_public_key(), "4.0.4"}, limit);
+    }
+};
+
+// A signed build that runs but ends, or hangs, before its first start is
+// recorded is taken back by the apply step as surely as one that can't
+// run: the previous build is back, noted, and started as the new one
+// would have been.
+TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        std::string build;
+        std::chrono::milliseconds limit;
+        std::string why;
+    } cases[] = {
+        {"ends at once", "#!/bin/sh\nexit 0\n", first_start_limit,
+         "ended before its start was recorded (exit code 0)"},
+        {"its loader gives up", "#!/bin/sh\nexit 127\n", first_start_limit,
+         "ended before its start was recorded (exit code 127)"},
+        {"crashes", "#!/bin/sh\nkill -TERM $$\n", first_start_limit,
+         "ended before its start was recorded (signal 15)"},
+        {"hangs on its way in", "#!/bin/sh\nexec sleep 30\n", 300ms,
+         "didn't record its start within 0.3 s and was stopped"},
+        {"has no interpreter here", "#!/nonexistent/ld.so\n", first_start_limit,
+         "can't be run (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyStepRun f(c.build);
+        test::LogCapture logs;
+        EXPECT_EQ(f.run(c.limit), 1);
+        EXPECT_EQ(file_text(f.image), f.old_build);
+        EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
+        EXPECT_EQ(rolled_back_version(f.image), "4.1");
+        EXPECT_TRUE(logs.has("the update to 4.1 " + c.why)) << logs.text();
+        EXPECT_TRUE(logs.has("; the previous version is back")) << logs.text();
+        ASSERT_TRUE(appears(f.previous_started)) << "the previous build never started";
+        EXPECT_EQ(file_text(f.previous_started), "--data /d\n");
+    }
+}
+
+// A build that records its first start is left to run, whether it goes on
+// or ends on its own (a later start handing itself to a running Tarnik).
+TEST(UpdateApply, ABuildThatRecordsItsStartIsLeftToRun) {
+    const std::string records = "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\n"
+                                "echo \"$@\" > '@t@/new-started'\necho $$ > '@t@/new-pid'\n";
+    for (const bool keeps_running : {true, false}) {
+        SCOPED_TRACE(keeps_running);
+        ApplyStepRun f(records + (keeps_running ? "exec sleep 30\n" : "exit 0\n"));
+        test::LogCapture logs;
+        EXPECT_EQ(f.run(), 0);
+        ASSERT_TRUE(appears(f.t / "new-pid"));
+        const auto pid =
+            rt::parse_unsigned<std::uint32_t>(trim_ascii_space(file_text(f.t / "new-pid")));
+        ASSERT_TRUE(pid);
+        if (keeps_running) {
+            // Still ours to end: the step let it go running.
+            EXPECT_EQ(::kill(static_cast<pid_t>(*pid), SIGKILL), 0);
+            EXPECT_EQ(::waitpid(static_cast<pid_t>(*pid), nullptr, 0), static_cast<pid_t>(*pid));
+        }
+        EXPECT_EQ(file_text(f.image), f.new_build);
+        EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
+        EXPECT_TRUE(file_text(first_start_marker(f.image)).starts_with("started"));
+        EXPECT_EQ(file_text(f.t / "new-started"), "--data /d\n");
+        EXPECT_TRUE(logs.has("the update has started version=4.1")) << logs.text();
+        EXPECT_FALSE(logs.has("previous version")) << logs.text();
+    }
+}
+
+// A put-back that can't be done is said as such, never as done, and notes
+// nothing; the start's own check says the same.
+TEST(UpdateApply, APutBackThatFailsSaysWhy) {
+    const struct {
+        const char* name;
+        std::string build;
+        std::string why;
+    } cases[] = {
+        {"no previous build", "#!/bin/sh\nrm -f '@previous@'\n", "there is no previous version at"},
+        {"a link in its place",
+         "#!/bin/sh\nrm -f '@previous@'\nln -s '@t@/elsewhere' '@previous@'\n",
+         "Tarnik.AppImage.previous isn't a file"},
+        {"the rename fails", "#!/bin/sh\nrm -f '@image@'\nmkdir -p '@image@/in-the-way'\n",
+         "Tarnik.AppImage: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyStepRun f(c.build);
+        write_text(f.t / "elsewhere", "someone else's");
+        test::LogCapture logs;
+        EXPECT_EQ(f.run(), 1);
+        EXPECT_TRUE(logs.has("the update to 4.1 ended before its start was recorded (exit code "
+                             "0), and the previous version couldn't be put back: "))
+            << logs.text();
+        EXPECT_TRUE(logs.has(c.why)) << logs.text();
+        EXPECT_FALSE(logs.has("the previous version is back")) << logs.text();
+        EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
+        EXPECT_EQ(file_text(f.t / "elsewhere"), "someone else's");
+    }
+    // A start after a first start that drew nothing, with nothing to put back.
+    db::test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "new");
+    write_text(first_start_marker(image), "started\n4.1\n");
+    const auto found = check_applied_update(image);
+    EXPECT_EQ(found.found, StartCheck::Nothing);
+    EXPECT_NE(found.problem.find("the previous version couldn't be put back: there is no "
+                                 "previous version at"),
+              std::string::npos)
+        << found.problem;
+    EXPECT_EQ(file_text(image), "new");
+}
+
+// The step's own failure to start the build it installed (here: arguments
+// longer than the system passes) says nothing of the build: it stays,
+// untaken back, and its next start is its first.
+TEST(UpdateApply, TheStepsOwnFailureToStartABuildDoesntTakeItBack) {
+    ApplyStepRun f("#!/bin/sh\nexit 0\n");
+    test::LogCapture logs;
+    EXPECT_EQ(f.run(first_start_limit, {std::string(200'000, 'a')}), 1);
+    EXPECT_EQ(file_text(f.image), f.new_build);
+    EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
+    EXPECT_TRUE(logs.has("the update to 4.1 is installed, but couldn't be started: Argument list "
+                         "too long"))
+        << logs.text();
+    EXPECT_EQ(check_applied_update(f.image).found, StartCheck::FirstStart);
+}
+
 // A version that was taken back at a start stays back at every start
 // after: the check offers it no more and nothing downloads it, while a
 // newer one is offered as ever.
@@ -718,8 +894,8 @@ TEST(UpdateJobs, ARolledBackVersionIsNotOfferedAgain) {
     const auto record = file_text(record_path);
     const ApplyTrust trust{test_public_key(), "4.0.4"};
     ASSERT_TRUE(apply_update_file(ready->package, image, trust));
-    EXPECT_EQ(check_applied_update(image), StartCheck::FirstStart);
-    EXPECT_EQ(check_applied_update(image), StartCheck::RolledBack);
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::RolledBack);
     ASSERT_EQ(file_text(image), f.a);
 
     const auto again = check_update_job(f.manager());
@@ -1090,10 +1266,16 @@ TEST(UpdatesService, APageTheDesktopCantOpenIsLoggedInTheServicesWords) {
 }
 
 TEST(UpdateApply, TheStepCarriesTheStartsArgumentsToTheNewVersion) {
-    EXPECT_EQ(apply_update_arguments("/c/4.1.AppImage", 42,
-                                     {"--data", "/d", "--wait-pid", "7", "--seed", "20"}),
-              (std::vector<std::string>{"--apply-update", "/c/4.1.AppImage", "--wait-pid", "42",
-                                        "--", "--data", "/d", "--seed", "20"}));
+    const auto args = apply_update_arguments("/c/4.1.AppImage", 42, "/s",
+                                             {"--data", "/d", "--wait-pid", "7", "--seed", "20"});
+    EXPECT_EQ(args, (std::vector<std::string>{"--apply-update", "/c/4.1.AppImage", "--wait-pid",
+                                              "42", "--state-folder", "/s", "--", "--data", "/d",
+                                              "--seed", "20"}));
+    const auto step = read_apply_step_arguments(args);
+    EXPECT_EQ(step.package, fs::path("/c/4.1.AppImage"));
+    EXPECT_EQ(step.wait_pid, 42);
+    EXPECT_EQ(step.state_folder, fs::path("/s"));
+    EXPECT_EQ(step.restart, (std::vector<std::string>{"--data", "/d", "--seed", "20"}));
 }
 
 } // namespace

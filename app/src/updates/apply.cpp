@@ -112,11 +112,18 @@ void step_says(spdlog::level::level_enum level, const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+// What putting the kept build back left to say.
+struct PutBack {
+    // Why the version taken back couldn't be noted; none once it is.
+    std::optional<std::string> unnoted;
+};
+
 // Puts the kept "<name>.previous" back over the AppImage, notes `version`
 // (when known) as taken back and drops the marker. The error says why
 // there was nothing to put back, or why it couldn't be; the AppImage and
 // the marker are then as they were.
-Result<void, std::string> put_back_previous(const fs::path& appimage, const std::string& version) {
+Result<PutBack, std::string> put_back_previous(const fs::path& appimage,
+                                               const std::string& version) {
     const auto previous = previous_file(appimage);
     struct stat st {};
     if (::lstat(previous.c_str(), &st) != 0)
@@ -128,11 +135,13 @@ Result<void, std::string> put_back_previous(const fs::path& appimage, const std:
     if (::rename(previous.c_str(), appimage.c_str()) != 0)
         return err(sys_error(appimage));
     sync_folder(appimage.parent_path());
+    PutBack back;
     if (!version.empty())
-        (void)replace_file(rolled_back_note(appimage), version + "\n");
+        if (auto noted = replace_file(rolled_back_note(appimage), version + "\n"); !noted)
+            back.unnoted = noted.error();
     std::error_code ec;
     fs::remove(first_start_marker(appimage), ec);
-    return {};
+    return back;
 }
 
 void wait_for_end(pid_t pid) {
@@ -278,8 +287,14 @@ AppliedCheck check_applied_update(const fs::path& appimage) {
     if (std::string_view(*text).starts_with(marker_started)) {
         // The new version started once and never drew a frame.
         auto back = put_back_previous(appimage, marked_version(*text));
-        if (back)
+        if (back) {
+            if (back->unnoted)
+                return {StartCheck::RolledBack,
+                        fmt::format("the version taken back couldn't be noted, so it may be "
+                                    "installed again: {}",
+                                    *back->unnoted)};
             return {StartCheck::RolledBack, {}};
+        }
         std::error_code ec;
         fs::remove(marker, ec);
         return {StartCheck::Nothing,
@@ -442,6 +457,11 @@ int take_back(const fs::path& appimage, const std::string& version, const std::s
     }
     step_says(spdlog::level::err,
               fmt::format("the update to {} {}; the previous version is back", version, why));
+    if (back->unnoted)
+        step_says(spdlog::level::warn,
+                  fmt::format("{} couldn't be noted as taken back, so it may be installed again: "
+                              "{}",
+                              version, *back->unnoted));
     start_again(start);
     return 1;
 }

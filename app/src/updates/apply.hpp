@@ -70,8 +70,8 @@ enum class StartCheck {
 struct AppliedCheck {
     StartCheck found = StartCheck::Nothing;
     // What went wrong on the way, for the start to say: the previous build
-    // couldn't be put back (the start then goes on as Nothing). Empty when
-    // nothing did.
+    // couldn't be put back (the start then goes on as Nothing), or the
+    // version taken back couldn't be noted. Empty when nothing did.
     std::string problem;
 };
 

@@ -879,6 +879,31 @@ TEST(UpdateApply, TheStepsOwnFailureToStartABuildDoesntTakeItBack) {
     EXPECT_EQ(check_applied_update(f.image).found, StartCheck::FirstStart);
 }
 
+// A version taken back whose note can't be written (a folder in its place)
+// would be installed again at the next check: that is said, by the apply
+// step and by the start's check alike.
+TEST(UpdateApply, ATakenBackVersionThatCantBeNotedIsSaid) {
+    ApplyStepRun f("#!/bin/sh\nexit 0\n");
+    fs::create_directories(rolled_back_note(f.image) / "in-the-way");
+    test::LogCapture logs;
+    EXPECT_EQ(f.run(), 1);
+    EXPECT_EQ(file_text(f.image), f.old_build);
+    ASSERT_TRUE(appears(f.previous_started)) << "the previous build never started";
+    EXPECT_TRUE(logs.has("4.1 couldn't be noted as taken back, so it may be installed again: "
+                         "writing " +
+                         rolled_back_note(f.image).string()))
+        << logs.text();
+
+    write_text(previous_file(f.image), "kept");
+    write_text(first_start_marker(f.image), "started\n4.2\n");
+    const auto found = check_applied_update(f.image);
+    EXPECT_EQ(found.found, StartCheck::RolledBack);
+    EXPECT_NE(found.problem.find("couldn't be noted, so it may be installed again"),
+              std::string::npos)
+        << found.problem;
+    EXPECT_EQ(file_text(f.image), "kept");
+}
+
 // A version that was taken back at a start stays back at every start
 // after: the check offers it no more and nothing downloads it, while a
 // newer one is offered as ever.

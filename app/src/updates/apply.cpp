@@ -53,11 +53,9 @@ Result<void, std::string> write_all(int fd, const char* data, std::size_t n, con
     return {};
 }
 
-// Copies `from` into a new file `to` (0755), flushed to disk.
-Result<void, std::string> copy_flushed(const fs::path& from, const fs::path& to) {
-    auto in = rt::open_regular_file(from, rt::AtLink::Refuse);
-    if (!in)
-        return err(fmt::format("{}: {}", shown(from), in.error().message()));
+// Copies the open file `in` (`from` in what is said) into a new file `to`
+// (0755), flushed to disk.
+Result<void, std::string> copy_flushed(int in, const std::string& from, const fs::path& to) {
     std::error_code ec;
     fs::remove(to, ec);
     rt::UniqueFd out(
@@ -66,11 +64,11 @@ Result<void, std::string> copy_flushed(const fs::path& from, const fs::path& to)
         return err(sys_error(to));
     std::vector<char> buffer(1 << 16);
     for (;;) {
-        const auto n = ::read(in->get(), buffer.data(), buffer.size());
+        const auto n = ::read(in, buffer.data(), buffer.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return err(sys_error(from));
+            return err(fmt::format("{}: {}", from, std::strerror(errno)));
         }
         if (n == 0)
             break;
@@ -204,9 +202,18 @@ bool newer_than_rolled_back(std::string_view version,
 
 Result<std::string, std::string>
 apply_update_file(const fs::path& package, const fs::path& appimage, const ApplyTrust& trust) {
+    auto downloads = DownloadFolder::open_existing(package.parent_path());
+    if (!downloads)
+        return err(downloads.error());
+    return apply_update_file(*downloads, package.filename(), appimage, trust);
+}
+
+Result<std::string, std::string> apply_update_file(const DownloadFolder& downloads,
+                                                   const fs::path& name, const fs::path& appimage,
+                                                   const ApplyTrust& trust) {
     if (auto why = refuse_apply_target(appimage))
         return err(*why);
-    const auto record = verify_ready_record(package, trust.key);
+    const auto record = verify_ready_record(downloads, name, trust.key);
     if (!record)
         return err(record.error());
     if (!is_newer_version(record->version, trust.installed_version))
@@ -219,19 +226,26 @@ apply_update_file(const fs::path& package, const fs::path& appimage, const Apply
     std::error_code ec;
     const fs::path folder = appimage.parent_path();
     const fs::path fresh = folder / ("." + appimage.filename().string() + ".new");
-    if (auto copied = copy_flushed(package, fresh); !copied) {
+    auto package = downloads.open_file(name);
+    if (!package)
+        return err(package.error());
+    if (auto copied = copy_flushed(package->get(), downloads.shown(name), fresh); !copied) {
         fs::remove(fresh, ec);
         return err(copied.error());
     }
     // The copy must be the checked package, byte for byte.
     if (file_sha256_hex(fresh) != record->sha256) {
         fs::remove(fresh, ec);
-        return err(fmt::format("{} didn't copy whole", shown(package)));
+        return err(fmt::format("{} didn't copy whole", downloads.shown(name)));
     }
     const fs::path previous = previous_file(appimage);
     fs::remove(previous, ec);
     if (::link(appimage.c_str(), previous.c_str()) != 0) {
-        if (auto kept = copy_flushed(appimage, previous); !kept) {
+        auto installed = rt::open_regular_file(appimage, rt::AtLink::Refuse);
+        auto kept = installed ? copy_flushed(installed->get(), shown(appimage), previous)
+                              : Result<void, std::string>(err(fmt::format(
+                                    "{}: {}", shown(appimage), installed.error().message())));
+        if (!kept) {
             fs::remove(fresh, ec);
             return err(kept.error());
         }
@@ -250,30 +264,35 @@ apply_update_file(const fs::path& package, const fs::path& appimage, const Apply
     }
     sync_folder(folder);
     // Installed: the download isn't waiting any more.
-    fs::remove(fs::path(package.native() + ".ready"), ec);
-    fs::remove(package, ec);
+    downloads.remove(name.native() + ".ready");
+    downloads.remove(name);
     return record->version;
 }
 
 std::optional<fs::path> waiting_update(const fs::path& downloads, const fs::path& appimage,
                                        const ApplyTrust& trust) {
+    // Installing removes the download: never through a link at the folder.
+    auto folder = DownloadFolder::open_existing(downloads);
+    if (!folder)
+        return std::nullopt;
+    return waiting_update(*folder, appimage, trust);
+}
+
+std::optional<fs::path> waiting_update(const DownloadFolder& downloads, const fs::path& appimage,
+                                       const ApplyTrust& trust) {
     std::optional<fs::path> best;
     std::string best_version;
     const auto back = rolled_back_version(appimage);
-    // Installing removes the download: never through a link at the folder.
-    if (!is_plain_download_folder(downloads))
-        return best;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(downloads, ec)) {
-        const auto& p = e.path();
-        if (p.extension() != ".AppImage" || !e.is_regular_file(ec))
+    for (const auto& name : downloads.names()) {
+        if (name.extension() != ".AppImage")
             continue;
-        auto record = verify_ready_record(p, trust.key);
+        // Anything but a file of the folder's own is refused here.
+        auto record = verify_ready_record(downloads, name, trust.key);
         if (!record || !is_newer_version(record->version, trust.installed_version) ||
             !newer_than_rolled_back(record->version, back) ||
             (best && !is_newer_version(record->version, best_version)))
             continue;
-        best = p;
+        best = downloads.path() / name;
         best_version = record->version;
     }
     return best;

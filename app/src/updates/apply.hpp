@@ -12,6 +12,7 @@
 // "<name>.previous" back.
 // Blocking file work.
 
+#include "app/src/updates/download_folder.hpp"
 #include "rt/src/result.hpp"
 
 #include <array>
@@ -47,16 +48,26 @@ struct ApplyTrust {
 // for (verify_ready_record), and installs it over `appimage`, leaving the
 // first-start marker; the installed download and its record go. A version
 // that was taken back there, or an older one, isn't installed. Gives the
-// version installed; the error is its text.
+// version installed; the error is its text. The package's folder is opened
+// once, refusing a link at its name, and read and emptied through it.
 Result<std::string, std::string> apply_update_file(const std::filesystem::path& package,
+                                                   const std::filesystem::path& appimage,
+                                                   const ApplyTrust& trust);
+// The same of the package `name` of a download folder already open.
+Result<std::string, std::string> apply_update_file(const DownloadFolder& downloads,
+                                                   const std::filesystem::path& name,
                                                    const std::filesystem::path& appimage,
                                                    const ApplyTrust& trust);
 
 // The newest update downloaded into `downloads` that the feed's key vouches
 // for and that is newer than the installed version and than a version taken
 // back at `appimage`: what a start installs when the last run didn't
-// restart into it. None when there is none.
+// restart into it. None when there is none, or the folder is a link.
 std::optional<std::filesystem::path> waiting_update(const std::filesystem::path& downloads,
+                                                    const std::filesystem::path& appimage,
+                                                    const ApplyTrust& trust);
+// The same of a download folder already open.
+std::optional<std::filesystem::path> waiting_update(const DownloadFolder& downloads,
                                                     const std::filesystem::path& appimage,
                                                     const ApplyTrust& trust);
 

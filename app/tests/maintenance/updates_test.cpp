@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <signal.h>
@@ -566,6 +567,44 @@ TEST(UpdateDownload, ADownloadFolderThatIsALinkOrAFileIsRefused) {
     EXPECT_EQ(file_text(t / "file"), "not a folder");
 }
 
+// The download folder's name swapped for a link once the download is under
+// way: what the download goes on to do (the digest, the steps between the
+// deltas, the rename, the record) stays in the folder it checked, and
+// nothing reaches the link's target.
+TEST(UpdateDownload, AFolderSwappedForALinkAfterItsCheckSendsNothingElsewhere) {
+    for (const bool through_deltas : {false, true}) {
+        SCOPED_TRACE(through_deltas);
+        DeltaFeed f;
+        auto& t = f.t;
+        if (!through_deltas)
+            f.installed_version = "4.0.3"; // no chain from here: the full package
+        const auto m = f.manager();
+        const auto found = check_update_job(m);
+        ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+        ASSERT_EQ(found.release.deltas.empty(), !through_deltas);
+        fs::create_directories(t / "dl");
+        fs::create_directory(t / "outside");
+        bool swapped = false;
+        auto swap = [&](int) {
+            if (swapped)
+                return;
+            swapped = true;
+            fs::rename(t / "dl", t / "checked");
+            fs::create_directory_symlink(t / "outside", t / "dl");
+        };
+        auto ready = download_update_job(m, found.release, swap, nullptr);
+        ASSERT_TRUE(swapped);
+        ASSERT_TRUE(ready) << ready.error();
+        EXPECT_TRUE(fs::is_empty(t / "outside"));
+        std::set<std::string> left;
+        for (const auto& e : fs::directory_iterator(t / "checked"))
+            left.insert(e.path().filename().string());
+        EXPECT_EQ(left, (std::set<std::string>{"4.0.6.AppImage", "4.0.6.AppImage.ready"}));
+        EXPECT_EQ(file_text(t / "checked/4.0.6.AppImage"), f.c);
+        EXPECT_TRUE(verify_ready_record(t / "checked/4.0.6.AppImage", test_public_key()));
+    }
+}
+
 // A signed delta of a few hundred bytes that would make megabytes stops at
 // the size the signed feed gives the full package, and the full package
 // is fetched in its place.
@@ -662,6 +701,38 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     // What a start installs: the download its record vouches for.
     download_again();
     EXPECT_EQ(waiting_update(t / "dl", image, trust), ready->package);
+}
+
+// A start and the apply step read and empty the download folder they
+// checked: once it is open, a link put at its name, leading to a copy of
+// what it holds, is neither read nor emptied.
+TEST(UpdateApply, WhatIsInstalledAndRemovedIsOfTheFolderThatWasChecked) {
+    DeltaFeed f;
+    auto& t = f.t;
+    const auto m = f.manager();
+    const auto found = check_update_job(m);
+    ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+    ASSERT_TRUE(download_update_job(m, found.release, {}, nullptr));
+    const ApplyTrust trust{test_public_key(), "4.0.4"};
+    auto folder = DownloadFolder::open_existing(t / "dl");
+    ASSERT_TRUE(folder) << folder.error();
+    fs::rename(t / "dl", t / "checked");
+    fs::create_directory(t / "outside");
+    // Another signed download, at another name, where the link leads.
+    fs::copy_file(t / "checked/4.0.6.AppImage", t / "outside/4.0.6.AppImage");
+    fs::copy_file(t / "checked/4.0.6.AppImage.ready", t / "outside/4.0.6.AppImage.ready");
+    fs::create_directory_symlink(t / "outside", t / "dl");
+    fs::rename(t / "checked/4.0.6.AppImage", t / "checked/own.AppImage");
+    fs::rename(t / "checked/4.0.6.AppImage.ready", t / "checked/own.AppImage.ready");
+
+    EXPECT_EQ(waiting_update(*folder, f.installed, trust), t / "dl/own.AppImage");
+    auto applied = apply_update_file(*folder, "own.AppImage", f.installed, trust);
+    ASSERT_TRUE(applied) << applied.error();
+    EXPECT_EQ(*applied, "4.0.6");
+    EXPECT_EQ(file_text(f.installed), f.c);
+    EXPECT_TRUE(fs::is_empty(t / "checked"));
+    EXPECT_EQ(file_text(t / "outside/4.0.6.AppImage"), f.c);
+    EXPECT_TRUE(fs::exists(t / "outside/4.0.6.AppImage.ready"));
 }
 
 // Waits a moment for the line a started program writes; true once it is

@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,14 +91,113 @@ void sync_folder(const fs::path& folder) {
 constexpr std::string_view marker_applied = "applied";
 constexpr std::string_view marker_started = "started";
 
+// Line `n` (from 0) of a first-start marker, trimmed; empty when it has none.
+std::string_view marker_line(std::string_view marker, int n) {
+    for (; n > 0; --n) {
+        const auto end = marker.find('\n');
+        if (end == std::string_view::npos)
+            return {};
+        marker.remove_prefix(end + 1);
+    }
+    return trim_ascii_space(marker.substr(0, marker.find('\n')));
+}
+
 // The version a first-start marker names: its second line.
 std::string marked_version(std::string_view marker) {
-    const auto first = marker.find('\n');
-    if (first == std::string_view::npos)
-        return {};
-    const auto rest = marker.substr(first + 1);
-    return std::string(trim_ascii_space(rest.substr(0, rest.find('\n'))));
+    return std::string(marker_line(marker, 1));
 }
+
+// The words of `text` between spaces.
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> out;
+    while (!text.empty()) {
+        const auto start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos)
+            break;
+        text.remove_prefix(start);
+        const auto end = std::min(text.find(' '), text.size());
+        out.push_back(text.substr(0, end));
+        text.remove_prefix(end);
+    }
+    return out;
+}
+
+// This boot's id: with a process's start it tells that process from any
+// of an earlier boot that had the same number and started as long after
+// its boot.
+std::optional<std::string> boot_id() {
+    auto text = rt::read_regular_file("/proc/sys/kernel/random/boot_id", 256);
+    if (!text)
+        return std::nullopt;
+    const auto id = trim_ascii_space(*text);
+    if (id.empty() || words(id).size() != 1)
+        return std::nullopt;
+    return std::string(id);
+}
+
+// When process `pid` started, in clock ticks since the boot, while it
+// runs; none once it has ended (a zombie has) or it can't be read. A
+// number given again to a later process comes with a later start.
+std::optional<std::uint64_t> running_since(pid_t pid) {
+    auto stat = rt::read_regular_file(fmt::format("/proc/{}/stat", pid), 4096);
+    if (!stat)
+        return std::nullopt;
+    // The name between brackets may hold anything, brackets and spaces too:
+    // the fields that follow start after the last bracket, the state first.
+    const auto name_end = stat->rfind(')');
+    if (name_end == std::string::npos)
+        return std::nullopt;
+    const auto fields = words(std::string_view(*stat).substr(name_end + 1));
+    if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X" || fields[0] == "x")
+        return std::nullopt;
+    return rt::parse_unsigned<std::uint64_t>(trim_ascii_space(fields[19]));
+}
+
+// Who this start is, as a marker at "started" records it in its third
+// line: "<pid> <start> <boot id>".
+Result<std::string, std::string> own_start_record() {
+    const auto pid = ::getpid();
+    const auto since = running_since(pid);
+    if (!since)
+        return err(fmt::format("/proc/{}/stat can't be read", pid));
+    const auto boot = boot_id();
+    if (!boot)
+        return err(std::string("the boot's id can't be read"));
+    return fmt::format("{} {} {}", pid, *since, *boot);
+}
+
+// Whether the start that a marker at "started" names still runs. A marker
+// written before starts recorded themselves names none.
+bool recorded_start_runs(std::string_view marker) {
+    const auto who = words(marker_line(marker, 2));
+    if (who.size() != 3)
+        return false;
+    const auto pid = rt::parse_unsigned<std::uint32_t>(who[0]);
+    const auto since = rt::parse_unsigned<std::uint64_t>(who[1]);
+    if (!pid || *pid == 0 || *pid > std::uint32_t(std::numeric_limits<pid_t>::max()) || !since)
+        return false;
+    const auto boot = boot_id();
+    return boot && *boot == who[2] && running_since(static_cast<pid_t>(*pid)) == since;
+}
+
+// Starts check the marker one at a time: two that read it at "applied"
+// together would each record itself, and the record left could be that of
+// the one that hands itself to the other and ends, which a third start
+// would then take for a first start that never drew a frame. The lock is
+// on the AppImage's folder, since the marker itself is replaced whole.
+// Where the folder can't be locked the check goes on unlocked.
+class MarkerTurn {
+public:
+    explicit MarkerTurn(const fs::path& folder)
+        : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (folder_)
+            while (::flock(folder_.get(), LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+
+private:
+    rt::UniqueFd folder_; // closing it ends the turn
+};
 
 const std::shared_ptr<spdlog::logger>& apply_log() {
     static const auto log = tarnik::log::get("tarnik::updates");
@@ -300,10 +401,16 @@ std::optional<fs::path> waiting_update(const DownloadFolder& downloads, const fs
 
 AppliedCheck check_applied_update(const fs::path& appimage) {
     const auto marker = first_start_marker(appimage);
+    const MarkerTurn turn(appimage.parent_path());
     auto text = read_utf8_file(marker);
     if (!text)
         return {};
     if (std::string_view(*text).starts_with(marker_started)) {
+        // A start while the first is still on its way to its first frame
+        // (a second click on the launcher) leaves the marker to it; its own
+        // first frame, should it draw one, tells as much of the build.
+        if (recorded_start_runs(*text))
+            return {StartCheck::FirstStart, {}};
         // The new version started once and never drew a frame.
         auto back = put_back_previous(appimage, marked_version(*text));
         if (back) {
@@ -321,9 +428,9 @@ AppliedCheck check_applied_update(const fs::path& appimage) {
                             "couldn't be put back: {}",
                             back.error())};
     }
-    std::string rest =
-        text->size() > marker_applied.size() ? text->substr(marker_applied.size()) : "";
-    (void)replace_file(marker, std::string(marker_started) + rest);
+    if (auto who = own_start_record())
+        (void)replace_file(
+            marker, fmt::format("{}\n{}\n{}\n", marker_started, marked_version(*text), *who));
     return {StartCheck::FirstStart, {}};
 }
 

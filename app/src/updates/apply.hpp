@@ -6,10 +6,10 @@
 // "<name>.previous", and the new file is renamed over the old: the
 // AppImage is always one whole file. A marker beside it says that the new
 // version hasn't drawn its first frame yet: "applied" until its first
-// start records itself there, "started" from then on. The apply step
-// watches the build it starts until that record, and a start that finds
-// the marker of a start that never got as far as its first frame puts
-// "<name>.previous" back.
+// start records itself there, "started" from then on, with the version
+// and which process that start is. The apply step watches the build it
+// starts until that record, and a start that finds the marker of a start
+// that ended before its first frame puts "<name>.previous" back.
 // Blocking file work.
 
 #include "app/src/updates/download_folder.hpp"
@@ -73,8 +73,10 @@ std::optional<std::filesystem::path> waiting_update(const DownloadFolder& downlo
 
 // What the start found of an applied update.
 enum class StartCheck {
-    Nothing,    // no update was applied
-    FirstStart, // this is the new version's first start: the marker waits for its first frame
+    Nothing, // no update was applied
+    // The new version hasn't drawn a frame yet: this is its first start, or
+    // one while its first start still runs. The marker waits for a frame.
+    FirstStart,
     RolledBack, // the last start of the new version drew nothing: the previous file is back
 };
 

@@ -14,8 +14,10 @@
 #include "app/tests/test_support.hpp"
 #include "db/tests/support.hpp"
 #include "net/tests/support/web_stand_in.hpp"
+#include "rt/src/child_process.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
+#include "rt/src/unique_fd.hpp"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -31,9 +33,12 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 namespace tarnik::app {
@@ -629,6 +634,41 @@ TEST(UpdateJobs, ADeltaThatGrowsPastTheFullPackageStopsThere) {
     EXPECT_EQ(f.site.asked("/updates/v4/4.0.6.AppImage"), 1u);
 }
 
+// The number of a process that has ended.
+pid_t ended_process() {
+    rt::ChildOptions o;
+    o.program = "/bin/true";
+    auto pid = rt::start_child(o);
+    EXPECT_TRUE(pid) << pid.error().message();
+    if (!pid)
+        return 0;
+    (void)rt::wait_child(*pid);
+    return *pid;
+}
+
+// The start a first-start marker records: "<pid> <start> <boot>".
+std::vector<std::string> recorded_start(const fs::path& image) {
+    std::istringstream marker(file_text(first_start_marker(image)));
+    std::string line;
+    for (int i = 0; i < 3; ++i)
+        std::getline(marker, line);
+    std::istringstream words(line);
+    std::vector<std::string> who;
+    for (std::string w; words >> w;)
+        who.push_back(w);
+    return who;
+}
+
+// The first start the marker records ends before its first frame.
+void recorded_start_ends(const fs::path& image) {
+    auto who = recorded_start(image);
+    ASSERT_EQ(who.size(), 3u) << file_text(first_start_marker(image));
+    const auto text = file_text(first_start_marker(image));
+    write_text(first_start_marker(image), text.substr(0, text.find(who[0])) +
+                                              std::to_string(ended_process()) + " " + who[1] + " " +
+                                              who[2] + "\n");
+}
+
 TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     DeltaFeed f;
     auto& t = f.t;
@@ -666,6 +706,7 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     download_again();
     ASSERT_TRUE(apply_update_file(ready->package, image, {test_public_key(), "4.0.5"}));
     EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    recorded_start_ends(image);
     EXPECT_EQ(check_applied_update(image).found, StartCheck::RolledBack);
     EXPECT_EQ(file_text(image), f.b);
     // It is remembered (ARolledBackVersionIsNotOfferedAgain); the cases
@@ -975,6 +1016,75 @@ TEST(UpdateApply, ATakenBackVersionThatCantBeNotedIsSaid) {
     EXPECT_EQ(file_text(f.image), "kept");
 }
 
+// A start while the new version's first start still runs (a second click
+// on the launcher) leaves the marker and the build to it. Only a record of
+// a start that has ended, whatever else now has its number, is a first
+// start that never drew a frame; a marker written before starts recorded
+// themselves reads as it did.
+TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
+    db::test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    const auto marker = first_start_marker(image);
+    auto applied = [&] {
+        write_text(image, "new");
+        write_text(previous_file(image), "old");
+        write_text(marker, "applied\n4.1\n");
+    };
+    applied();
+    // This test is the first start, and runs on.
+    ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    const auto recorded = file_text(marker);
+    EXPECT_TRUE(recorded.starts_with("started\n4.1\n")) << recorded;
+    const auto who = recorded_start(image);
+    ASSERT_EQ(who.size(), 3u) << recorded;
+    EXPECT_EQ(who[0], std::to_string(::getpid()));
+    const auto second = check_applied_update(image);
+    EXPECT_EQ(second.found, StartCheck::FirstStart);
+    EXPECT_EQ(second.problem, "");
+    EXPECT_EQ(file_text(marker), recorded);
+    EXPECT_EQ(file_text(image), "new");
+
+    const auto since = rt::parse_unsigned<std::uint64_t>(who[1]);
+    ASSERT_TRUE(since);
+    const struct {
+        const char* name;
+        std::string record;
+    } ended[] = {
+        {"it has ended", std::to_string(ended_process()) + " " + who[1] + " " + who[2] + "\n"},
+        {"its number is a later process's",
+         who[0] + " " + std::to_string(*since - 1) + " " + who[2] + "\n"},
+        {"it ran before the last boot", who[0] + " " + who[1] + " 0-earlier-boot\n"},
+        {"no start is recorded", ""},
+        {"the record is unreadable", "who knows\n"},
+    };
+    for (const auto& e : ended) {
+        SCOPED_TRACE(e.name);
+        applied();
+        write_text(marker, "started\n4.1\n" + e.record);
+        const auto found = check_applied_update(image);
+        EXPECT_EQ(found.found, StartCheck::RolledBack) << found.problem;
+        EXPECT_EQ(file_text(image), "old");
+        EXPECT_FALSE(fs::exists(marker));
+        EXPECT_EQ(rolled_back_version(image), "4.1");
+        fs::remove(rolled_back_note(image));
+    }
+
+    // Starts check the marker in turn: one that comes while another checks
+    // waits for it, rather than record itself over the other's record.
+    applied();
+    rt::UniqueFd folder(::open(t.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    ASSERT_EQ(::flock(folder.get(), LOCK_EX), 0);
+    AppliedCheck waited;
+    std::thread later([&] { waited = check_applied_update(image); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(file_text(marker), "applied\n4.1\n");
+    ::flock(folder.get(), LOCK_UN);
+    later.join();
+    EXPECT_EQ(waited.found, StartCheck::FirstStart);
+    EXPECT_TRUE(file_text(marker).starts_with("started\n4.1\n" + std::to_string(::getpid())));
+}
+
 // A version that was taken back at a start stays back at every start
 // after: the check offers it no more and nothing downloads it, while a
 // newer one is offered as ever.
@@ -991,6 +1101,7 @@ TEST(UpdateJobs, ARolledBackVersionIsNotOfferedAgain) {
     const ApplyTrust trust{test_public_key(), "4.0.4"};
     ASSERT_TRUE(apply_update_file(ready->package, image, trust));
     EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    recorded_start_ends(image);
     EXPECT_EQ(check_applied_update(image).found, StartCheck::RolledBack);
     ASSERT_EQ(file_text(image), f.a);
 

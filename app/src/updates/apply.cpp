@@ -428,10 +428,26 @@ AppliedCheck check_applied_update(const fs::path& appimage) {
                             "couldn't be put back: {}",
                             back.error())};
     }
-    if (auto who = own_start_record())
-        (void)replace_file(
-            marker, fmt::format("{}\n{}\n{}\n", marker_started, marked_version(*text), *who));
-    return {StartCheck::FirstStart, {}};
+    auto who = own_start_record();
+    auto recorded = who ? replace_file(marker, fmt::format("{}\n{}\n{}\n", marker_started,
+                                                           marked_version(*text), *who))
+                        : Result<void, std::string>(err(who.error()));
+    if (recorded)
+        return {StartCheck::FirstStart, {}};
+    // Unrecorded, the apply step would stop this start as one that hangs
+    // on its way in, and a later start would find nothing to tell it from
+    // one that never began: the update is kept as it is, unchecked, rather
+    // than a good build taken back.
+    std::error_code ec;
+    if (!fs::remove(marker, ec) && ec)
+        return {StartCheck::FirstStart,
+                fmt::format("the update's first start couldn't be recorded ({}), nor its marker "
+                            "removed ({}: {}): the update may be taken back",
+                            recorded.error(), shown(marker), ec.message())};
+    return {StartCheck::Nothing,
+            fmt::format("the update's first start couldn't be recorded, so the update is kept "
+                        "without the check that it draws: {}",
+                        recorded.error())};
 }
 
 void clear_first_start_marker(const fs::path& appimage) {

@@ -73,7 +73,7 @@ std::optional<std::filesystem::path> waiting_update(const DownloadFolder& downlo
 
 // What the start found of an applied update.
 enum class StartCheck {
-    Nothing, // no update was applied
+    Nothing, // no update was applied, or it is kept unchecked
     // The new version hasn't drawn a frame yet: this is its first start, or
     // one while its first start still runs. The marker waits for a frame.
     FirstStart,
@@ -88,7 +88,10 @@ struct AppliedCheck {
     std::string problem;
 };
 
-// Run first thing at start when the program runs from an AppImage.
+// Run first thing at start when the program runs from an AppImage. A
+// start that can't record itself in the marker removes it: the update is
+// then kept without the check that it draws, which is said, rather than
+// taken back for a start that was never seen.
 AppliedCheck check_applied_update(const std::filesystem::path& appimage);
 
 // The new version has drawn its first frame: the marker goes.

@@ -39,6 +39,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace tarnik::app {
@@ -1083,6 +1084,64 @@ TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
     later.join();
     EXPECT_EQ(waited.found, StartCheck::FirstStart);
     EXPECT_TRUE(file_text(marker).starts_with("started\n4.1\n" + std::to_string(::getpid())));
+}
+
+// No file may grow while it lives, as on a full disk.
+struct NoFileGrows {
+    rlimit before{};
+    struct sigaction xfsz_before {};
+    NoFileGrows() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &xfsz_before);
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit none = before;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoFileGrows() {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::sigaction(SIGXFSZ, &xfsz_before, nullptr);
+    }
+};
+
+// A first start that can't record itself would be stopped by the apply
+// step as one that hangs, and taken back by the next start for a start
+// never seen: its marker goes instead, the update is kept unchecked, and
+// that is said. The apply step leaves a build whose marker went to run.
+TEST(UpdateApply, AFirstStartThatCantBeRecordedKeepsTheUpdate) {
+    {
+        db::test::TempDir t;
+        const auto image = t / "Tarnik.AppImage";
+        write_text(image, "new");
+        write_text(previous_file(image), "old");
+        write_text(first_start_marker(image), "applied\n4.1\n");
+        AppliedCheck found;
+        {
+            const NoFileGrows full;
+            found = check_applied_update(image);
+        }
+        EXPECT_EQ(found.found, StartCheck::Nothing);
+        EXPECT_NE(found.problem.find("the update's first start couldn't be recorded, so the "
+                                     "update is kept without the check that it draws: writing " +
+                                     first_start_marker(image).string() + ": File too large"),
+                  std::string::npos)
+            << found.problem;
+        EXPECT_FALSE(fs::exists(first_start_marker(image)));
+        EXPECT_EQ(check_applied_update(image).found, StartCheck::Nothing);
+        EXPECT_EQ(file_text(image), "new");
+        EXPECT_EQ(rolled_back_version(image), std::nullopt);
+    }
+    ApplyStepRun f("#!/bin/sh\nrm -f '@marker@'\necho $$ > '@t@/new-pid'\nexec sleep 30\n");
+    EXPECT_EQ(f.run(std::chrono::milliseconds(300)), 0);
+    ASSERT_TRUE(appears(f.t / "new-pid"));
+    const auto pid =
+        rt::parse_unsigned<std::uint32_t>(trim_ascii_space(file_text(f.t / "new-pid")));
+    ASSERT_TRUE(pid);
+    EXPECT_EQ(::kill(static_cast<pid_t>(*pid), SIGKILL), 0);
+    EXPECT_EQ(::waitpid(static_cast<pid_t>(*pid), nullptr, 0), static_cast<pid_t>(*pid));
+    EXPECT_EQ(file_text(f.image), f.new_build);
+    EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
 }
 
 // A version that was taken back at a start stays back at every start

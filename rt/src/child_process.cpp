@@ -238,6 +238,7 @@ Result<pid_t, std::error_code> start_child(const ChildOptions& options) {
     }
     if (!failed && plan.close_other_fds)
         failed = add(::posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3));
+    short flags = 0;
     if (!failed && plan.default_signals) {
         sigset_t defaults, mask;
         sigfillset(&defaults);
@@ -245,10 +246,12 @@ Result<pid_t, std::error_code> start_child(const ChildOptions& options) {
         failed = add(::posix_spawnattr_setsigdefault(&setup.attr, &defaults));
         if (!failed)
             failed = add(::posix_spawnattr_setsigmask(&setup.attr, &mask));
-        if (!failed)
-            failed = add(::posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGDEF |
-                                                                     POSIX_SPAWN_SETSIGMASK));
+        flags |= POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
     }
+    if (options.new_session)
+        flags |= POSIX_SPAWN_SETSID;
+    if (!failed && flags != 0)
+        failed = add(::posix_spawnattr_setflags(&setup.attr, flags));
     if (failed)
         return err(failed);
     pid_t pid = -1;

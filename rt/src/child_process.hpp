@@ -44,6 +44,10 @@ struct ChildOptions {
     // Default handling for every signal and none blocked, whatever this
     // process ignores (it ignores SIGPIPE) or blocks.
     bool default_signals = false;
+    // A session and process group of its own (start_child), as a detached
+    // start gives, for a child that outlives us while we still watch it:
+    // no terminal's signals reach it, and its group ends with it.
+    bool new_session = false;
 };
 
 // Starts the program as our child; its pid, or why it couldn't run (the

@@ -124,3 +124,20 @@ TEST(ChildProcess, TheEndIsReadAsExitCodeOrSignal) {
         EXPECT_EQ(end->success(), c.success);
     }
 }
+
+// A child given a session of its own leads it (its session's number is its
+// own pid); one without stays in ours.
+TEST(ChildProcess, ANewSessionIsTheChildsOwn) {
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own);
+        auto options = program("/bin/sh", {"-c", "echo $$ $(cut -d' ' -f6 /proc/$$/stat)"});
+        options.new_session = own;
+        auto got = run_child_capture(options);
+        ASSERT_TRUE(got);
+        EXPECT_TRUE(got->first.success());
+        const auto& out = got->second;
+        const auto blank = out.find(' ');
+        ASSERT_NE(blank, std::string::npos) << out;
+        EXPECT_EQ(out.substr(0, blank) + "\n" == out.substr(blank + 1), own) << out;
+    }
+}

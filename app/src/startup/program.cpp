@@ -228,6 +228,9 @@ struct Primary {
     bool ended_cleanly = true;
     // The AppImage whose update starts for the first time.
     std::optional<std::filesystem::path> update_first_start;
+    // What the start's check of an applied update found wrong, said once
+    // the log is set up.
+    std::string update_problem;
 };
 
 // From the window to the end of the event loop; the runtime is shut down
@@ -450,7 +453,7 @@ bool start_waiting_update(const Primary& p) {
         return false;
     rt::ChildOptions options;
     options.program = image->string();
-    options.args = apply_update_arguments(*waiting, ::getpid(), p.args);
+    options.args = apply_update_arguments(*waiting, ::getpid(), p.folders.paths.state, p.args);
     if (auto started = rt::start_detached(options); !started) {
         tarnik::log::get("tarnik::updates")
             ->error("the update couldn't be applied: {} couldn't start: {}", image->string(),
@@ -501,6 +504,13 @@ int run_client(int argc, char** argv) {
         std::optional<ApplyTrust> trust;
         if (auto feed = make_feed_config(web.update_feed, web.update_feed_key, std::nullopt, {}))
             trust = ApplyTrust{feed->key, installed_package_version(version_text)};
+        // What it says of the build it installs belongs in the program's
+        // log, where a support file finds it. It waits for the build it
+        // starts, which a SIGCHLD ignored by whoever started it would hide.
+        std::signal(SIGCHLD, SIG_DFL);
+        std::optional<LogGuard> step_log;
+        if (const auto state = read_apply_step_arguments(args).state_folder)
+            step_log = set_up_logging(*state);
         return run_apply_update(args, trust);
     }
     Primary p;
@@ -510,15 +520,19 @@ int run_client(int argc, char** argv) {
     // drew a frame: the kept version starts in its place.
     if (const auto image = appimage_from_environment()) {
         const auto found = check_applied_update(*image);
-        if (found == StartCheck::RolledBack) {
+        if (found.found == StartCheck::RolledBack) {
+            // The log isn't set up this early: this start only hands over.
             std::fprintf(stderr, "the update didn't start; the previous version is back\n");
+            if (!found.problem.empty())
+                std::fprintf(stderr, "%s\n", found.problem.c_str());
             rt::ChildOptions again;
             again.program = image->string();
             again.args = args;
             return rt::start_detached(again) ? 0 : 1;
         }
-        if (found == StartCheck::FirstStart)
+        if (found.found == StartCheck::FirstStart)
             p.update_first_start = *image;
+        p.update_problem = found.problem;
     }
     p.opts = parse_start_options(args);
     set_start_arguments(args);
@@ -548,6 +562,8 @@ int run_client(int argc, char** argv) {
     if (p.folders.adopted)
         program_log()->info("Live uses the 4.0 Test's data where it is folder={}",
                             p.folders.adopted->string());
+    if (!p.update_problem.empty())
+        say_error(tarnik::log::get("tarnik::updates"), p.update_problem);
 
     if (!p.opts.snapshot_list) {
         // Made before it is locked and named: on a first start it may not

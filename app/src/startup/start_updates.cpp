@@ -62,7 +62,8 @@ void start_updates(StartContext& ctx) {
         return launch::dayz_is_running(proc);
     };
     h.appimage = appimage_from_environment();
-    h.start_apply = [](const std::filesystem::path& package) -> Result<void, std::string> {
+    h.start_apply = [state = ctx.folders.paths.state](
+                        const std::filesystem::path& package) -> Result<void, std::string> {
         // The AppImage itself, not the executable inside its mount, which
         // goes when this process ends.
         const auto exe = own_program();
@@ -70,7 +71,7 @@ void start_updates(StartContext& ctx) {
             return err(exe.error());
         rt::ChildOptions options;
         options.program = exe->string();
-        options.args = apply_update_arguments(package, ::getpid(), start_arguments());
+        options.args = apply_update_arguments(package, ::getpid(), state, start_arguments());
         if (auto started = rt::start_detached(options); !started)
             return err(exe->string() + " couldn't start: " + started.error().message());
         return {};

@@ -5,6 +5,7 @@
 #include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/feed.hpp"
 #include "rt/src/child_process.hpp"
+#include "rt/src/log.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/regular_file.hpp"
 #include "rt/src/text.hpp"
@@ -13,13 +14,17 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tarnik::app {
@@ -50,11 +55,9 @@ Result<void, std::string> write_all(int fd, const char* data, std::size_t n, con
     return {};
 }
 
-// Copies `from` into a new file `to` (0755), flushed to disk.
-Result<void, std::string> copy_flushed(const fs::path& from, const fs::path& to) {
-    auto in = rt::open_regular_file(from, rt::AtLink::Refuse);
-    if (!in)
-        return err(fmt::format("{}: {}", shown(from), in.error().message()));
+// Copies the open file `in` (`from` in what is said) into a new file `to`
+// (0755), flushed to disk.
+Result<void, std::string> copy_flushed(int in, const std::string& from, const fs::path& to) {
     std::error_code ec;
     fs::remove(to, ec);
     rt::UniqueFd out(
@@ -63,11 +66,11 @@ Result<void, std::string> copy_flushed(const fs::path& from, const fs::path& to)
         return err(sys_error(to));
     std::vector<char> buffer(1 << 16);
     for (;;) {
-        const auto n = ::read(in->get(), buffer.data(), buffer.size());
+        const auto n = ::read(in, buffer.data(), buffer.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return err(sys_error(from));
+            return err(fmt::format("{}: {}", from, std::strerror(errno)));
         }
         if (n == 0)
             break;
@@ -88,33 +91,156 @@ void sync_folder(const fs::path& folder) {
 constexpr std::string_view marker_applied = "applied";
 constexpr std::string_view marker_started = "started";
 
-// The version a first-start marker names: its second line.
-std::string marked_version(std::string_view marker) {
-    const auto first = marker.find('\n');
-    if (first == std::string_view::npos)
-        return {};
-    const auto rest = marker.substr(first + 1);
-    return std::string(trim_ascii_space(rest.substr(0, rest.find('\n'))));
+// Line `n` (from 0) of a first-start marker, trimmed; empty when it has none.
+std::string_view marker_line(std::string_view marker, int n) {
+    for (; n > 0; --n) {
+        const auto end = marker.find('\n');
+        if (end == std::string_view::npos)
+            return {};
+        marker.remove_prefix(end + 1);
+    }
+    return trim_ascii_space(marker.substr(0, marker.find('\n')));
 }
 
-// Puts the kept "<name>.previous" back over the AppImage, remembers the
-// version the marker names as taken back and drops the marker. False when
-// there is no kept build to put back.
-bool put_back_previous(const fs::path& appimage) {
-    std::error_code ec;
-    const auto previous = previous_file(appimage);
-    if (!fs::is_regular_file(fs::symlink_status(previous, ec)) ||
-        ::rename(previous.c_str(), appimage.c_str()) != 0)
-        return false;
-    sync_folder(appimage.parent_path());
-    const auto marker = first_start_marker(appimage);
-    if (auto text = rt::read_regular_file(marker, 4096, rt::AtLink::Refuse)) {
-        const auto version = marked_version(*text);
-        if (!version.empty())
-            (void)replace_file(rolled_back_note(appimage), version + "\n");
+// The version a first-start marker names: its second line.
+std::string marked_version(std::string_view marker) {
+    return std::string(marker_line(marker, 1));
+}
+
+// The words of `text` between spaces.
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> out;
+    while (!text.empty()) {
+        const auto start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos)
+            break;
+        text.remove_prefix(start);
+        const auto end = std::min(text.find(' '), text.size());
+        out.push_back(text.substr(0, end));
+        text.remove_prefix(end);
     }
-    fs::remove(marker, ec);
-    return true;
+    return out;
+}
+
+// This boot's id: with a process's start it tells that process from any
+// of an earlier boot that had the same number and started as long after
+// its boot.
+std::optional<std::string> boot_id() {
+    auto text = rt::read_regular_file("/proc/sys/kernel/random/boot_id", 256);
+    if (!text)
+        return std::nullopt;
+    const auto id = trim_ascii_space(*text);
+    if (id.empty() || words(id).size() != 1)
+        return std::nullopt;
+    return std::string(id);
+}
+
+// When process `pid` started, in clock ticks since the boot, while it
+// runs; none once it has ended (a zombie has) or it can't be read. A
+// number given again to a later process comes with a later start.
+std::optional<std::uint64_t> running_since(pid_t pid) {
+    auto stat = rt::read_regular_file(fmt::format("/proc/{}/stat", pid), 4096);
+    if (!stat)
+        return std::nullopt;
+    // The name between brackets may hold anything, brackets and spaces too:
+    // the fields that follow start after the last bracket, the state first.
+    const auto name_end = stat->rfind(')');
+    if (name_end == std::string::npos)
+        return std::nullopt;
+    const auto fields = words(std::string_view(*stat).substr(name_end + 1));
+    if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X" || fields[0] == "x")
+        return std::nullopt;
+    return rt::parse_unsigned<std::uint64_t>(trim_ascii_space(fields[19]));
+}
+
+// Who this start is, as a marker at "started" records it in its third
+// line: "<pid> <start> <boot id>".
+Result<std::string, std::string> own_start_record() {
+    const auto pid = ::getpid();
+    const auto since = running_since(pid);
+    if (!since)
+        return err(fmt::format("/proc/{}/stat can't be read", pid));
+    const auto boot = boot_id();
+    if (!boot)
+        return err(std::string("the boot's id can't be read"));
+    return fmt::format("{} {} {}", pid, *since, *boot);
+}
+
+// Whether the start that a marker at "started" names still runs. A marker
+// written before starts recorded themselves names none.
+bool recorded_start_runs(std::string_view marker) {
+    const auto who = words(marker_line(marker, 2));
+    if (who.size() != 3)
+        return false;
+    const auto pid = rt::parse_unsigned<std::uint32_t>(who[0]);
+    const auto since = rt::parse_unsigned<std::uint64_t>(who[1]);
+    if (!pid || *pid == 0 || *pid > std::uint32_t(std::numeric_limits<pid_t>::max()) || !since)
+        return false;
+    const auto boot = boot_id();
+    return boot && *boot == who[2] && running_since(static_cast<pid_t>(*pid)) == since;
+}
+
+// Starts check the marker one at a time: two that read it at "applied"
+// together would each record itself, and the record left could be that of
+// the one that hands itself to the other and ends, which a third start
+// would then take for a first start that never drew a frame. The lock is
+// on the AppImage's folder, since the marker itself is replaced whole.
+// Where the folder can't be locked the check goes on unlocked.
+class MarkerTurn {
+public:
+    explicit MarkerTurn(const fs::path& folder)
+        : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (folder_)
+            while (::flock(folder_.get(), LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+
+private:
+    rt::UniqueFd folder_; // closing it ends the turn
+};
+
+const std::shared_ptr<spdlog::logger>& apply_log() {
+    static const auto log = tarnik::log::get("tarnik::updates");
+    return log;
+}
+
+// What the apply step says reaches whoever started the program from a
+// terminal and, once the step has set it up, the program's log.
+void step_says(spdlog::level::level_enum level, const std::string& text) {
+    apply_log()->log(level, "{}", text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// What putting the kept build back left to say.
+struct PutBack {
+    // Why the version taken back couldn't be noted; none once it is.
+    std::optional<std::string> unnoted;
+};
+
+// Puts the kept "<name>.previous" back over the AppImage, notes `version`
+// (when known) as taken back and drops the marker. The error says why
+// there was nothing to put back, or why it couldn't be; the AppImage and
+// the marker are then as they were.
+Result<PutBack, std::string> put_back_previous(const fs::path& appimage,
+                                               const std::string& version) {
+    const auto previous = previous_file(appimage);
+    struct stat st {};
+    if (::lstat(previous.c_str(), &st) != 0)
+        return err(errno == ENOENT
+                       ? fmt::format("there is no previous version at {}", shown(previous))
+                       : sys_error(previous));
+    if (!S_ISREG(st.st_mode))
+        return err(fmt::format("{} isn't a file", shown(previous)));
+    if (::rename(previous.c_str(), appimage.c_str()) != 0)
+        return err(sys_error(appimage));
+    sync_folder(appimage.parent_path());
+    PutBack back;
+    if (!version.empty())
+        if (auto noted = replace_file(rolled_back_note(appimage), version + "\n"); !noted)
+            back.unnoted = noted.error();
+    std::error_code ec;
+    fs::remove(first_start_marker(appimage), ec);
+    return back;
 }
 
 void wait_for_end(pid_t pid) {
@@ -175,11 +301,20 @@ bool newer_than_rolled_back(std::string_view version,
     return !rolled_back || is_newer_version(version, *rolled_back);
 }
 
-Result<void, std::string> apply_update_file(const fs::path& package, const fs::path& appimage,
-                                            const ApplyTrust& trust) {
+Result<std::string, std::string>
+apply_update_file(const fs::path& package, const fs::path& appimage, const ApplyTrust& trust) {
+    auto downloads = DownloadFolder::open_existing(package.parent_path());
+    if (!downloads)
+        return err(downloads.error());
+    return apply_update_file(*downloads, package.filename(), appimage, trust);
+}
+
+Result<std::string, std::string> apply_update_file(const DownloadFolder& downloads,
+                                                   const fs::path& name, const fs::path& appimage,
+                                                   const ApplyTrust& trust) {
     if (auto why = refuse_apply_target(appimage))
         return err(*why);
-    const auto record = verify_ready_record(package, trust.key);
+    const auto record = verify_ready_record(downloads, name, trust.key);
     if (!record)
         return err(record.error());
     if (!is_newer_version(record->version, trust.installed_version))
@@ -192,28 +327,35 @@ Result<void, std::string> apply_update_file(const fs::path& package, const fs::p
     std::error_code ec;
     const fs::path folder = appimage.parent_path();
     const fs::path fresh = folder / ("." + appimage.filename().string() + ".new");
-    if (auto copied = copy_flushed(package, fresh); !copied) {
+    auto package = downloads.open_file(name);
+    if (!package)
+        return err(package.error());
+    if (auto copied = copy_flushed(package->get(), downloads.shown(name), fresh); !copied) {
         fs::remove(fresh, ec);
-        return copied;
+        return err(copied.error());
     }
     // The copy must be the checked package, byte for byte.
     if (file_sha256_hex(fresh) != record->sha256) {
         fs::remove(fresh, ec);
-        return err(fmt::format("{} didn't copy whole", shown(package)));
+        return err(fmt::format("{} didn't copy whole", downloads.shown(name)));
     }
     const fs::path previous = previous_file(appimage);
     fs::remove(previous, ec);
     if (::link(appimage.c_str(), previous.c_str()) != 0) {
-        if (auto kept = copy_flushed(appimage, previous); !kept) {
+        auto installed = rt::open_regular_file(appimage, rt::AtLink::Refuse);
+        auto kept = installed ? copy_flushed(installed->get(), shown(appimage), previous)
+                              : Result<void, std::string>(err(fmt::format(
+                                    "{}: {}", shown(appimage), installed.error().message())));
+        if (!kept) {
             fs::remove(fresh, ec);
-            return kept;
+            return err(kept.error());
         }
     }
     if (auto marked = replace_file(first_start_marker(appimage),
                                    std::string(marker_applied) + "\n" + record->version + "\n");
         !marked) {
         fs::remove(fresh, ec);
-        return marked;
+        return err(marked.error());
     }
     if (::rename(fresh.c_str(), appimage.c_str()) != 0) {
         const auto text = sys_error(appimage);
@@ -223,52 +365,89 @@ Result<void, std::string> apply_update_file(const fs::path& package, const fs::p
     }
     sync_folder(folder);
     // Installed: the download isn't waiting any more.
-    fs::remove(fs::path(package.native() + ".ready"), ec);
-    fs::remove(package, ec);
-    return {};
+    downloads.remove(name.native() + ".ready");
+    downloads.remove(name);
+    return record->version;
 }
 
 std::optional<fs::path> waiting_update(const fs::path& downloads, const fs::path& appimage,
                                        const ApplyTrust& trust) {
+    // Installing removes the download: never through a link at the folder.
+    auto folder = DownloadFolder::open_existing(downloads);
+    if (!folder)
+        return std::nullopt;
+    return waiting_update(*folder, appimage, trust);
+}
+
+std::optional<fs::path> waiting_update(const DownloadFolder& downloads, const fs::path& appimage,
+                                       const ApplyTrust& trust) {
     std::optional<fs::path> best;
     std::string best_version;
     const auto back = rolled_back_version(appimage);
-    // Installing removes the download: never through a link at the folder.
-    if (!is_plain_download_folder(downloads))
-        return best;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(downloads, ec)) {
-        const auto& p = e.path();
-        if (p.extension() != ".AppImage" || !e.is_regular_file(ec))
+    for (const auto& name : downloads.names()) {
+        if (name.extension() != ".AppImage")
             continue;
-        auto record = verify_ready_record(p, trust.key);
+        // Anything but a file of the folder's own is refused here.
+        auto record = verify_ready_record(downloads, name, trust.key);
         if (!record || !is_newer_version(record->version, trust.installed_version) ||
             !newer_than_rolled_back(record->version, back) ||
             (best && !is_newer_version(record->version, best_version)))
             continue;
-        best = p;
+        best = downloads.path() / name;
         best_version = record->version;
     }
     return best;
 }
 
-StartCheck check_applied_update(const fs::path& appimage) {
+AppliedCheck check_applied_update(const fs::path& appimage) {
     const auto marker = first_start_marker(appimage);
+    const MarkerTurn turn(appimage.parent_path());
     auto text = read_utf8_file(marker);
     if (!text)
-        return StartCheck::Nothing;
+        return {};
     if (std::string_view(*text).starts_with(marker_started)) {
+        // A start while the first is still on its way to its first frame
+        // (a second click on the launcher) leaves the marker to it; its own
+        // first frame, should it draw one, tells as much of the build.
+        if (recorded_start_runs(*text))
+            return {StartCheck::FirstStart, {}};
         // The new version started once and never drew a frame.
-        if (put_back_previous(appimage))
-            return StartCheck::RolledBack;
+        auto back = put_back_previous(appimage, marked_version(*text));
+        if (back) {
+            if (back->unnoted)
+                return {StartCheck::RolledBack,
+                        fmt::format("the version taken back couldn't be noted, so it may be "
+                                    "installed again: {}",
+                                    *back->unnoted)};
+            return {StartCheck::RolledBack, {}};
+        }
         std::error_code ec;
         fs::remove(marker, ec);
-        return StartCheck::Nothing;
+        return {StartCheck::Nothing,
+                fmt::format("the update didn't start last time, and the previous version "
+                            "couldn't be put back: {}",
+                            back.error())};
     }
-    std::string rest =
-        text->size() > marker_applied.size() ? text->substr(marker_applied.size()) : "";
-    (void)replace_file(marker, std::string(marker_started) + rest);
-    return StartCheck::FirstStart;
+    auto who = own_start_record();
+    auto recorded = who ? replace_file(marker, fmt::format("{}\n{}\n{}\n", marker_started,
+                                                           marked_version(*text), *who))
+                        : Result<void, std::string>(err(who.error()));
+    if (recorded)
+        return {StartCheck::FirstStart, {}};
+    // Unrecorded, the apply step would stop this start as one that hangs
+    // on its way in, and a later start would find nothing to tell it from
+    // one that never began: the update is kept as it is, unchecked, rather
+    // than a good build taken back.
+    std::error_code ec;
+    if (!fs::remove(marker, ec) && ec)
+        return {StartCheck::FirstStart,
+                fmt::format("the update's first start couldn't be recorded ({}), nor its marker "
+                            "removed ({}: {}): the update may be taken back",
+                            recorded.error(), shown(marker), ec.message())};
+    return {StartCheck::Nothing,
+            fmt::format("the update's first start couldn't be recorded, so the update is kept "
+                        "without the check that it draws: {}",
+                        recorded.error())};
 }
 
 void clear_first_start_marker(const fs::path& appimage) {
@@ -277,9 +456,15 @@ void clear_first_start_marker(const fs::path& appimage) {
 }
 
 std::vector<std::string> apply_update_arguments(const fs::path& package, int pid,
+                                                const fs::path& state_folder,
                                                 const std::vector<std::string>& start) {
-    std::vector<std::string> out = {std::string(apply_update_argument), package.string(),
-                                    "--wait-pid", std::to_string(pid), "--"};
+    std::vector<std::string> out = {std::string(apply_update_argument),
+                                    package.string(),
+                                    "--wait-pid",
+                                    std::to_string(pid),
+                                    "--state-folder",
+                                    state_folder.string(),
+                                    "--"};
     for (std::size_t i = 0; i < start.size(); ++i) {
         if (start[i] == "--wait-pid") {
             ++i;
@@ -290,61 +475,208 @@ std::vector<std::string> apply_update_arguments(const fs::path& package, int pid
     return out;
 }
 
-int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust) {
-    std::optional<fs::path> package;
-    std::optional<pid_t> wait;
-    std::vector<std::string> restart_args;
+ApplyStepArguments read_apply_step_arguments(const std::vector<std::string>& args) {
+    ApplyStepArguments step;
     std::size_t options_end = args.size();
     for (std::size_t i = 0; i < args.size(); ++i)
         if (args[i] == "--") {
             options_end = i;
-            restart_args.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            step.restart.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;
         }
     for (std::size_t i = 0; i + 1 < options_end; ++i) {
         if (args[i] == apply_update_argument)
-            package = fs::path(args[i + 1]);
+            step.package = fs::path(args[i + 1]);
+        else if (args[i] == "--state-folder")
+            step.state_folder = fs::path(args[i + 1]);
         else if (args[i] == "--wait-pid")
-            if (auto pid = rt::parse_unsigned<std::uint32_t>(args[i + 1]); pid && *pid > 0)
-                wait = static_cast<pid_t>(*pid);
+            if (auto pid = rt::parse_unsigned<std::uint32_t>(args[i + 1]);
+                pid && *pid > 0 && *pid <= std::uint32_t(std::numeric_limits<int>::max()))
+                step.wait_pid = static_cast<int>(*pid);
     }
-    if (!package) {
-        std::fprintf(stderr, "the update to apply isn't named\n");
+    return step;
+}
+
+namespace {
+
+// Whether the error of a build's start says that the build itself can't
+// run: not a program for this system, not executable, its interpreter or
+// loader missing or broken. Any other (no process or descriptor to spare,
+// no memory, arguments too long) is this step's own failure to start it,
+// which says nothing of the build.
+bool build_cant_run(const std::error_code& e) {
+    if (e.category() != std::system_category())
+        return false;
+    switch (e.value()) {
+    case ENOEXEC:
+    case EACCES:
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case EISDIR:
+    case ELIBBAD:
+    case EINVAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the marker still waits for the new build's first start: it
+// reads "applied". A marker that says "started", or is gone (the build
+// drew its first frame), or can't be read, doesn't.
+bool first_start_unrecorded(const fs::path& marker) {
+    auto text = rt::read_regular_file(marker, 4096, rt::AtLink::Refuse);
+    return text && std::string_view(*text).starts_with(marker_applied);
+}
+
+// What became of the new build the step started.
+struct FirstStartWatch {
+    enum class Kind {
+        Recorded,  // it recorded its first start: it is left to run
+        Ended,     // it ended before it did
+        Silent,    // it did neither within the limit, and was stopped
+        Unwatched, // its end can't be waited for
+    };
+    Kind kind = Kind::Recorded;
+    rt::ChildExit exit; // Ended; Unwatched: the wait's error
+};
+
+// Watches the build (our child, leading a session of its own) until its
+// first start is recorded, it ends, or the limit passes. The marker is
+// read again once the build has ended, since what it wrote before its end
+// is there: a build that records its start and ends (a later start handed
+// to a Tarnik already running) is no fault of its own.
+FirstStartWatch watch_first_start(pid_t pid, const fs::path& marker,
+                                  std::chrono::milliseconds limit) {
+    using Kind = FirstStartWatch::Kind;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            if (errno == EINTR)
+                continue;
+            return {Kind::Unwatched,
+                    {rt::ChildExit::Kind::WaitFailed, 0,
+                     std::error_code(errno, std::system_category())}};
+        }
+        if (info.si_pid == pid) {
+            const auto exit = rt::wait_child(pid);
+            if (!first_start_unrecorded(marker))
+                return {Kind::Recorded, exit};
+            return {Kind::Ended, exit};
+        }
+        if (!first_start_unrecorded(marker))
+            return {Kind::Recorded, {}};
+        if (std::chrono::steady_clock::now() >= until) {
+            // The whole session: an AppImage's runtime has a child of its own.
+            ::kill(-pid, SIGKILL);
+            (void)rt::wait_child(pid);
+            return {Kind::Silent, {}};
+        }
+        ::usleep(20'000);
+    }
+}
+
+void start_again(const rt::ChildOptions& options) {
+    if (auto started = rt::start_detached(options); !started)
+        step_says(spdlog::level::err,
+                  fmt::format("{} couldn't start: {}", options.program, started.error().message()));
+}
+
+// The new build `version` failed as `why` says: the previous build goes
+// back and starts in its place, and the version is noted as taken back.
+// What is said says only what was done.
+int take_back(const fs::path& appimage, const std::string& version, const std::string& why,
+              const rt::ChildOptions& start) {
+    auto back = put_back_previous(appimage, version);
+    if (!back) {
+        step_says(spdlog::level::err,
+                  fmt::format("the update to {} {}, and the previous version couldn't be put "
+                              "back: {}",
+                              version, why, back.error()));
+        return 1;
+    }
+    step_says(spdlog::level::err,
+              fmt::format("the update to {} {}; the previous version is back", version, why));
+    if (back->unnoted)
+        step_says(spdlog::level::warn,
+                  fmt::format("{} couldn't be noted as taken back, so it may be installed again: "
+                              "{}",
+                              version, *back->unnoted));
+    start_again(start);
+    return 1;
+}
+
+} // namespace
+
+int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
+                     std::chrono::milliseconds start_limit) {
+    const auto step = read_apply_step_arguments(args);
+    if (!step.package) {
+        step_says(spdlog::level::err, "the update to apply isn't named");
         return 2;
     }
-    if (wait)
-        wait_for_end(*wait);
+    if (step.wait_pid)
+        wait_for_end(static_cast<pid_t>(*step.wait_pid));
     const auto appimage = appimage_from_environment();
     if (!appimage) {
-        std::fprintf(stderr, "there is no AppImage to update\n");
+        step_says(spdlog::level::err, "there is no AppImage to update");
         return 1;
     }
-    auto applied =
-        trust ? apply_update_file(*package, *appimage, *trust)
-              : Result<void, std::string>(err(std::string("the update feed's key isn't known")));
-    if (!applied)
-        std::fprintf(stderr, "the update couldn't be applied: %s\n", applied.error().c_str());
     rt::ChildOptions options;
     options.program = appimage->string();
-    options.args = std::move(restart_args);
-    auto started = rt::start_detached(options);
-    if (!started && applied) {
-        // The new build can't even be run (not a program for this system,
-        // say): no start of it will ever take the update back, so this
-        // step does, and the previous build starts in its place.
-        std::fprintf(stderr, "the update couldn't start (%s); the previous version is back\n",
-                     started.error().message().c_str());
-        if (put_back_previous(*appimage)) {
-            applied = err(std::string("the update couldn't start"));
-            started = rt::start_detached(options);
-        }
-    }
-    if (!started) {
-        std::fprintf(stderr, "%s couldn't start: %s\n", appimage->c_str(),
-                     started.error().message().c_str());
+    options.args = step.restart;
+    auto applied = trust ? apply_update_file(*step.package, *appimage, *trust)
+                         : Result<std::string, std::string>(
+                               err(std::string("the update feed's key isn't known")));
+    if (!applied) {
+        step_says(spdlog::level::err,
+                  fmt::format("the update couldn't be applied: {}", applied.error()));
+        start_again(options);
         return 1;
     }
-    return applied ? 0 : 1;
+    const std::string& version = *applied;
+    // Our own child, so that its end is seen; in a session of its own, as
+    // a detached start would be, since it outlives this step.
+    auto watched = options;
+    watched.new_session = true;
+    auto pid = rt::start_child(watched);
+    if (!pid && !build_cant_run(pid.error())) {
+        // Nothing of the build was tried: it stays, and its next start is
+        // its first.
+        step_says(spdlog::level::err,
+                  fmt::format("the update to {} is installed, but couldn't be started: {}; it "
+                              "starts with Tarnik's next start",
+                              version, pid.error().message()));
+        return 1;
+    }
+    if (!pid)
+        return take_back(*appimage, version,
+                         fmt::format("can't be run ({})", pid.error().message()), options);
+    using Kind = FirstStartWatch::Kind;
+    const auto seen = watch_first_start(*pid, first_start_marker(*appimage), start_limit);
+    switch (seen.kind) {
+    case Kind::Recorded:
+        apply_log()->info("the update has started version={}", version);
+        return 0;
+    case Kind::Unwatched:
+        step_says(spdlog::level::warn,
+                  fmt::format("the update to {} is left to run: its start can't be followed: {}",
+                              version, seen.exit.error.message()));
+        return 0;
+    case Kind::Ended:
+        return take_back(*appimage, version,
+                         fmt::format("ended before its start was recorded ({})",
+                                     rt::describe_child_exit(seen.exit)),
+                         options);
+    case Kind::Silent:
+        break;
+    }
+    return take_back(*appimage, version,
+                     fmt::format("didn't record its start within {:g} s and was stopped",
+                                 std::chrono::duration<double>(start_limit).count()),
+                     options);
 }
 
 } // namespace tarnik::app

@@ -5,13 +5,18 @@
 // ".<name>.new" and flushed to disk, the old file is kept as
 // "<name>.previous", and the new file is renamed over the old: the
 // AppImage is always one whole file. A marker beside it says that the new
-// version hasn't drawn its first frame yet; a start that finds the marker
-// of a start that never got that far puts "<name>.previous" back.
+// version hasn't drawn its first frame yet: "applied" until its first
+// start records itself there, "started" from then on, with the version
+// and which process that start is. The apply step watches the build it
+// starts until that record, and a start that finds the marker of a start
+// that ended before its first frame puts "<name>.previous" back.
 // Blocking file work.
 
+#include "app/src/updates/download_folder.hpp"
 #include "rt/src/result.hpp"
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,29 +47,52 @@ struct ApplyTrust {
 // Checks the package against its record, which the feed's key must vouch
 // for (verify_ready_record), and installs it over `appimage`, leaving the
 // first-start marker; the installed download and its record go. A version
-// that was taken back there, or an older one, isn't installed. The error
-// is its text.
-Result<void, std::string> apply_update_file(const std::filesystem::path& package,
-                                            const std::filesystem::path& appimage,
-                                            const ApplyTrust& trust);
+// that was taken back there, or an older one, isn't installed. Gives the
+// version installed; the error is its text. The package's folder is opened
+// once, refusing a link at its name, and read and emptied through it.
+Result<std::string, std::string> apply_update_file(const std::filesystem::path& package,
+                                                   const std::filesystem::path& appimage,
+                                                   const ApplyTrust& trust);
+// The same of the package `name` of a download folder already open.
+Result<std::string, std::string> apply_update_file(const DownloadFolder& downloads,
+                                                   const std::filesystem::path& name,
+                                                   const std::filesystem::path& appimage,
+                                                   const ApplyTrust& trust);
 
 // The newest update downloaded into `downloads` that the feed's key vouches
 // for and that is newer than the installed version and than a version taken
 // back at `appimage`: what a start installs when the last run didn't
-// restart into it. None when there is none.
+// restart into it. None when there is none, or the folder is a link.
 std::optional<std::filesystem::path> waiting_update(const std::filesystem::path& downloads,
+                                                    const std::filesystem::path& appimage,
+                                                    const ApplyTrust& trust);
+// The same of a download folder already open.
+std::optional<std::filesystem::path> waiting_update(const DownloadFolder& downloads,
                                                     const std::filesystem::path& appimage,
                                                     const ApplyTrust& trust);
 
 // What the start found of an applied update.
 enum class StartCheck {
-    Nothing,    // no update was applied
-    FirstStart, // this is the new version's first start: the marker waits for its first frame
+    Nothing, // no update was applied, or it is kept unchecked
+    // The new version hasn't drawn a frame yet: this is its first start, or
+    // one while its first start still runs. The marker waits for a frame.
+    FirstStart,
     RolledBack, // the last start of the new version drew nothing: the previous file is back
 };
 
-// Run first thing at start when the program runs from an AppImage.
-StartCheck check_applied_update(const std::filesystem::path& appimage);
+struct AppliedCheck {
+    StartCheck found = StartCheck::Nothing;
+    // What went wrong on the way, for the start to say: the previous build
+    // couldn't be put back (the start then goes on as Nothing), or the
+    // version taken back couldn't be noted. Empty when nothing did.
+    std::string problem;
+};
+
+// Run first thing at start when the program runs from an AppImage. A
+// start that can't record itself in the marker removes it: the update is
+// then kept without the check that it draws, which is said, rather than
+// taken back for a start that was never seen.
+AppliedCheck check_applied_update(const std::filesystem::path& appimage);
 
 // The new version has drawn its first frame: the marker goes.
 void clear_first_start_marker(const std::filesystem::path& appimage);
@@ -86,16 +114,39 @@ bool newer_than_rolled_back(std::string_view version,
                             const std::optional<std::string>& rolled_back);
 
 // The apply step's arguments: "--apply-update <package> --wait-pid <pid>
-// --" and then the arguments the new version starts with (`start` without
-// its own "--wait-pid").
+// --state-folder <folder> --" and then the arguments the new version starts
+// with (`start` without its own "--wait-pid"). The state folder is the
+// program's, whose log the step writes to.
 std::vector<std::string> apply_update_arguments(const std::filesystem::path& package, int pid,
+                                                const std::filesystem::path& state_folder,
                                                 const std::vector<std::string>& start);
 
+// The apply step's arguments read back.
+struct ApplyStepArguments {
+    std::optional<std::filesystem::path> package;
+    std::optional<int> wait_pid;
+    std::optional<std::filesystem::path> state_folder;
+    std::vector<std::string> restart;
+};
+ApplyStepArguments read_apply_step_arguments(const std::vector<std::string>& args);
+
+// How long the apply step gives the new build to record its first start,
+// the first thing it does once it runs. One that neither does nor ends in
+// that time hangs on its way in (its loader, its runtime): it is stopped
+// and taken back, or every start of it would hang the same way.
+inline constexpr std::chrono::milliseconds first_start_limit = std::chrono::seconds(60);
+
 // The apply step as its own process: waits for --wait-pid to end, applies
-// the package to $APPIMAGE and starts it with the arguments after "--".
-// Its exit status.
+// the package to $APPIMAGE and starts it with the arguments after "--",
+// then watches it until its first start is recorded. A build that ends
+// before that, or can't be run at all, is taken back: the previous build
+// is put back, noted as taken back and started with the same arguments.
+// A build that records its start is left to run. Its exit status: 0 once
+// the new build runs. What it says goes to standard error and, once the
+// program's log is set up, to the log.
 // Without a key (the feed's settings can't be read) nothing is applied and
 // the old version starts again.
-int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust);
+int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
+                     std::chrono::milliseconds start_limit = first_start_limit);
 
 } // namespace tarnik::app

@@ -1,7 +1,6 @@
 #include "app/src/updates/feed.hpp"
 
 #include "app/src/files/file_hash.hpp"
-#include "app/src/files/file_write.hpp"
 #include "app/src/updates/download_folder.hpp"
 #include "net/src/http_client.hpp"
 #include "rt/src/numbers.hpp"
@@ -18,8 +17,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef TARNIK_UPDATE_FEED_KEY
@@ -439,23 +438,16 @@ std::optional<std::string> track_newest_version(const FeedConfig& config, int tr
 
 Result<void, std::string> fetch_checked(const FeedConfig& config, const std::string& url,
                                         std::uint64_t size, const std::string& sha256,
-                                        const fs::path& to,
+                                        const DownloadFolder& folder, const fs::path& name,
                                         const std::function<void(std::uint64_t)>& progress,
                                         const std::atomic<bool>* abort) {
-    // The file is made and removed through its folder's own descriptor,
-    // never through a link at the folder's name.
-    auto folder = open_download_folder(to.parent_path());
-    if (!folder)
-        return err(folder.error());
-    const auto name = to.filename();
-    (void)::unlinkat(folder->get(), name.c_str(), 0);
-    rt::UniqueFd fd(::openat(folder->get(), name.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd)
-        return err(fmt::format("{}: {}", utf8_lossy(to.native()), std::strerror(errno)));
+    auto made = folder.create(name);
+    if (!made)
+        return err(made.error());
+    rt::UniqueFd fd = std::move(*made);
     auto drop = [&](std::string text) -> Result<void, std::string> {
         fd = rt::UniqueFd();
-        (void)::unlinkat(folder->get(), name.c_str(), 0);
+        folder.remove(name);
         return err(std::move(text));
     };
     net::HttpConfig http;
@@ -502,9 +494,9 @@ Result<void, std::string> fetch_checked(const FeedConfig& config, const std::str
     if (written != size)
         return drop(fmt::format("the update was {} bytes, not {}", written, size));
     if (::fsync(fd.get()) != 0)
-        return drop(fmt::format("{}: {}", utf8_lossy(to.native()), std::strerror(errno)));
-    fd = rt::UniqueFd();
-    const auto digest = file_sha256_hex(to);
+        return drop(fmt::format("{}: {}", folder.shown(name), std::strerror(errno)));
+    // The bytes written, read back through the same descriptor.
+    const auto digest = open_file_sha256_hex(fd.get());
     if (!digest || *digest != sha256)
         return drop("the update's checksum doesn't match");
     return {};
@@ -516,7 +508,10 @@ Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
                                                    const std::atomic<bool>* abort) {
     if (!usable_version_text(release.version))
         return err(std::string("the update's version can't be used"));
-    const fs::path part = config.downloads / (release.version + ".part");
+    auto folder = DownloadFolder::open(config.downloads);
+    if (!folder)
+        return err(folder.error());
+    const fs::path part = release.version + ".part";
     int last_percent = -1;
     const std::uint64_t total = release.size == 0 ? 1 : release.size;
     auto heard = [&](std::uint64_t bytes) {
@@ -526,34 +521,28 @@ Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
             progress(percent);
         }
     };
-    auto fetched =
-        fetch_checked(config, release.url, release.size, release.sha256, part, heard, abort);
+    auto fetched = fetch_checked(config, release.url, release.size, release.sha256, *folder, part,
+                                 heard, abort);
     if (!fetched)
         return err(fetched.error());
-    return make_ready(config, release, part);
+    return make_ready(release, *folder, part);
 }
 
-Result<ReadyPackage, std::string> make_ready(const FeedConfig& config, const FeedRelease& release,
-                                             const fs::path& part) {
-    const fs::path package = config.downloads / (release.version + ".AppImage");
-    auto folder = open_download_folder(config.downloads);
-    if (!folder)
-        return err(folder.error());
-    if (::renameat(AT_FDCWD, part.c_str(), folder->get(), package.filename().c_str()) != 0) {
-        const auto text = fmt::format("{}: {}", utf8_lossy(package.native()), std::strerror(errno));
-        std::error_code remove_ec;
-        fs::remove(part, remove_ec);
-        return err(text);
+Result<ReadyPackage, std::string> make_ready(const FeedRelease& release,
+                                             const DownloadFolder& folder, const fs::path& part) {
+    const fs::path package = release.version + ".AppImage";
+    if (auto renamed = folder.rename(part, package); !renamed) {
+        folder.remove(part);
+        return err(renamed.error());
     }
-    ReadyPackage ready{package, release.version, release.size, release.sha256};
+    ReadyPackage ready{folder.path() / package, release.version, release.size, release.sha256};
     const json record = {{"version", ready.version},
                          {"size", ready.size},
                          {"sha256", ready.sha256},
                          {"feed", release.feed},
                          {"signature", release.signature}};
-    if (auto saved =
-            replace_file(fs::path(package.native() + ".ready"),
-                         record.dump(-1, ' ', false, json::error_handler_t::replace), 0600);
+    if (auto saved = folder.replace(package.native() + ".ready",
+                                    record.dump(-1, ' ', false, json::error_handler_t::replace));
         !saved)
         return err(saved.error());
     return ready;
@@ -561,15 +550,28 @@ Result<ReadyPackage, std::string> make_ready(const FeedConfig& config, const Fee
 
 Result<ReadyPackage, std::string> verify_ready_record(const fs::path& package,
                                                       const std::array<unsigned char, 32>& key) {
-    const fs::path record_path(package.native() + ".ready");
-    auto text = rt::read_regular_file(record_path, 2 * feed_limit + signature_limit + 4096,
-                                      rt::AtLink::Refuse);
+    auto folder = DownloadFolder::open_existing(package.parent_path());
+    if (!folder)
+        return err(folder.error());
+    return verify_ready_record(*folder, package.filename(), key);
+}
+
+Result<ReadyPackage, std::string> verify_ready_record(const DownloadFolder& folder,
+                                                      const fs::path& name,
+                                                      const std::array<unsigned char, 32>& key) {
+    const auto shown = folder.shown(name);
+    auto record_file = folder.open_file(name.native() + ".ready");
+    auto text = record_file ? rt::read_open_file(record_file->get(),
+                                                 2 * feed_limit + signature_limit + 4096)
+                            : Result<std::string, std::error_code>(
+                                  err(std::make_error_code(std::errc::no_such_file_or_directory)));
     if (!text)
-        return err(fmt::format("{} has no record of its download", utf8_lossy(package.native())));
+        return err(fmt::format("{} has no record of its download", shown));
     const json j = json::parse(*text, nullptr, false);
-    auto str = [&](const char* name) {
-        return j.is_object() && j.contains(name) && j[name].is_string() ? j[name].get<std::string>()
-                                                                        : std::string();
+    auto str = [&](const char* member_name) {
+        return j.is_object() && j.contains(member_name) && j[member_name].is_string()
+                   ? j[member_name].get<std::string>()
+                   : std::string();
     };
     const auto version = str("version");
     const auto sha256 = str("sha256");
@@ -577,13 +579,12 @@ Result<ReadyPackage, std::string> verify_ready_record(const fs::path& package,
     const auto signature = from_base64(str("signature"));
     if (!j.is_object() || !j.contains("size") || !j["size"].is_number_unsigned() ||
         !usable_version_text(version) || !is_hex64(sha256))
-        return err(fmt::format("{}'s record can't be read", utf8_lossy(package.native())));
+        return err(fmt::format("{}'s record can't be read", shown));
     const auto size = j["size"].get<std::uint64_t>();
     // The record alone is a file anyone who can write the cache could
     // write: only the feed's key vouches for the package.
     if (!signature || !feed_signature_valid(feed, *signature, key))
-        return err(fmt::format("{}'s record isn't vouched for by the update feed's key",
-                               utf8_lossy(package.native())));
+        return err(fmt::format("{}'s record isn't vouched for by the update feed's key", shown));
     bool offered = false;
     const json doc = json::parse(feed, nullptr, false);
     if (const json* assets = doc.is_discarded() ? nullptr : feed_assets(doc))
@@ -593,15 +594,17 @@ Result<ReadyPackage, std::string> verify_ready_record(const fs::path& package,
                 hex_of(text_member(a, "Sha256")) == sha256)
                 offered = true;
     if (!offered)
-        return err(
-            fmt::format("{} isn't a package its signed feed offers", utf8_lossy(package.native())));
-    std::error_code ec;
-    const auto file_size = fs::file_size(package, ec);
-    const auto digest = ec ? std::nullopt : file_sha256_hex(package);
-    if (ec || file_size != size || !digest || *digest != sha256)
-        return err(
-            fmt::format("{} isn't the update that was downloaded", utf8_lossy(package.native())));
-    return ReadyPackage{package, version, size, sha256};
+        return err(fmt::format("{} isn't a package its signed feed offers", shown));
+    // The size and the digest of one open file: what was checked is what
+    // the caller goes on to read.
+    auto file = folder.open_file(name);
+    struct stat st {};
+    const bool sized =
+        file && ::fstat(file->get(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) == size;
+    const auto digest = sized ? open_file_sha256_hex(file->get()) : std::nullopt;
+    if (!digest || *digest != sha256)
+        return err(fmt::format("{} isn't the update that was downloaded", shown));
+    return ReadyPackage{folder.path() / name, version, size, sha256};
 }
 
 } // namespace tarnik::app

@@ -7,6 +7,7 @@
 // isn't signed by the built-in key is believed. Blocking network and file
 // work.
 
+#include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/package/version_order.hpp"
 #include "rt/src/result.hpp"
 
@@ -153,39 +154,48 @@ struct ReadyPackage {
     std::string sha256;
 };
 
-// Fetches `url` into the new file `to`, at most `size` bytes, and checks
-// that it is `size` bytes with the SHA-256 `sha256`. `progress` hears the
-// bytes so far after each piece; `abort` stops it. A transfer that moves no
-// byte for the feed's stall time fails, and so does one that runs past the
-// feed's transfer floor plus `size` at its slowest rate. The file is made
-// in its folder as open_download_folder opens it. A failure leaves no file;
-// the error is its text ("cancelled" for a stop).
+// Fetches `url` into the new file `name` of the download folder, at most
+// `size` bytes, and checks that it is `size` bytes with the SHA-256
+// `sha256`. `progress` hears the bytes so far after each piece; `abort`
+// stops it. A transfer that moves no byte for the feed's stall time fails,
+// and so does one that runs past the feed's transfer floor plus `size` at
+// its slowest rate. A failure leaves no file; the error is its text
+// ("cancelled" for a stop).
 Result<void, std::string> fetch_checked(const FeedConfig& config, const std::string& url,
                                         std::uint64_t size, const std::string& sha256,
-                                        const std::filesystem::path& to,
+                                        const DownloadFolder& folder,
+                                        const std::filesystem::path& name,
                                         const std::function<void(std::uint64_t)>& progress,
                                         const std::atomic<bool>* abort);
 
 // Downloads the release's full package to "<downloads>/<version>.part",
-// checks its size and SHA-256, and makes it ready (make_ready). `progress`
-// hears the percent after each piece; `abort` stops it. A stopped or failed
-// download leaves no file. The error is its text ("cancelled" for a stop).
+// checks its size and SHA-256, and makes it ready (make_ready), all in the
+// one download folder it opens. `progress` hears the percent after each
+// piece; `abort` stops it. A stopped or failed download leaves no file. The
+// error is its text ("cancelled" for a stop).
 Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
                                                    const FeedRelease& release,
                                                    const std::function<void(int)>& progress,
                                                    const std::atomic<bool>* abort);
 
-// Renames the checked package `part` to "<downloads>/<version>.AppImage"
-// and writes the record "<version>.AppImage.ready" beside it: the version,
-// size and SHA-256, with the signed feed that vouches for them.
-Result<ReadyPackage, std::string> make_ready(const FeedConfig& config, const FeedRelease& release,
+// Renames the checked package `part` of the download folder to
+// "<version>.AppImage" and writes the record "<version>.AppImage.ready"
+// beside it: the version, size and SHA-256, with the signed feed that
+// vouches for them.
+Result<ReadyPackage, std::string> make_ready(const FeedRelease& release,
+                                             const DownloadFolder& folder,
                                              const std::filesystem::path& part);
 
 // The record of a ready package, trusted only as far as the feed's key
 // vouches for it: the feed it carries is signed by `key` and offers a full
 // package of the record's version, size and SHA-256, and the package is
-// those bytes. The error says which of these failed.
+// those bytes. The error says which of these failed. Read from the
+// package's folder, which a link at its name can't stand in for.
 Result<ReadyPackage, std::string> verify_ready_record(const std::filesystem::path& package,
+                                                      const std::array<unsigned char, 32>& key);
+// The same of the package `name` of a download folder already open.
+Result<ReadyPackage, std::string> verify_ready_record(const DownloadFolder& folder,
+                                                      const std::filesystem::path& name,
                                                       const std::array<unsigned char, 32>& key);
 
 } // namespace tarnik::app

@@ -2,6 +2,7 @@
 
 #include "app/src/files/file_hash.hpp"
 #include "app/src/updates/apply.hpp"
+#include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/package/zstd_delta.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/regular_file.hpp"
@@ -10,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace tarnik::app {
 
@@ -24,11 +26,11 @@ const std::shared_ptr<spdlog::logger>& jobs_log() {
 
 // Removes the files of one delta download, whatever becomes of it.
 struct DeltaScratch {
-    std::vector<fs::path> files;
+    const DownloadFolder& folder;
+    std::vector<fs::path> names;
     ~DeltaScratch() {
-        std::error_code ec;
-        for (const auto& f : files)
-            fs::remove(f, ec);
+        for (const auto& n : names)
+            folder.remove(n);
     }
 };
 
@@ -36,8 +38,12 @@ Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m
                                                           const FeedRelease& found,
                                                           const std::function<void(int)>& progress,
                                                           const std::atomic<bool>* abort) {
-    const auto& dl = m.feed.downloads;
-    DeltaScratch scratch;
+    // One folder for the whole chain: every delta, every step between and
+    // the package they make go through the descriptor checked here.
+    auto folder = DownloadFolder::open(m.feed.downloads);
+    if (!folder)
+        return err(folder.error());
+    DeltaScratch scratch{*folder, {}};
     std::uint64_t total = 0;
     for (const auto& d : found.deltas)
         total += d.size;
@@ -46,7 +52,7 @@ Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m
     // Every delta is fetched and checked before any is applied.
     std::vector<fs::path> deltas;
     for (const auto& d : found.deltas) {
-        const fs::path file = dl / (d.base + "-" + d.version + ".delta");
+        const fs::path file = d.base + "-" + d.version + ".delta";
         auto heard = [&](std::uint64_t bytes) {
             const int percent = total == 0 ? 100 : static_cast<int>((before + bytes) * 100 / total);
             if (percent != last_percent && progress) {
@@ -54,52 +60,66 @@ Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m
                 progress(percent);
             }
         };
-        auto fetched = fetch_checked(m.feed, d.url, d.size, d.sha256, file, heard, abort);
+        auto fetched = fetch_checked(m.feed, d.url, d.size, d.sha256, *folder, file, heard, abort);
         if (!fetched)
             return err(fetched.error() == "cancelled"
                            ? fetched.error()
                            : fmt::format("the delta to {}: {}", d.version, fetched.error()));
-        // Only what was made here goes again: a failed fetch leaves nothing,
-        // and its name may lie in a folder that isn't the download folder.
-        scratch.files.push_back(file);
+        // Only what was made here goes again: a failed fetch leaves nothing.
+        scratch.names.push_back(file);
         before += d.size;
         deltas.push_back(file);
     }
-    fs::path at = *m.installed;
+    // The first step's base is the installed AppImage; each later one the
+    // step before it, in the folder.
+    auto base = rt::open_regular_file(*m.installed);
+    if (!base)
+        return err(
+            fmt::format("{}: {}", utf8_lossy(m.installed->native()), base.error().message()));
+    rt::UniqueFd at = std::move(*base);
+    std::string at_shown = utf8_lossy(m.installed->native());
+    std::optional<fs::path> at_name;
     for (std::size_t i = 0; i < deltas.size(); ++i) {
         if (abort && abort->load())
             return err(std::string("cancelled"));
         const auto& d = found.deltas[i];
-        const fs::path out = dl / (d.version + ".patched");
+        auto delta = folder->open_file(deltas[i]);
+        if (!delta)
+            return err(fmt::format("the delta to {}: {}", d.version, delta.error()));
+        const fs::path out = d.version + ".patched";
         // No step makes more than the full package the signed feed gives:
         // a patch of a few bytes could otherwise fill the disk before the
         // result is checked.
-        auto made = apply_zstd_delta(at, deltas[i], out, found.size);
+        auto made = apply_zstd_delta({at.get(), at_shown}, {delta->get(), folder->shown(deltas[i])},
+                                     {folder->fd(), out, folder->shown(out)}, found.size);
         if (!made)
             return err(
                 fmt::format("the delta to {} couldn't be applied: {}", d.version, made.error()));
-        scratch.files.push_back(out);
+        scratch.names.push_back(out);
+        auto next = folder->open_file(out);
+        if (!next)
+            return err(next.error());
         // A step's base goes once the next is made: no more than two
         // packages lie on the disk at once, however long the chain.
-        if (i > 0) {
-            std::error_code ec;
-            fs::remove(at, ec);
-        }
-        at = out;
+        if (at_name)
+            folder->remove(*at_name);
+        at = std::move(*next);
+        at_name = out;
+        at_shown = folder->shown(out);
     }
     // The patched package is trusted as the full one is: by the feed's
     // size and SHA-256 of the full package.
-    std::error_code ec;
-    const auto size = fs::file_size(at, ec);
-    if (ec || size != found.size || file_sha256_hex(at) != found.sha256)
+    struct stat st {};
+    if (!at_name || ::fstat(at.get(), &st) != 0 ||
+        static_cast<std::uint64_t>(st.st_size) != found.size ||
+        open_file_sha256_hex(at.get()) != found.sha256)
         return err(
             fmt::format("the package patched to {} isn't the one the feed offers", found.version));
-    const fs::path part = dl / (found.version + ".part");
-    fs::remove(part, ec);
-    fs::rename(at, part, ec);
-    if (ec)
-        return err(fmt::format("{}: {}", utf8_lossy(part.native()), ec.message()));
-    return make_ready(m.feed, found, part);
+    const fs::path part = found.version + ".part";
+    folder->remove(part);
+    if (auto renamed = folder->rename(*at_name, part); !renamed)
+        return err(renamed.error());
+    return make_ready(found, *folder, part);
 }
 
 } // namespace

@@ -14,6 +14,10 @@
 #include "app/tests/test_support.hpp"
 #include "db/tests/support.hpp"
 #include "net/tests/support/web_stand_in.hpp"
+#include "rt/src/child_process.hpp"
+#include "rt/src/numbers.hpp"
+#include "rt/src/text.hpp"
+#include "rt/src/unique_fd.hpp"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -28,7 +32,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace tarnik::app {
 namespace {
@@ -561,6 +573,44 @@ TEST(UpdateDownload, ADownloadFolderThatIsALinkOrAFileIsRefused) {
     EXPECT_EQ(file_text(t / "file"), "not a folder");
 }
 
+// The download folder's name swapped for a link once the download is under
+// way: what the download goes on to do (the digest, the steps between the
+// deltas, the rename, the record) stays in the folder it checked, and
+// nothing reaches the link's target.
+TEST(UpdateDownload, AFolderSwappedForALinkAfterItsCheckSendsNothingElsewhere) {
+    for (const bool through_deltas : {false, true}) {
+        SCOPED_TRACE(through_deltas);
+        DeltaFeed f;
+        auto& t = f.t;
+        if (!through_deltas)
+            f.installed_version = "4.0.3"; // no chain from here: the full package
+        const auto m = f.manager();
+        const auto found = check_update_job(m);
+        ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+        ASSERT_EQ(found.release.deltas.empty(), !through_deltas);
+        fs::create_directories(t / "dl");
+        fs::create_directory(t / "outside");
+        bool swapped = false;
+        auto swap = [&](int) {
+            if (swapped)
+                return;
+            swapped = true;
+            fs::rename(t / "dl", t / "checked");
+            fs::create_directory_symlink(t / "outside", t / "dl");
+        };
+        auto ready = download_update_job(m, found.release, swap, nullptr);
+        ASSERT_TRUE(swapped);
+        ASSERT_TRUE(ready) << ready.error();
+        EXPECT_TRUE(fs::is_empty(t / "outside"));
+        std::set<std::string> left;
+        for (const auto& e : fs::directory_iterator(t / "checked"))
+            left.insert(e.path().filename().string());
+        EXPECT_EQ(left, (std::set<std::string>{"4.0.6.AppImage", "4.0.6.AppImage.ready"}));
+        EXPECT_EQ(file_text(t / "checked/4.0.6.AppImage"), f.c);
+        EXPECT_TRUE(verify_ready_record(t / "checked/4.0.6.AppImage", test_public_key()));
+    }
+}
+
 // A signed delta of a few hundred bytes that would make megabytes stops at
 // the size the signed feed gives the full package, and the full package
 // is fetched in its place.
@@ -583,6 +633,41 @@ TEST(UpdateJobs, ADeltaThatGrowsPastTheFullPackageStopsThere) {
     EXPECT_TRUE(logs.has("the delta to 4.0.5 couldn't be applied")) << logs.text();
     EXPECT_TRUE(logs.has("makes a larger file than the update's")) << logs.text();
     EXPECT_EQ(f.site.asked("/updates/v4/4.0.6.AppImage"), 1u);
+}
+
+// The number of a process that has ended.
+pid_t ended_process() {
+    rt::ChildOptions o;
+    o.program = "/bin/true";
+    auto pid = rt::start_child(o);
+    EXPECT_TRUE(pid) << pid.error().message();
+    if (!pid)
+        return 0;
+    (void)rt::wait_child(*pid);
+    return *pid;
+}
+
+// The start a first-start marker records: "<pid> <start> <boot>".
+std::vector<std::string> recorded_start(const fs::path& image) {
+    std::istringstream marker(file_text(first_start_marker(image)));
+    std::string line;
+    for (int i = 0; i < 3; ++i)
+        std::getline(marker, line);
+    std::istringstream words(line);
+    std::vector<std::string> who;
+    for (std::string w; words >> w;)
+        who.push_back(w);
+    return who;
+}
+
+// The first start the marker records ends before its first frame.
+void recorded_start_ends(const fs::path& image) {
+    auto who = recorded_start(image);
+    ASSERT_EQ(who.size(), 3u) << file_text(first_start_marker(image));
+    const auto text = file_text(first_start_marker(image));
+    write_text(first_start_marker(image), text.substr(0, text.find(who[0])) +
+                                              std::to_string(ended_process()) + " " + who[1] + " " +
+                                              who[2] + "\n");
 }
 
 TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
@@ -614,15 +699,16 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     EXPECT_EQ(fs::status(image).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     // The first start marks itself; one that draws its first frame keeps
     // the update.
-    EXPECT_EQ(check_applied_update(image), StartCheck::FirstStart);
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
     clear_first_start_marker(image);
-    EXPECT_EQ(check_applied_update(image), StartCheck::Nothing);
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::Nothing);
     // A second update whose first start never draws a frame goes back.
     write_text(image, f.b);
     download_again();
     ASSERT_TRUE(apply_update_file(ready->package, image, {test_public_key(), "4.0.5"}));
-    EXPECT_EQ(check_applied_update(image), StartCheck::FirstStart);
-    EXPECT_EQ(check_applied_update(image), StartCheck::RolledBack);
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    recorded_start_ends(image);
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::RolledBack);
     EXPECT_EQ(file_text(image), f.b);
     // It is remembered (ARolledBackVersionIsNotOfferedAgain); the cases
     // below are refused for reasons of their own.
@@ -657,6 +743,38 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     // What a start installs: the download its record vouches for.
     download_again();
     EXPECT_EQ(waiting_update(t / "dl", image, trust), ready->package);
+}
+
+// A start and the apply step read and empty the download folder they
+// checked: once it is open, a link put at its name, leading to a copy of
+// what it holds, is neither read nor emptied.
+TEST(UpdateApply, WhatIsInstalledAndRemovedIsOfTheFolderThatWasChecked) {
+    DeltaFeed f;
+    auto& t = f.t;
+    const auto m = f.manager();
+    const auto found = check_update_job(m);
+    ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+    ASSERT_TRUE(download_update_job(m, found.release, {}, nullptr));
+    const ApplyTrust trust{test_public_key(), "4.0.4"};
+    auto folder = DownloadFolder::open_existing(t / "dl");
+    ASSERT_TRUE(folder) << folder.error();
+    fs::rename(t / "dl", t / "checked");
+    fs::create_directory(t / "outside");
+    // Another signed download, at another name, where the link leads.
+    fs::copy_file(t / "checked/4.0.6.AppImage", t / "outside/4.0.6.AppImage");
+    fs::copy_file(t / "checked/4.0.6.AppImage.ready", t / "outside/4.0.6.AppImage.ready");
+    fs::create_directory_symlink(t / "outside", t / "dl");
+    fs::rename(t / "checked/4.0.6.AppImage", t / "checked/own.AppImage");
+    fs::rename(t / "checked/4.0.6.AppImage.ready", t / "checked/own.AppImage.ready");
+
+    EXPECT_EQ(waiting_update(*folder, f.installed, trust), t / "dl/own.AppImage");
+    auto applied = apply_update_file(*folder, "own.AppImage", f.installed, trust);
+    ASSERT_TRUE(applied) << applied.error();
+    EXPECT_EQ(*applied, "4.0.6");
+    EXPECT_EQ(file_text(f.installed), f.c);
+    EXPECT_TRUE(fs::is_empty(t / "checked"));
+    EXPECT_EQ(file_text(t / "outside/4.0.6.AppImage"), f.c);
+    EXPECT_TRUE(fs::exists(t / "outside/4.0.6.AppImage.ready"));
 }
 
 // Waits a moment for the line a started program writes; true once it is
@@ -703,6 +821,329 @@ TEST(UpdateApply, TheApplyStepPutsBackABuildThatCantStart) {
     EXPECT_EQ(check_update_job(*m).kind, CheckOutcome::Kind::UpToDate);
 }
 
+// The apply step over a signed 4.1 whose package is `build`, downloaded
+// from a loopback feed, installed over a previous build that notes the
+// arguments it starts with. In `build`, @t@ stands for the test's folder,
+// @marker@ for the first-start marker, @image@ for the AppImage and
+// @previous@ for the kept build.
+struct ApplyStepRun {
+    db::test::TempDir t;
+    Site site;
+    fs::path image = t / "apps/Tarnik.AppImage";
+    fs::path previous_started = t / "previous-started";
+    std::string old_build = "#!/bin/sh\necho \"$@\" > '" + previous_started.string() + "'\n";
+    std::string new_build;
+    fs::path package;
+    test::ScopedEnv appimage{"APPIMAGE", image.string()};
+
+    explicit ApplyStepRun(const std::string& build) : new_build(placed(build)) {
+        site.file("/files/4.1.AppImage", WebReply::ok(new_build));
+        site.feed("live-linux", site.release("4.1", site.web->base() + "/files/4.1.AppImage",
+                                             new_build.size(), sha_hex(new_build)));
+        const auto config = site.config(t / "dl");
+        const auto found = check_feed(config, 0, "4.0.4");
+        EXPECT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+        auto ready = download_release(config, found.release, {}, nullptr);
+        EXPECT_TRUE(ready) << ready.error();
+        if (ready)
+            package = ready->package;
+        write_text(image, old_build);
+        fs::permissions(image, fs::perms::owner_all);
+    }
+    std::string placed(std::string text) const {
+        const std::pair<std::string, fs::path> names[] = {{"@t@", t.path()},
+                                                          {"@marker@", first_start_marker(image)},
+                                                          {"@image@", image},
+                                                          {"@previous@", previous_file(image)}};
+        for (const auto& [name, path] : names)
+            for (auto at = text.find(name); at != std::string::npos; at = text.find(name))
+                text.replace(at, name.size(), path.string());
+        return text;
+    }
+    int run(std::chrono::milliseconds limit = first_start_limit,
+            const std::vector<std::string>& restart = {"--data", "/d"}) {
+        std::vector<std::string> args = {"--apply-update", package.string(), "--"};
+        args.insert(args.end(), restart.begin(), restart.end());
+        return run_apply_update(args, ApplyTrust{test_public_key(), "4.0.4"}, limit);
+    }
+};
+
+// A signed build that runs but ends, or hangs, before its first start is
+// recorded is taken back by the apply step as surely as one that can't
+// run: the previous build is back, noted, and started as the new one
+// would have been.
+TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        std::string build;
+        std::chrono::milliseconds limit;
+        std::string why;
+    } cases[] = {
+        {"ends at once", "#!/bin/sh\nexit 0\n", first_start_limit,
+         "ended before its start was recorded (exit code 0)"},
+        {"its loader gives up", "#!/bin/sh\nexit 127\n", first_start_limit,
+         "ended before its start was recorded (exit code 127)"},
+        {"crashes", "#!/bin/sh\nkill -TERM $$\n", first_start_limit,
+         "ended before its start was recorded (signal 15)"},
+        {"hangs on its way in", "#!/bin/sh\nexec sleep 30\n", 300ms,
+         "didn't record its start within 0.3 s and was stopped"},
+        {"has no interpreter here", "#!/nonexistent/ld.so\n", first_start_limit,
+         "can't be run (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyStepRun f(c.build);
+        test::LogCapture logs;
+        EXPECT_EQ(f.run(c.limit), 1);
+        EXPECT_EQ(file_text(f.image), f.old_build);
+        EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
+        EXPECT_EQ(rolled_back_version(f.image), "4.1");
+        EXPECT_TRUE(logs.has("the update to 4.1 " + c.why)) << logs.text();
+        EXPECT_TRUE(logs.has("; the previous version is back")) << logs.text();
+        ASSERT_TRUE(appears(f.previous_started)) << "the previous build never started";
+        EXPECT_EQ(file_text(f.previous_started), "--data /d\n");
+    }
+}
+
+// A build that records its first start is left to run, whether it goes on
+// or ends on its own (a later start handing itself to a running Tarnik).
+TEST(UpdateApply, ABuildThatRecordsItsStartIsLeftToRun) {
+    const std::string records = "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\n"
+                                "echo \"$@\" > '@t@/new-started'\necho $$ > '@t@/new-pid'\n";
+    for (const bool keeps_running : {true, false}) {
+        SCOPED_TRACE(keeps_running);
+        ApplyStepRun f(records + (keeps_running ? "exec sleep 30\n" : "exit 0\n"));
+        test::LogCapture logs;
+        EXPECT_EQ(f.run(), 0);
+        ASSERT_TRUE(appears(f.t / "new-pid"));
+        const auto pid =
+            rt::parse_unsigned<std::uint32_t>(trim_ascii_space(file_text(f.t / "new-pid")));
+        ASSERT_TRUE(pid);
+        if (keeps_running) {
+            // Still ours to end: the step let it go running.
+            EXPECT_EQ(::kill(static_cast<pid_t>(*pid), SIGKILL), 0);
+            EXPECT_EQ(::waitpid(static_cast<pid_t>(*pid), nullptr, 0), static_cast<pid_t>(*pid));
+        }
+        EXPECT_EQ(file_text(f.image), f.new_build);
+        EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
+        EXPECT_TRUE(file_text(first_start_marker(f.image)).starts_with("started"));
+        EXPECT_EQ(file_text(f.t / "new-started"), "--data /d\n");
+        EXPECT_TRUE(logs.has("the update has started version=4.1")) << logs.text();
+        EXPECT_FALSE(logs.has("previous version")) << logs.text();
+    }
+}
+
+// A put-back that can't be done is said as such, never as done, and notes
+// nothing; the start's own check says the same.
+TEST(UpdateApply, APutBackThatFailsSaysWhy) {
+    const struct {
+        const char* name;
+        std::string build;
+        std::string why;
+    } cases[] = {
+        {"no previous build", "#!/bin/sh\nrm -f '@previous@'\n", "there is no previous version at"},
+        {"a link in its place",
+         "#!/bin/sh\nrm -f '@previous@'\nln -s '@t@/elsewhere' '@previous@'\n",
+         "Tarnik.AppImage.previous isn't a file"},
+        {"the rename fails", "#!/bin/sh\nrm -f '@image@'\nmkdir -p '@image@/in-the-way'\n",
+         "Tarnik.AppImage: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyStepRun f(c.build);
+        write_text(f.t / "elsewhere", "someone else's");
+        test::LogCapture logs;
+        EXPECT_EQ(f.run(), 1);
+        EXPECT_TRUE(logs.has("the update to 4.1 ended before its start was recorded (exit code "
+                             "0), and the previous version couldn't be put back: "))
+            << logs.text();
+        EXPECT_TRUE(logs.has(c.why)) << logs.text();
+        EXPECT_FALSE(logs.has("the previous version is back")) << logs.text();
+        EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
+        EXPECT_EQ(file_text(f.t / "elsewhere"), "someone else's");
+    }
+    // A start after a first start that drew nothing, with nothing to put back.
+    db::test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "new");
+    write_text(first_start_marker(image), "started\n4.1\n");
+    const auto found = check_applied_update(image);
+    EXPECT_EQ(found.found, StartCheck::Nothing);
+    EXPECT_NE(found.problem.find("the previous version couldn't be put back: there is no "
+                                 "previous version at"),
+              std::string::npos)
+        << found.problem;
+    EXPECT_EQ(file_text(image), "new");
+}
+
+// The step's own failure to start the build it installed (here: arguments
+// longer than the system passes) says nothing of the build: it stays,
+// untaken back, and its next start is its first.
+TEST(UpdateApply, TheStepsOwnFailureToStartABuildDoesntTakeItBack) {
+    ApplyStepRun f("#!/bin/sh\nexit 0\n");
+    test::LogCapture logs;
+    EXPECT_EQ(f.run(first_start_limit, {std::string(200'000, 'a')}), 1);
+    EXPECT_EQ(file_text(f.image), f.new_build);
+    EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
+    EXPECT_TRUE(logs.has("the update to 4.1 is installed, but couldn't be started: Argument list "
+                         "too long"))
+        << logs.text();
+    EXPECT_EQ(check_applied_update(f.image).found, StartCheck::FirstStart);
+}
+
+// A version taken back whose note can't be written (a folder in its place)
+// would be installed again at the next check: that is said, by the apply
+// step and by the start's check alike.
+TEST(UpdateApply, ATakenBackVersionThatCantBeNotedIsSaid) {
+    ApplyStepRun f("#!/bin/sh\nexit 0\n");
+    fs::create_directories(rolled_back_note(f.image) / "in-the-way");
+    test::LogCapture logs;
+    EXPECT_EQ(f.run(), 1);
+    EXPECT_EQ(file_text(f.image), f.old_build);
+    ASSERT_TRUE(appears(f.previous_started)) << "the previous build never started";
+    EXPECT_TRUE(logs.has("4.1 couldn't be noted as taken back, so it may be installed again: "
+                         "writing " +
+                         rolled_back_note(f.image).string()))
+        << logs.text();
+
+    write_text(previous_file(f.image), "kept");
+    write_text(first_start_marker(f.image), "started\n4.2\n");
+    const auto found = check_applied_update(f.image);
+    EXPECT_EQ(found.found, StartCheck::RolledBack);
+    EXPECT_NE(found.problem.find("couldn't be noted, so it may be installed again"),
+              std::string::npos)
+        << found.problem;
+    EXPECT_EQ(file_text(f.image), "kept");
+}
+
+// A start while the new version's first start still runs (a second click
+// on the launcher) leaves the marker and the build to it. Only a record of
+// a start that has ended, whatever else now has its number, is a first
+// start that never drew a frame; a marker written before starts recorded
+// themselves reads as it did.
+TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
+    db::test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    const auto marker = first_start_marker(image);
+    auto applied = [&] {
+        write_text(image, "new");
+        write_text(previous_file(image), "old");
+        write_text(marker, "applied\n4.1\n");
+    };
+    applied();
+    // This test is the first start, and runs on.
+    ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    const auto recorded = file_text(marker);
+    EXPECT_TRUE(recorded.starts_with("started\n4.1\n")) << recorded;
+    const auto who = recorded_start(image);
+    ASSERT_EQ(who.size(), 3u) << recorded;
+    EXPECT_EQ(who[0], std::to_string(::getpid()));
+    const auto second = check_applied_update(image);
+    EXPECT_EQ(second.found, StartCheck::FirstStart);
+    EXPECT_EQ(second.problem, "");
+    EXPECT_EQ(file_text(marker), recorded);
+    EXPECT_EQ(file_text(image), "new");
+
+    const auto since = rt::parse_unsigned<std::uint64_t>(who[1]);
+    ASSERT_TRUE(since);
+    const struct {
+        const char* name;
+        std::string record;
+    } ended[] = {
+        {"it has ended", std::to_string(ended_process()) + " " + who[1] + " " + who[2] + "\n"},
+        {"its number is a later process's",
+         who[0] + " " + std::to_string(*since - 1) + " " + who[2] + "\n"},
+        {"it ran before the last boot", who[0] + " " + who[1] + " 0-earlier-boot\n"},
+        {"no start is recorded", ""},
+        {"the record is unreadable", "who knows\n"},
+    };
+    for (const auto& e : ended) {
+        SCOPED_TRACE(e.name);
+        applied();
+        write_text(marker, "started\n4.1\n" + e.record);
+        const auto found = check_applied_update(image);
+        EXPECT_EQ(found.found, StartCheck::RolledBack) << found.problem;
+        EXPECT_EQ(file_text(image), "old");
+        EXPECT_FALSE(fs::exists(marker));
+        EXPECT_EQ(rolled_back_version(image), "4.1");
+        fs::remove(rolled_back_note(image));
+    }
+
+    // Starts check the marker in turn: one that comes while another checks
+    // waits for it, rather than record itself over the other's record.
+    applied();
+    rt::UniqueFd folder(::open(t.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    ASSERT_EQ(::flock(folder.get(), LOCK_EX), 0);
+    AppliedCheck waited;
+    std::thread later([&] { waited = check_applied_update(image); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(file_text(marker), "applied\n4.1\n");
+    ::flock(folder.get(), LOCK_UN);
+    later.join();
+    EXPECT_EQ(waited.found, StartCheck::FirstStart);
+    EXPECT_TRUE(file_text(marker).starts_with("started\n4.1\n" + std::to_string(::getpid())));
+}
+
+// No file may grow while it lives, as on a full disk.
+struct NoFileGrows {
+    rlimit before{};
+    struct sigaction xfsz_before {};
+    NoFileGrows() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &xfsz_before);
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit none = before;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoFileGrows() {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::sigaction(SIGXFSZ, &xfsz_before, nullptr);
+    }
+};
+
+// A first start that can't record itself would be stopped by the apply
+// step as one that hangs, and taken back by the next start for a start
+// never seen: its marker goes instead, the update is kept unchecked, and
+// that is said. The apply step leaves a build whose marker went to run.
+TEST(UpdateApply, AFirstStartThatCantBeRecordedKeepsTheUpdate) {
+    {
+        db::test::TempDir t;
+        const auto image = t / "Tarnik.AppImage";
+        write_text(image, "new");
+        write_text(previous_file(image), "old");
+        write_text(first_start_marker(image), "applied\n4.1\n");
+        AppliedCheck found;
+        {
+            const NoFileGrows full;
+            found = check_applied_update(image);
+        }
+        EXPECT_EQ(found.found, StartCheck::Nothing);
+        EXPECT_NE(found.problem.find("the update's first start couldn't be recorded, so the "
+                                     "update is kept without the check that it draws: writing " +
+                                     first_start_marker(image).string() + ": File too large"),
+                  std::string::npos)
+            << found.problem;
+        EXPECT_FALSE(fs::exists(first_start_marker(image)));
+        EXPECT_EQ(check_applied_update(image).found, StartCheck::Nothing);
+        EXPECT_EQ(file_text(image), "new");
+        EXPECT_EQ(rolled_back_version(image), std::nullopt);
+    }
+    ApplyStepRun f("#!/bin/sh\nrm -f '@marker@'\necho $$ > '@t@/new-pid'\nexec sleep 30\n");
+    EXPECT_EQ(f.run(std::chrono::milliseconds(300)), 0);
+    ASSERT_TRUE(appears(f.t / "new-pid"));
+    const auto pid =
+        rt::parse_unsigned<std::uint32_t>(trim_ascii_space(file_text(f.t / "new-pid")));
+    ASSERT_TRUE(pid);
+    EXPECT_EQ(::kill(static_cast<pid_t>(*pid), SIGKILL), 0);
+    EXPECT_EQ(::waitpid(static_cast<pid_t>(*pid), nullptr, 0), static_cast<pid_t>(*pid));
+    EXPECT_EQ(file_text(f.image), f.new_build);
+    EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
+}
+
 // A version that was taken back at a start stays back at every start
 // after: the check offers it no more and nothing downloads it, while a
 // newer one is offered as ever.
@@ -718,8 +1159,9 @@ TEST(UpdateJobs, ARolledBackVersionIsNotOfferedAgain) {
     const auto record = file_text(record_path);
     const ApplyTrust trust{test_public_key(), "4.0.4"};
     ASSERT_TRUE(apply_update_file(ready->package, image, trust));
-    EXPECT_EQ(check_applied_update(image), StartCheck::FirstStart);
-    EXPECT_EQ(check_applied_update(image), StartCheck::RolledBack);
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    recorded_start_ends(image);
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::RolledBack);
     ASSERT_EQ(file_text(image), f.a);
 
     const auto again = check_update_job(f.manager());
@@ -1090,10 +1532,16 @@ TEST(UpdatesService, APageTheDesktopCantOpenIsLoggedInTheServicesWords) {
 }
 
 TEST(UpdateApply, TheStepCarriesTheStartsArgumentsToTheNewVersion) {
-    EXPECT_EQ(apply_update_arguments("/c/4.1.AppImage", 42,
-                                     {"--data", "/d", "--wait-pid", "7", "--seed", "20"}),
-              (std::vector<std::string>{"--apply-update", "/c/4.1.AppImage", "--wait-pid", "42",
-                                        "--", "--data", "/d", "--seed", "20"}));
+    const auto args = apply_update_arguments("/c/4.1.AppImage", 42, "/s",
+                                             {"--data", "/d", "--wait-pid", "7", "--seed", "20"});
+    EXPECT_EQ(args, (std::vector<std::string>{"--apply-update", "/c/4.1.AppImage", "--wait-pid",
+                                              "42", "--state-folder", "/s", "--", "--data", "/d",
+                                              "--seed", "20"}));
+    const auto step = read_apply_step_arguments(args);
+    EXPECT_EQ(step.package, fs::path("/c/4.1.AppImage"));
+    EXPECT_EQ(step.wait_pid, 42);
+    EXPECT_EQ(step.state_folder, fs::path("/s"));
+    EXPECT_EQ(step.restart, (std::vector<std::string>{"--data", "/d", "--seed", "20"}));
 }
 
 } // namespace

@@ -1122,12 +1122,18 @@ std::string sha256_hex(std::string_view bytes) {
 
 // The signed feed offers a newer build: the program downloads it, checks
 // it, and on Restart and update ends, installs it over its AppImage (the
-// old one kept beside it) and starts it with the same arguments.
+// old one kept beside it) and starts it with the same arguments. The build
+// records its first start, as every build does first thing, so the apply
+// step leaves it to run.
 TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartAndUpdate) {
     namespace fs = std::filesystem;
     ProgramRun run;
     const fs::path started = run.dir / "started";
-    const std::string package = "#!/bin/sh\necho \"$@\" > '" + started.string() + "'\n";
+    // The program's AppImage: this very program, under another name.
+    const fs::path image = run.dir / "apps/Tarnik.AppImage";
+    const std::string package = "#!/bin/sh\nprintf 'started\\n9.9.9\\n' > '" +
+                                first_start_marker(image).string() + "'\necho \"$@\" > '" +
+                                started.string() + "'\n";
     const std::string feed = fmt::format(
         R"({{"Assets": [{{"Type": "Full", "Version": "9.9.9", "NotesMarkdown": "New",
              "Url": "{}/files/9.9.9.AppImage", "Size": {}, "Sha256": "{}"}}]}})",
@@ -1137,8 +1143,6 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
     run.files["/updates/v4/releases.live-linux.json"] = net::testing::WebReply::ok(feed);
     run.files["/updates/v4/releases.live-linux.json.sig"] = net::testing::WebReply::ok(signature);
     run.files["/files/9.9.9.AppImage"] = net::testing::WebReply::ok(package);
-    // The program's AppImage: this very program, under another name.
-    const fs::path image = run.dir / "apps/Tarnik.AppImage";
     fs::create_directories(image.parent_path());
     std::error_code ec;
     fs::create_hard_link(own_program(), image, ec);
@@ -1155,10 +1159,18 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
         << read_file(started);
     EXPECT_EQ(read_file(image), package);
     EXPECT_EQ(fs::file_size(previous_file(image)), fs::file_size(own_program()));
-    // The new build hasn't drawn a frame: its first start would be watched.
-    EXPECT_TRUE(fs::exists(first_start_marker(image)));
+    // The new build hasn't drawn a frame: its next start would take it back.
+    EXPECT_EQ(read_file(first_start_marker(image)), "started\n9.9.9\n");
+    EXPECT_FALSE(fs::exists(rolled_back_note(image)));
     EXPECT_NE(run.logs().find("the update is downloaded and ready version=9.9.9"),
               std::string::npos)
+        << run.logs();
+    // The apply step writes to the program's log.
+    EXPECT_TRUE(eventually(
+        [&] {
+            return run.logs().find("the update has started version=9.9.9") != std::string::npos;
+        },
+        10s))
         << run.logs();
 }
 

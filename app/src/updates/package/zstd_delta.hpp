@@ -15,9 +15,25 @@
 
 namespace tarnik::app {
 
+// A file open for reading, and its path as what is said of it names it.
+struct DeltaInput {
+    int fd = -1;
+    std::string shown;
+};
+// The file a patch makes: a plain name, made in the folder open as
+// `folder` and never through a link at that name.
+struct DeltaOutput {
+    int folder = -1;
+    std::filesystem::path name;
+    std::string shown;
+};
+
 // Writes `out` (a new file, 0600) from `base` patched with `delta`: exactly
 // one frame, and at most `max_out` bytes. The error is its text; a failure
 // leaves no `out`.
+Result<std::uint64_t, std::string> apply_zstd_delta(const DeltaInput& base, const DeltaInput& delta,
+                                                    const DeltaOutput& out, std::uint64_t max_out);
+// The same by the files' paths.
 Result<std::uint64_t, std::string> apply_zstd_delta(const std::filesystem::path& base,
                                                     const std::filesystem::path& delta,
                                                     const std::filesystem::path& out,

@@ -121,6 +121,25 @@ TEST(ClientProgram, StartsLogsAndShutsDownInOrder) {
     EXPECT_EQ(count_rows(run.data / "client.db", "SELECT count(*) FROM server"), 0);
 }
 
+// An instance takes its socket with it when it ends in order: the runtime
+// folder keeps no socket for each data folder ever used.
+TEST(ClientProgram, AnOrderlyEndRemovesTheInstancesSocket) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        ClientRun run;
+        ClientProcess client({"--data", run.data.string()}, run.runtime, run.dir / "stderr");
+        ASSERT_TRUE(client.started());
+        ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, start_limit)) << run.logs();
+        const auto sockets = instance_sockets(run.runtime);
+        ASSERT_EQ(sockets.size(), 1u);
+        EXPECT_TRUE(sockets[0].starts_with("tarnik4-") && sockets[0].ends_with(".sock"))
+            << sockets[0];
+        client.signal(sig);
+        EXPECT_EQ(client.wait(exit_limit), 0) << read_file(run.dir / "stderr");
+        EXPECT_EQ(instance_sockets(run.runtime), std::vector<std::string>{});
+    }
+}
+
 // SIGTERM while the update's download stalls: the transfer ends on the
 // shutdown token, so the program ends well inside its shutdown limit and
 // abandons nothing.

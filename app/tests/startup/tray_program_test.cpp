@@ -215,8 +215,11 @@ TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
 
         click(bus, service, entry_id(menu, QStringLiteral("Open Tarnik")));
         EXPECT_TRUE(eventually([&] { return windows.shown_of(client.pid()) != 0; }, 60s));
+        EXPECT_EQ(instance_sockets(runtime).size(), 1u);
         click(bus, service, entry_id(menu, QStringLiteral("Quit Tarnik")));
         EXPECT_EQ(client.wait(120s), 0);
+        EXPECT_EQ(instance_sockets(runtime), std::vector<std::string>{})
+            << "the instance's socket went with it";
     }
 
     // Closing into the tray: said once, and a click on it shows the window.

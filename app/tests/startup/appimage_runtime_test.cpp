@@ -580,7 +580,11 @@ TEST(AppImage, ASignalAsTheProgramIsReapedIsNotPassedOnToItsPid) {
                               "TARNIK_TEST_REAP_LOG=" + log.string()});
         ASSERT_TRUE(pid);
         hold_read.reset();
-        const bool ran = eventually([&] { return !runtime_read(how.mark).empty(); }, 60s);
+        // The program runs, or a mount that FUSE refuses ends the runtime.
+        eventually(
+            [&] { return !runtime_read(how.mark).empty() || runtime_ended_within(*pid, 0ms); },
+            60s);
+        const bool ran = !runtime_read(how.mark).empty();
         if (!ran && !*mode && runtime_ended_within(*pid, 0ms)) {
             runtime_wait(*pid);
             std::fprintf(stderr, "FUSE can't mount here: the mounted start is left out\n");

@@ -15,13 +15,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A DayZ server stand-in that says it serves `game_port`.
-std::unique_ptr<UdpStandIn> dayz_at(std::optional<std::uint16_t> game_port,
-                                    std::uint16_t port = 0) {
+// A DayZ server stand-in that says it serves `game_port`, on 127.0.0.1
+// unless given another address.
+std::unique_ptr<UdpStandIn>
+dayz_at(std::optional<std::uint16_t> game_port, std::uint16_t port = 0,
+        boost::asio::ip::address_v4 at = boost::asio::ip::address_v4::loopback()) {
     InfoFields f;
     f.game_port = game_port;
     f.name = fmt::format("server for {}", game_port.value_or(0));
-    return std::make_unique<UdpStandIn>(scripted_server({.info = info_reply(f)}), false, port);
+    return std::make_unique<UdpStandIn>(scripted_server({.info = info_reply(f)}), at, port);
 }
 
 std::string row(std::uint32_t app, std::uint16_t game_port, const std::string& addr) {
@@ -258,21 +260,24 @@ TEST(ErrorTexts, NestAsTheUserReadsThem) {
               "the address couldn't be looked up: x");
 }
 
+// On this process's own loopback address: the guessed ports there are
+// served only by the test's stand-ins.
 TEST(ProbeQueryPort, TriesTheGuessedPortsInOrder) {
     rt::Runtime& rt = test_runtime();
     QuerierConfig cfg;
     cfg.timeout = 300ms;
     const auto q = new_querier(cfg);
+    const auto here = own_loopback();
     std::unique_ptr<UdpStandIn> wrong, broken, right;
     try {
-        wrong = dayz_at(49999, 40001);
+        wrong = dayz_at(49999, 40001, here);
         broken = std::make_unique<UdpStandIn>(
-            [](ByteView) { return std::vector<Datagram>{{reply_head(0x6D).bytes}}; }, false, 40002);
-        right = dayz_at(std::nullopt, 40003);
+            [](ByteView) { return std::vector<Datagram>{{reply_head(0x6D).bytes}}; }, here, 40002);
+        right = dayz_at(std::nullopt, 40003, here);
     } catch (const std::exception& e) {
         GTEST_SKIP() << "the fixed test ports 40001 to 40003 are taken: " << e.what();
     }
-    auto found = run(rt, probe_query_port(q, "127.0.0.1", 40000));
+    auto found = run(rt, probe_query_port(q, here.to_string(), 40000));
     ASSERT_TRUE(found) << found.error();
     EXPECT_EQ(found->query_port, 40003);
     EXPECT_EQ(found->name, "server for 0");
@@ -280,7 +285,7 @@ TEST(ProbeQueryPort, TriesTheGuessedPortsInOrder) {
     EXPECT_EQ(wrong->requests(), 1u);
     EXPECT_EQ(broken->requests(), 1u);
 
-    auto none = run(rt, probe_query_port(q, "127.0.0.1", 40100));
+    auto none = run(rt, probe_query_port(q, here.to_string(), 40100));
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error(), "40101, 40100, 40102, 40103, 40104, 40105, 40106, 40107, 40108, "
                             "40109, 40110, 27016, 27015");

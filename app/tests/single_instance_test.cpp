@@ -134,7 +134,7 @@ TEST_F(SingleInstance, LaterStartsHandTheirLinksToThePrimaryInAnotherProcess) {
     EXPECT_EQ(run_peer({data.string(), "tnk://server?ip=1.2.3.4"}), 3) << "no primary yet";
     auto listener = bind_single_instance(name);
     ASSERT_TRUE(listener) << listener.error();
-    Primary primary(std::move(*listener));
+    Primary primary(std::move(listener->fd));
 
     EXPECT_EQ(run_peer({data.string(), "--tray", "tnk://server?ip=1.2.3.4"}), 0);
     EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_url("tnk://server?ip=1.2.3.4"));
@@ -180,11 +180,11 @@ TEST_F(SingleInstance, AStaleSocketIsReplacedButNothingElseIsRemoved) {
         << "the connection is refused";
     auto again = bind_single_instance(name);
     ASSERT_TRUE(again) << again.error();
-    again->reset();
+    again->fd.reset();
 
     // A link or a file put in the socket's place gives way (the start that
     // binds holds the data folder's lock); what a link points to stays.
-    again->reset();
+    again->fd.reset();
     fs::remove(path);
     tarnik::app::test::write_file(runtime_dir / "precious", "keep me");
     fs::create_symlink(runtime_dir / "precious", path);
@@ -192,12 +192,43 @@ TEST_F(SingleInstance, AStaleSocketIsReplacedButNothingElseIsRemoved) {
     ASSERT_TRUE(over_link) << over_link.error();
     EXPECT_TRUE(fs::is_socket(fs::symlink_status(path)));
     EXPECT_EQ(tarnik::app::test::read_file(runtime_dir / "precious"), "keep me");
-    over_link->reset();
+    over_link->fd.reset();
     fs::remove(path);
     tarnik::app::test::write_file(path, "planted");
     auto over_file = bind_single_instance(name);
     ASSERT_TRUE(over_file) << over_file.error();
     EXPECT_TRUE(fs::is_socket(fs::symlink_status(path)));
+}
+
+// An instance that ends removes its own socket file and nothing else: not
+// a later instance's socket at the path, nor a file put in its place.
+TEST_F(SingleInstance, AnEndingInstanceRemovesOnlyTheSocketItBound) {
+    auto name = single_instance_socket_name(instance_folder(data));
+    auto path = single_instance_socket_path(name);
+    {
+        auto bound = bind_single_instance(name);
+        ASSERT_TRUE(bound) << bound.error();
+        ASSERT_TRUE(bound->file);
+        EXPECT_EQ(bound->file->path, path);
+        remove_single_instance_socket(*bound->file);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+        EXPECT_EQ(hand_over_link(name, std::nullopt), HandOver::NoInstance);
+    }
+
+    auto first = bind_single_instance(name);
+    ASSERT_TRUE(first && first->file);
+    fs::remove(path);
+    auto later = bind_single_instance(name);
+    ASSERT_TRUE(later && later->file);
+    remove_single_instance_socket(*first->file);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0) << "the later instance's socket stays";
+    EXPECT_EQ(st.st_ino, later->file->inode);
+
+    fs::remove(path);
+    tarnik::app::test::write_file(path, "planted");
+    remove_single_instance_socket(*later->file);
+    EXPECT_EQ(tarnik::app::test::read_file(path), "planted");
 }
 
 // The store's guard: one holder at a time, across processes, released when
@@ -276,7 +307,7 @@ TEST_F(SingleInstance, IdleOversizedOrGarbledPeersCannotBlockTheHandover) {
     auto name = single_instance_socket_name(instance_folder(data));
     auto listener = bind_single_instance(name);
     ASSERT_TRUE(listener);
-    Primary primary(std::move(*listener), ListenerLimits{1024, std::chrono::milliseconds(200)});
+    Primary primary(std::move(listener->fd), ListenerLimits{1024, std::chrono::milliseconds(200)});
     auto path = single_instance_socket_path(name);
 
     tarnik::rt::UniqueFd idle = connect_to(path); // connects and never writes or closes

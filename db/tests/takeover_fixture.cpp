@@ -221,6 +221,13 @@ INSERT INTO "FavoriteColours" VALUES (1, 'red'), (2, 'blue');
     old.exec(sql);
 }
 
+void move_demo_servers(Connection& old, const std::string& host) {
+    auto move = old.prepare("UPDATE \"Servers\" SET \"IpAddress\" = replace(replace(replace("
+                            "\"IpAddress\", '127.0.0.1', ?1), '127.0.0.2', ?1), '127.0.0.3', ?1)");
+    move.bind_all(host);
+    move.run();
+}
+
 void fill_generated(Connection& old, int servers, int mods_per_server, int settings,
                     int offline_profiles) {
     old.exec("BEGIN");

@@ -44,6 +44,11 @@ OldInstall make_old_install(const std::filesystem::path& home, std::string user 
 // leaves behind. The Windows paths name `user`'s folders.
 void fill_demo_data(Connection& old, std::string_view user);
 
+// fill_demo_data's servers, at 127.0.0.1, .2 and .3, moved to `host`, their
+// spaces and ports kept: a test whose program refreshes them then hears no
+// server but its own there (loopback's usual DayZ ports are anyone's).
+void move_demo_servers(Connection& old, const std::string& host);
+
 // A generated 3.x database of the given size, for the benchmark.
 void fill_generated(Connection& old, int servers, int mods_per_server, int settings,
                     int offline_profiles);

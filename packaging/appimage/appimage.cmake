@@ -59,8 +59,18 @@ if(TARNIK_TESTS AND TARGET tarnik_app_client_test)
     TIMEOUT 600 COST 60)
   add_test(NAME tarnik_appimage_test
     COMMAND $<TARGET_FILE:tarnik_app_client_test> --gtest_filter=AppImage.*)
+  # Raises a passed-on signal in the runtime right after each of its reaps
+  # (LD_PRELOAD), built as the runtime is: without the sanitizers.
+  add_library(tarnik_appimage_signal_after_reap MODULE
+    ${CMAKE_CURRENT_LIST_DIR}/tests/signal_after_reap.c)
+  set_property(TARGET tarnik_appimage_signal_after_reap PROPERTY COMPILE_OPTIONS -O2 -Wall -Wextra)
+  set_property(TARGET tarnik_appimage_signal_after_reap PROPERTY LINK_OPTIONS "")
+  set_target_properties(tarnik_appimage_signal_after_reap PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/appimage UNITY_BUILD OFF C_STANDARD 11)
+  target_link_libraries(tarnik_appimage_signal_after_reap PRIVATE ${CMAKE_DL_LIBS})
   set_tests_properties(tarnik_appimage_test PROPERTIES FIXTURES_REQUIRED tarnik_appimages
     TIMEOUT 600 COST 90
-    ENVIRONMENT "TARNIK_TEST_APPIMAGES=${TARNIK_TEST_APPIMAGES};TARNIK_RELEASE_TOOL=$<TARGET_FILE:tarnik-release>;TARNIK_APPIMAGE_RUNTIME=$<TARGET_FILE:tarnik-appimage-runtime>")
-  add_dependencies(tarnik_app_client_test tarnik-appimage-runtime tarnik-release)
+    ENVIRONMENT "TARNIK_TEST_APPIMAGES=${TARNIK_TEST_APPIMAGES};TARNIK_RELEASE_TOOL=$<TARGET_FILE:tarnik-release>;TARNIK_APPIMAGE_RUNTIME=$<TARGET_FILE:tarnik-appimage-runtime>;TARNIK_APPIMAGE_REAP_SHIM=$<TARGET_FILE:tarnik_appimage_signal_after_reap>")
+  add_dependencies(tarnik_app_client_test tarnik-appimage-runtime tarnik-release
+    tarnik_appimage_signal_after_reap)
 endif()

@@ -78,6 +78,13 @@ static off_t image_offset(const char* self) {
     return (off_t)(h.e_shoff + (Elf64_Off)h.e_shentsize * h.e_shnum);
 }
 
+/* The signals above, as a set to block. */
+static void forwarded_set(sigset_t* set) {
+    sigemptyset(set);
+    for (size_t i = 0; i < sizeof forwarded_signals / sizeof *forwarded_signals; ++i)
+        sigaddset(set, forwarded_signals[i]);
+}
+
 static void on_signal(int sig) {
     int saved = errno;
     pid_t child = child_pid;
@@ -148,9 +155,7 @@ static pid_t start_apprun(const char* root, int argc, char** argv, int keep_fd) 
             args[n++] = argv[i];
     args[n] = NULL;
     sigset_t forwarded, before;
-    sigemptyset(&forwarded);
-    for (size_t i = 0; i < sizeof forwarded_signals / sizeof *forwarded_signals; ++i)
-        sigaddset(&forwarded, forwarded_signals[i]);
+    forwarded_set(&forwarded);
     sigprocmask(SIG_BLOCK, &forwarded, &before);
     pid_t pid = -1;
     if (!stop_signal) {
@@ -185,14 +190,34 @@ static int exit_status_of(int status) {
     return 1;
 }
 
-/* The program's status once it has ended; from then on a signal is no
- * longer passed on (its pid may be another process's). */
-static int wait_for_child(void) {
-    int status = 0;
+/* waitpid on the program, with the forwarded signals held while it reaps
+ * and child_pid is cleared: once reaped, its pid may be another process's,
+ * and a signal handled in between would be passed on to that one. A signal
+ * that comes meanwhile waits and then finds no program. Gives what waitpid
+ * gave. */
+static pid_t reap_child(int* status, int options) {
+    sigset_t forwarded, before;
+    forwarded_set(&forwarded);
+    sigprocmask(SIG_BLOCK, &forwarded, &before);
     pid_t r;
-    while ((r = waitpid(child_pid, &status, 0)) < 0 && errno == EINTR)
+    while ((r = waitpid(child_pid, status, options)) < 0 && errno == EINTR)
         ;
-    child_pid = -1;
+    if (r > 0)
+        child_pid = -1;
+    sigprocmask(SIG_SETMASK, &before, NULL);
+    return r;
+}
+
+/* The program's status once it has ended; from then on a signal is no
+ * longer passed on. It is waited for without reaping, the signals still
+ * passed on (its pid stays its own until it is reaped), then reaped. */
+static int wait_for_child(void) {
+    siginfo_t info;
+    while (waitid(P_PID, (id_t)child_pid, &info, WEXITED | WNOWAIT) < 0 && errno == EINTR)
+        ;
+    int status = 0;
+    pid_t r = reap_child(&status, 0);
+    child_pid = -1; /* a failed wait too leaves no program to pass signals on to */
     return r < 0 ? 1 : exit_status_of(status);
 }
 
@@ -314,8 +339,7 @@ static int mount_and_run(const char* image, off_t offset, int argc, char** argv)
                                 {wake_pipe[0], POLLIN, 0}};
         for (;;) {
             int done = 0;
-            if (waitpid(child_pid, &status, WNOHANG) == child_pid) {
-                child_pid = -1;
+            if (reap_child(&status, WNOHANG) > 0) {
                 status = exit_status_of(status);
                 break;
             }

@@ -24,20 +24,24 @@ struct Pending {
     Bytes bytes;
 };
 
-std::pair<sockaddr_storage, socklen_t> loopback(bool ipv6, std::uint16_t port) {
+std::pair<sockaddr_storage, socklen_t> ipv4(boost::asio::ip::address_v4 at, std::uint16_t port) {
     sockaddr_storage ss{};
-    if (ipv6) {
-        auto* a = reinterpret_cast<sockaddr_in6*>(&ss);
-        a->sin6_family = AF_INET6;
-        a->sin6_addr = in6addr_loopback;
-        a->sin6_port = htons(port);
-        return {ss, sizeof(sockaddr_in6)};
-    }
     auto* a = reinterpret_cast<sockaddr_in*>(&ss);
     a->sin_family = AF_INET;
-    a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a->sin_addr.s_addr = htonl(at.to_uint());
     a->sin_port = htons(port);
     return {ss, sizeof(sockaddr_in)};
+}
+
+std::pair<sockaddr_storage, socklen_t> loopback(bool ipv6, std::uint16_t port) {
+    if (!ipv6)
+        return ipv4(boost::asio::ip::address_v4::loopback(), port);
+    sockaddr_storage ss{};
+    auto* a = reinterpret_cast<sockaddr_in6*>(&ss);
+    a->sin6_family = AF_INET6;
+    a->sin6_addr = in6addr_loopback;
+    a->sin6_port = htons(port);
+    return {ss, sizeof(sockaddr_in6)};
 }
 
 std::uint16_t bound_port(int fd) {
@@ -50,9 +54,33 @@ std::uint16_t bound_port(int fd) {
 }
 } // namespace
 
-UdpStandIn::UdpStandIn(Script script, bool ipv6, std::uint16_t port) : script_(std::move(script)) {
-    fd_ = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    auto [ss, len] = loopback(ipv6, port);
+boost::asio::ip::address_v4 own_loopback() {
+    // 254 hosts (no .0, no .255) a block, clear of 127.0.0.0/10, where the
+    // tests' fixed addresses lie.
+    const auto pid = static_cast<std::uint32_t>(::getpid());
+    const std::uint32_t host = 1 + pid % 254;
+    const std::uint32_t block = pid / 254;
+    return boost::asio::ip::address_v4((127u << 24) | ((64u + block / 256) << 16) |
+                                       ((block % 256) << 8) | host);
+}
+
+std::string own_loopback_host() {
+    return own_loopback().to_string();
+}
+
+UdpStandIn::UdpStandIn(Script script, bool ipv6, std::uint16_t port)
+    : UdpStandIn(std::move(script),
+                 ipv6 ? boost::asio::ip::address(boost::asio::ip::address_v6::loopback())
+                      : boost::asio::ip::address(boost::asio::ip::address_v4::loopback()),
+                 port) {}
+
+UdpStandIn::UdpStandIn(Script script, boost::asio::ip::address_v4 at, std::uint16_t port)
+    : UdpStandIn(std::move(script), boost::asio::ip::address(at), port) {}
+
+UdpStandIn::UdpStandIn(Script script, boost::asio::ip::address at, std::uint16_t port)
+    : script_(std::move(script)) {
+    fd_ = ::socket(at.is_v6() ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    auto [ss, len] = at.is_v6() ? loopback(true, port) : ipv4(at.to_v4(), port);
     if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&ss), len) != 0)
         throw std::runtime_error(std::string("the stand-in couldn't bind: ") +
                                  std::strerror(errno));
@@ -61,9 +89,7 @@ UdpStandIn::UdpStandIn(Script script, bool ipv6, std::uint16_t port) : script_(s
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    addr_ = SocketAddr{ipv6 ? boost::asio::ip::address(boost::asio::ip::address_v6::loopback())
-                            : boost::asio::ip::address(boost::asio::ip::address_v4::loopback()),
-                       bound_port(fd_)};
+    addr_ = SocketAddr{at, bound_port(fd_)};
     thread_ = std::thread([this] { run(); });
 }
 
@@ -150,13 +176,19 @@ Script scripted_server(ServerScript s) {
     };
 }
 
-std::uint16_t closed_udp_port() {
+std::uint16_t closed_udp_port(boost::asio::ip::address_v4 at) {
+    // A connected UDP socket takes only its peer's datagrams: any other is
+    // refused with the port unreachable message a closed port sends. The
+    // peer, port 9 of the same address, sends nothing. The socket is kept
+    // open to the process's end, which closes it.
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    auto [ss, len] = loopback(false, 0);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&ss), len);
-    const auto port = bound_port(fd);
-    ::close(fd);
-    return port;
+    auto [ss, len] = ipv4(at, 0);
+    auto [peer, peer_len] = ipv4(at, 9);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&ss), len) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&peer), peer_len) != 0)
+        throw std::runtime_error(std::string("no closed port could be held: ") +
+                                 std::strerror(errno));
+    return bound_port(fd);
 }
 
 } // namespace tarnik::a2s::testing

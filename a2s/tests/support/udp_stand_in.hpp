@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,10 +25,22 @@ struct Datagram {
 // Called on the stand-in's thread for every request received.
 using Script = std::function<std::vector<Datagram>(ByteView request)>;
 
+// This test process's own loopback address, 127.64.0.1 and up, made from
+// its process id: no other process's stand-in answers there. A
+// refresh that finds a server's query port silent probes the ports around
+// its game port and Steam's usual ones (2303, 2302, ..., 27016, 27015), and
+// on 127.0.0.1, which every program shares, whatever another program
+// serves there would answer for the server, lend it its name and take its
+// query port. A test's servers and their stand-ins live here.
+boost::asio::ip::address_v4 own_loopback();
+std::string own_loopback_host();
+
 class UdpStandIn {
 public:
     // Binds 127.0.0.1 (or ::1) on `port`, 0 for any free port.
     explicit UdpStandIn(Script script, bool ipv6 = false, std::uint16_t port = 0);
+    // Binds `at` (own_loopback(), say) on `port`, 0 for any free port.
+    UdpStandIn(Script script, boost::asio::ip::address_v4 at, std::uint16_t port = 0);
     ~UdpStandIn();
     UdpStandIn(const UdpStandIn&) = delete;
     UdpStandIn& operator=(const UdpStandIn&) = delete;
@@ -38,6 +51,7 @@ public:
     std::size_t requests() const { return requests_.load(); }
 
 private:
+    UdpStandIn(Script script, boost::asio::ip::address at, std::uint16_t port);
     void run();
 
     Script script_;
@@ -62,7 +76,12 @@ struct ServerScript {
 
 Script scripted_server(ServerScript s);
 
-// A free UDP port on 127.0.0.1 that nothing listens on.
-std::uint16_t closed_udp_port();
+// A free UDP port on `at` that nothing listens on, and that stays so for
+// the rest of the process: a socket of ours holds it, connected elsewhere,
+// so that no later socket (another test's stand-in, another program's)
+// can take the port, and a datagram sent to it is refused as by any closed
+// port.
+std::uint16_t
+closed_udp_port(boost::asio::ip::address_v4 at = boost::asio::ip::address_v4::loopback());
 
 } // namespace tarnik::a2s::testing

@@ -146,7 +146,7 @@ HandOver hand_over_link(const std::string& name, const std::optional<StartLink>&
     return HandOver::Taken;
 }
 
-Result<rt::UniqueFd, std::string> bind_single_instance(const std::string& name) {
+Result<SingleInstanceListener, std::string> bind_single_instance(const std::string& name) {
     auto folder = prepare_single_instance_folder();
     if (!folder)
         return err(folder.error());
@@ -169,7 +169,22 @@ Result<rt::UniqueFd, std::string> bind_single_instance(const std::string& name) 
     ::chmod(path.c_str(), 0600);
     if (::listen(fd.get(), 16) != 0)
         return err(errno_text(errno));
-    return fd;
+    SingleInstanceListener bound;
+    // Read at once: nothing else binds here while this start holds the lock.
+    if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+        bound.file = BoundSocketFile{path, st.st_dev, st.st_ino};
+    bound.fd = std::move(fd);
+    return bound;
+}
+
+void remove_single_instance_socket(const BoundSocketFile& file) {
+    struct stat st {};
+    if (::lstat(file.path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_dev != file.device ||
+        st.st_ino != file.inode)
+        return;
+    if (::unlink(file.path.c_str()) != 0 && errno != ENOENT)
+        tarnik::log::get("tarnik::tnk")
+            ->warn("the socket {} couldn't be removed: {}", file.path.string(), errno_text(errno));
 }
 
 Result<rt::UniqueFd, DataFolderLockError> lock_data_folder(const fs::path& data_folder) {

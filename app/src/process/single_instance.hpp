@@ -1,7 +1,8 @@
 #pragma once
 // One windowed instance per data folder. A later start hands its link to the
 // running instance over a UNIX stream socket and ends; the running instance
-// listens for the whole of its life and passes every link into one channel.
+// listens for the whole of its life, passes every link into one channel and
+// removes its socket file as it ends.
 // The store itself is guarded by an exclusive lock on a file in the data
 // folder, held for the program's life: whatever happens to the socket, no
 // second instance writes the same client.db.
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace tarnik::app {
 
@@ -66,12 +68,30 @@ enum class HandOver {
 // takes a link it lost for one handed over.
 HandOver hand_over_link(const std::string& name, const std::optional<StartLink>& link);
 
+// The socket file an instance bound: its path, and the device and inode
+// the file had once bound, which tell it from a socket bound there later.
+struct BoundSocketFile {
+    std::filesystem::path path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+struct SingleInstanceListener {
+    rt::UniqueFd fd;
+    std::optional<BoundSocketFile> file; // none when the bound file couldn't be read
+};
+
 // Binds a listening socket at the path, removing what is there first: a
 // socket left by an instance that ended, or a file or link put in its
 // place (the link itself, never what it points to). Called only while this
 // start holds the data folder's lock, so nothing there can be a live
 // instance's. A folder in its place stays. The error text says why not.
-Result<rt::UniqueFd, std::string> bind_single_instance(const std::string& name);
+Result<SingleInstanceListener, std::string> bind_single_instance(const std::string& name);
+
+// Removes the instance's socket file as it ends, when the file at its path
+// is still the socket it bound: anything else there (a later instance's
+// socket, whatever was put in its place) stays.
+void remove_single_instance_socket(const BoundSocketFile& file);
 
 // The lock file in the data folder.
 inline constexpr const char* data_folder_lock_name = "client.lock";

@@ -555,6 +555,7 @@ int run_client(int argc, char** argv) {
     }
     p.folders = std::move(folders).value();
     const auto& data = p.folders.paths.data;
+    std::optional<BoundSocketFile> socket_file;
 
     log_guard = set_up_logging(p.folders.paths.state);
     program_log()->info("Tarnik Client 4.0 starting version={} data={}",
@@ -582,12 +583,14 @@ int run_client(int argc, char** argv) {
         }
         auto [links_tx, links_rx] = rt::channel<StartLink>();
         auto bound = bind_single_instance(name);
-        if (!bound)
+        if (!bound) {
             tarnik::log::get("tarnik::tnk")
                 ->warn("links from later starts can't reach this client: {}", bound.error());
-        else
+        } else {
+            socket_file = bound->file;
             rt::spawn_service(*runtime, "link_listener_task",
-                              link_listener_task(std::move(bound).value(), links_tx));
+                              link_listener_task(std::move(bound->fd), links_tx));
+        }
         if (link)
             (void)links_tx.send(*link);
         p.links = std::move(links_rx);
@@ -601,6 +604,11 @@ int run_client(int argc, char** argv) {
     }
 
     const int status = run_window(p, *runtime, argc, argv);
+    // Gone with this instance, however its window ended (a close to quit, the
+    // tray's Quit, SIGTERM, a restart): the folder keeps no socket per data
+    // folder ever used.
+    if (socket_file)
+        remove_single_instance_socket(*socket_file);
     return finish(status, p.ended_cleanly, runtime, log_guard);
 }
 

@@ -428,8 +428,13 @@ TEST_F(DiscoverWindowFlow, ASignedInUserListsACheckedServerAndEditsItsOwners) {
     pump();
     ASSERT_NE(item("dlisting_address"), nullptr);
 
-    const auto silent = a2s::testing::closed_udp_port();
-    panels().set_listing_address(QStringLiteral("127.0.0.1:%1").arg(silent - 1));
+    // On this process's own loopback address: the check probes the ports
+    // around the game port and Steam's usual ones, and on 127.0.0.1 another
+    // program's server there would answer.
+    const auto here = a2s::testing::own_loopback();
+    const auto host = QString::fromStdString(here.to_string());
+    const auto silent = a2s::testing::closed_udp_port(here);
+    panels().set_listing_address(QStringLiteral("%1:%2").arg(host).arg(silent - 1));
     click("dlisting_check");
     ASSERT_TRUE(
         until([&] { return panels().address_check_state() == ui::DiscoverLookup::Failed; }));
@@ -442,8 +447,8 @@ TEST_F(DiscoverWindowFlow, ASignedInUserListsACheckedServerAndEditsItsOwners) {
     info.map = "enoch";
     info.game_port.reset();
     script.info = a2s::testing::info_reply(info);
-    a2s::testing::UdpStandIn server(a2s::testing::scripted_server(script));
-    const auto address = QStringLiteral("127.0.0.1:%1").arg(server.port() - 1);
+    a2s::testing::UdpStandIn server(a2s::testing::scripted_server(script), here);
+    const auto address = QStringLiteral("%1:%2").arg(host).arg(server.port() - 1);
     panels().set_listing_address(address);
     panels().address_edited();
     click("dlisting_check");
@@ -474,7 +479,7 @@ TEST_F(DiscoverWindowFlow, ASignedInUserListsACheckedServerAndEditsItsOwners) {
     EXPECT_EQ(saved->header("X-Tarnik-Client-Auth"), token);
     const auto body = nlohmann::json::parse(saved->body);
     EXPECT_EQ(body["friendly_name"], "Live Name");
-    EXPECT_EQ(body["server_ip"], "127.0.0.1");
+    EXPECT_EQ(body["server_ip"], here.to_string());
     EXPECT_EQ(body["server_port"], server.port() - 1);
     EXPECT_EQ(body["map_name"], "enoch");
 

@@ -37,10 +37,17 @@ DayzBlock three_mods() {
     return b;
 }
 
-// A DayZ server whose answers the test can change, hold back or count.
+// The servers' address, this process's own: a server whose query port is
+// silent is probed around its game port, and on 127.0.0.1 whatever another
+// program serves there would answer for it.
+const std::string refresh_host = own_loopback_host();
+
+// A DayZ server whose answers the test can change, hold back or count; at
+// `refresh_host` unless given another address.
 class TestServer {
 public:
-    explicit TestServer(std::uint16_t game_port, std::uint16_t port = 0)
+    explicit TestServer(std::uint16_t game_port, std::uint16_t port = 0,
+                        boost::asio::ip::address_v4 at = own_loopback())
         : info_(info_for(game_port)),
           server_(
               [this](ByteView req) {
@@ -53,7 +60,7 @@ public:
                                           .rules = rules_reply({}, three_mods()),
                                           .split_payload = 300})(req);
               },
-              false, port) {}
+              at, port) {}
 
     static Bytes info_for(std::uint16_t game_port) {
         InfoFields f;
@@ -200,9 +207,9 @@ protected:
 };
 
 std::string listed(std::uint16_t game_port, std::uint16_t query_port) {
-    return fmt::format(R"({{"response":{{"success":true,"servers":[{{"addr":"127.0.0.1:{}",)"
+    return fmt::format(R"({{"response":{{"success":true,"servers":[{{"addr":"{}:{}",)"
                        R"("gameport":{},"appid":221100}}]}}}})",
-                       query_port, game_port);
+                       refresh_host, query_port, game_port);
 }
 
 } // namespace
@@ -210,9 +217,9 @@ std::string listed(std::uint16_t game_port, std::uint16_t query_port) {
 TEST_F(RefreshTest, TheFirstPassRunsAtOnceAndIsStoredInOneBatch) {
     LogCapture log("tarnik_a2s::resolve");
     TestServer answering(2302);
-    UdpStandIn silent([](ByteView) { return std::vector<Datagram>{}; });
-    const auto a = add("127.0.0.1", 2302, answering.port());
-    const auto b = add("127.0.0.1", 40300, silent.port());
+    UdpStandIn silent([](ByteView) { return std::vector<Datagram>{}; }, own_loopback());
+    const auto a = add(refresh_host, 2302, answering.port());
+    const auto b = add(refresh_host, 40300, silent.port());
     start();
 
     const auto p = pass();
@@ -236,8 +243,8 @@ TEST_F(RefreshTest, TheFirstPassRunsAtOnceAndIsStoredInOneBatch) {
     EXPECT_EQ(ob.status, RefreshStatus::NotResponding);
     EXPECT_FALSE(ob.answer);
     EXPECT_FALSE(ob.query_ms);
-    EXPECT_EQ(log.count("not responding host=127.0.0.1 game_port=40300 error=no query port "
-                        "answered"),
+    EXPECT_EQ(log.count("not responding host=" + refresh_host +
+                        " game_port=40300 error=no query port answered"),
               1u);
 
     EXPECT_EQ(p.next.unix_ms, clock->unix_ms() + 60000);
@@ -255,7 +262,7 @@ TEST_F(RefreshTest, TheFirstPassRunsAtOnceAndIsStoredInOneBatch) {
 
 TEST_F(RefreshTest, TimedPassesLeaveFreshModListsAloneAndRequestsDoNot) {
     TestServer server(2302);
-    const auto id = add("127.0.0.1", 2302, server.port());
+    const auto id = add(refresh_host, 2302, server.port());
     start(60s);
     pass();
     EXPECT_EQ(server.rules_asked(), 1u);
@@ -288,12 +295,14 @@ TEST_F(RefreshTest, APassLongerThanTheIntervalIsFollowedAtOnce) {
     // first request.
     auto c = clock;
     auto moved = std::make_shared<std::atomic<bool>>(false);
-    UdpStandIn slow([c, moved, inner = scripted_server({.info = info_reply()})](ByteView req) {
-        if (!moved->exchange(true))
-            c->advance(2min);
-        return inner(req);
-    });
-    add("127.0.0.1", 2302, slow.port());
+    UdpStandIn slow(
+        [c, moved, inner = scripted_server({.info = info_reply()})](ByteView req) {
+            if (!moved->exchange(true))
+                c->advance(2min);
+            return inner(req);
+        },
+        own_loopback());
+    add(refresh_host, 2302, slow.port());
     start(60s);
     auto first = pass();
     EXPECT_EQ(first.next.unix_ms, clock->unix_ms()) << "the next pass is already due";
@@ -303,7 +312,8 @@ TEST_F(RefreshTest, APassLongerThanTheIntervalIsFollowedAtOnce) {
 
 TEST_F(RefreshTest, FollowsAServerToItsNewQueryPortAtMostEvery600Seconds) {
     LogCapture log("tarnik_a2s::resolve");
-    TestServer moved(2302);
+    // "localhost" is 127.0.0.1: the server found by its name lives there.
+    TestServer moved(2302, 0, boost::asio::ip::address_v4::loopback());
     std::unique_ptr<TestServer> guessed;
     try {
         guessed = std::make_unique<TestServer>(40400, 40402);
@@ -311,8 +321,8 @@ TEST_F(RefreshTest, FollowsAServerToItsNewQueryPortAtMostEvery600Seconds) {
         GTEST_SKIP() << "the fixed test port 40402 is taken: " << e.what();
     }
     const auto by_name = add("localhost", 2302, closed_udp_port());
-    const auto by_guess = add("127.0.0.1", 40400, closed_udp_port());
-    const auto gone = add("127.0.0.1", 40500, closed_udp_port());
+    const auto by_guess = add(refresh_host, 40400, closed_udp_port(own_loopback()));
+    const auto gone = add(refresh_host, 40500, closed_udp_port(own_loopback()));
     set_listing(listed(2302, moved.port()));
     start(60s);
 
@@ -347,7 +357,7 @@ TEST_F(RefreshTest, FollowsAServerToItsNewQueryPortAtMostEvery600Seconds) {
 
 TEST_F(RefreshTest, BadDataKeepsTheStoredAnswer) {
     TestServer server(2302);
-    const auto id = add("127.0.0.1", 2302, server.port());
+    const auto id = add(refresh_host, 2302, server.port());
     start(60s);
     pass();
     auto cut = TestServer::info_for(2302);
@@ -364,8 +374,8 @@ TEST_F(RefreshTest, BadDataKeepsTheStoredAnswer) {
 
 TEST_F(RefreshTest, RequestsDuringAPassAreFoldedInAfterIt) {
     TestServer a_server(2302), b_server(2402);
-    const auto a = add("127.0.0.1", 2302, a_server.port());
-    const auto b = add("127.0.0.1", 2402, b_server.port());
+    const auto a = add(refresh_host, 2302, a_server.port());
+    const auto b = add(refresh_host, 2402, b_server.port());
     a_server.hold(true);
     start(60s);
     EXPECT_EQ(next_as<PassStarted>().server_ids.size(), 2u);
@@ -397,14 +407,16 @@ TEST_F(RefreshTest, APassAsksNoMoreServersAtOnceThanTheSettingSays) {
     std::vector<std::unique_ptr<UdpStandIn>> silent;
     for (int i = 0; i < 6; ++i) {
         auto asked = std::make_shared<std::atomic<bool>>(false);
-        silent.push_back(std::make_unique<UdpStandIn>([&, asked](ByteView) {
-            if (!asked->exchange(true)) {
-                std::lock_guard lk(lock);
-                first_asked.push_back(std::chrono::steady_clock::now());
-            }
-            return std::vector<Datagram>{};
-        }));
-        add("127.0.0.1", static_cast<std::uint16_t>(40400 + i), silent.back()->port());
+        silent.push_back(std::make_unique<UdpStandIn>(
+            [&, asked](ByteView) {
+                if (!asked->exchange(true)) {
+                    std::lock_guard lk(lock);
+                    first_asked.push_back(std::chrono::steady_clock::now());
+                }
+                return std::vector<Datagram>{};
+            },
+            own_loopback()));
+        add(refresh_host, static_cast<std::uint16_t>(40400 + i), silent.back()->port());
     }
     start(60s, 3);
     const auto p = pass();

@@ -1,10 +1,10 @@
 // The AppImage's start (tarnik-appimage-runtime) on small images of the
 // test's own, packed with mksquashfs as the recipe packs the real one: what
 // desktop tools ask of it (the type-2 mark, --appimage-offset,
-// --appimage-extract), signals while it copies the image out, the folders a
-// killed start leaves behind, and names from the image that would lead
-// outside its folder. Skipped without the runtime (TARNIK_APPIMAGE_RUNTIME)
-// or mksquashfs.
+// --appimage-extract), signals while it copies the image out and as it
+// reaps its program, the folders a killed start leaves behind, and names
+// from the image that would lead outside its folder. Skipped without the
+// runtime (TARNIK_APPIMAGE_RUNTIME) or mksquashfs.
 
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/test_support.hpp"
@@ -153,7 +153,8 @@ struct RuntimeStart {
     int std_out = -1;
 
     Result<pid_t, std::error_code> start(const RuntimeTools& tools, const fs::path& image,
-                                         std::vector<std::string> args) const {
+                                         std::vector<std::string> args,
+                                         const std::vector<std::string>& extra_env = {}) const {
         rt::ChildOptions o;
         o.program = tools.env.string();
         o.args = {"-C", cwd.string(), image.string()};
@@ -167,6 +168,7 @@ struct RuntimeStart {
         o.environment->push_back("TARNIK_TEST_MARK=" + mark.string());
         if (hold)
             o.environment->push_back("TARNIK_TEST_HOLD=1");
+        o.environment->insert(o.environment->end(), extra_env.begin(), extra_env.end());
         o.std_in = std_in >= 0 ? rt::ChildStream::from(std_in) : rt::ChildStream::null();
         if (std_out >= 0)
             o.std_out = rt::ChildStream::from(std_out);
@@ -544,6 +546,63 @@ TEST(AppImage, ALaterStartClearsTheFoldersOfKilledStartsThatNothingHolds) {
     EXPECT_TRUE(exit.success()) << rt::describe_child_exit(exit);
     std::sort(others.begin(), others.end());
     EXPECT_EQ(runtime_folders_in(tmp), others);
+}
+
+// The program ended by a SIGTERM the runtime passes on, and a signal that
+// comes just as the runtime reaps it, raised in the runtime the moment
+// waitpid has reaped it (signal_after_reap.c); both when the image is
+// mounted and when it is copied out. The runtime passes the first on while
+// it waits, and never passes the second on to the reaped pid, which by then
+// may be another process's.
+TEST(AppImage, ASignalAsTheProgramIsReapedIsNotPassedOnToItsPid) {
+    RUNTIME_TOOLS_OR_SKIP(tools);
+    const char* shim = std::getenv("TARNIK_APPIMAGE_REAP_SHIM");
+    if (!shim)
+        GTEST_SKIP() << "needs TARNIK_APPIMAGE_REAP_SHIM (tarnik_appimage_test)";
+    TempDir dir;
+    const auto image = make_runtime_image(*tools, dir.path(), "reap", runtime_test_entries);
+    for (const char* mode : {"--appimage-extract-and-run", ""}) {
+        SCOPED_TRACE(*mode ? mode : "mounted");
+        const auto log = dir / "reaps.txt";
+        std::error_code ec;
+        fs::remove(log, ec);
+        std::array<int, 2> hold{-1, -1};
+        ASSERT_EQ(::pipe2(hold.data(), O_CLOEXEC), 0);
+        rt::UniqueFd hold_read(hold[0]), hold_write(hold[1]);
+        RuntimeStart how{dir.path(), dir.path(), dir / "ran", true, hold_read.get()};
+        fs::remove(how.mark, ec);
+        std::vector<std::string> args;
+        if (*mode)
+            args.push_back(mode);
+        auto pid = how.start(*tools, image, args,
+                             {std::string("LD_PRELOAD=") + shim,
+                              "TARNIK_TEST_REAP_IMAGE=" + image.string(),
+                              "TARNIK_TEST_REAP_LOG=" + log.string()});
+        ASSERT_TRUE(pid);
+        hold_read.reset();
+        // The program runs, or a mount that FUSE refuses ends the runtime.
+        eventually(
+            [&] { return !runtime_read(how.mark).empty() || runtime_ended_within(*pid, 0ms); },
+            60s);
+        const bool ran = !runtime_read(how.mark).empty();
+        if (!ran && !*mode && runtime_ended_within(*pid, 0ms)) {
+            runtime_wait(*pid);
+            std::fprintf(stderr, "FUSE can't mount here: the mounted start is left out\n");
+            continue;
+        }
+        ASSERT_TRUE(ran) << "the program ran";
+        ::kill(*pid, SIGTERM);
+        const auto exit = runtime_wait(*pid);
+        EXPECT_EQ(exit.kind, rt::ChildExit::Kind::Exited) << rt::describe_child_exit(exit);
+        EXPECT_EQ(exit.code, 128 + SIGTERM) << "the program ended of the SIGTERM passed on";
+        const auto mark = runtime_read(how.mark);
+        const auto space = mark.find(' ');
+        const std::string program = mark.substr(space + 1, mark.find('\n') - space - 1);
+        const auto reaps = runtime_read(log);
+        EXPECT_NE(reaps.find("reaped " + program + " 0\n"), std::string::npos)
+            << "a signal came as the program was reaped: " << reaps;
+        EXPECT_EQ(reaps.find("signalled-reaped"), std::string::npos) << reaps;
+    }
 }
 
 } // namespace

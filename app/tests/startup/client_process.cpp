@@ -3,6 +3,7 @@
 #include "app/tests/test_support.hpp"
 #include "rt/src/child_process.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -118,6 +119,17 @@ std::string read_logs(const std::filesystem::path& folder) {
     for (const auto& e : std::filesystem::directory_iterator(folder, ec))
         text += read_file(e.path());
     return text;
+}
+
+std::vector<std::string> instance_sockets(const std::filesystem::path& runtime_dir) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    const auto folder = runtime_dir / ("tarnik-" + std::to_string(::geteuid()));
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        found.push_back(it->path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 } // namespace tarnik::app::test

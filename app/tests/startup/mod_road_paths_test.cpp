@@ -113,7 +113,7 @@ std::vector<Step> mod_road_steps(const std::string& scenario) {
              [](const Screen& s) {
                  auto* join = s.global<ui::JoinPanelBridge>();
                  join->open_join_panel();
-                 join->set_join_address(QStringLiteral("127.0.0.1:2302"));
+                 join->set_join_address(server_address(2302));
                  join->set_join_save(false);
                  join->join_server(join->join_address(), join->join_password(), join->join_save());
              }},
@@ -237,7 +237,7 @@ TEST(UserPaths, UpdateModsAndAServerJoinedOnceFetchTheirModsThroughTheHelper) {
         if (line.rfind("arg -connect=", 0) == 0)
             connect = line;
     }
-    EXPECT_EQ(connect, "arg -connect=127.0.0.1:2302");
+    EXPECT_EQ(connect, "arg -connect=" + run.host + ":2302");
     const auto c = mods.find("@Charlie"), a = mods.find("@Alpha"), b = mods.find("@Bravo");
     EXPECT_TRUE(c != std::string::npos && a != std::string::npos && b != std::string::npos &&
                 c < a && a < b)

@@ -2,6 +2,7 @@
 // shutdown, the hand-over of a link to a running instance, --seed,
 // --snapshots and --bench.
 
+#include "a2s/tests/support/udp_stand_in.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/test_support.hpp"
 #include "db/src/discover_state.hpp"
@@ -121,6 +122,25 @@ TEST(ClientProgram, StartsLogsAndShutsDownInOrder) {
     EXPECT_EQ(count_rows(run.data / "client.db", "SELECT count(*) FROM server"), 0);
 }
 
+// An instance takes its socket with it when it ends in order: the runtime
+// folder keeps no socket for each data folder ever used.
+TEST(ClientProgram, AnOrderlyEndRemovesTheInstancesSocket) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        ClientRun run;
+        ClientProcess client({"--data", run.data.string()}, run.runtime, run.dir / "stderr");
+        ASSERT_TRUE(client.started());
+        ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, start_limit)) << run.logs();
+        const auto sockets = instance_sockets(run.runtime);
+        ASSERT_EQ(sockets.size(), 1u);
+        EXPECT_TRUE(sockets[0].starts_with("tarnik4-") && sockets[0].ends_with(".sock"))
+            << sockets[0];
+        client.signal(sig);
+        EXPECT_EQ(client.wait(exit_limit), 0) << read_file(run.dir / "stderr");
+        EXPECT_EQ(instance_sockets(run.runtime), std::vector<std::string>{});
+    }
+}
+
 // SIGTERM while the update's download stalls: the transfer ends on the
 // shutdown token, so the program ends well inside its shutdown limit and
 // abandons nothing.
@@ -200,6 +220,7 @@ struct Tarnik3Home {
     std::filesystem::path home = dir / "home";
     std::filesystem::path runtime = dir / "run";
     std::filesystem::path data = home / ".local/share/tarnik";
+    std::string host = a2s::testing::own_loopback_host();
     db::testing::OldInstall install;
 
     Tarnik3Home() {
@@ -207,8 +228,13 @@ struct Tarnik3Home {
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         install = db::testing::make_old_install(home);
         auto old = db::Connection::open(install.database.string(), db::kOpenReadWrite);
-        if (old)
+        if (old) {
             db::testing::fill_demo_data(*old, install.user);
+            // The servers take their names from their answers, and the
+            // start's refresh asks around their game ports: on an address
+            // of this process's own, nothing answers for them.
+            db::testing::move_demo_servers(*old, host);
+        }
     }
     std::map<std::string, std::string> env() const {
         // At trace, so that a secret written at any level would show.
@@ -317,7 +343,7 @@ TEST(ClientProgram, AFirstStartTakesTarnik3OverAndTheNextTakesNothing) {
         auto passwords =
             db::test::keyring_items({{"application", "tarnik"}, {"kind", "server_password"}});
         ASSERT_EQ(passwords.size(), 1u);
-        EXPECT_EQ(passwords[0].label, "Tarnik: Namalsk Hardcore (127.0.0.2:2402)");
+        EXPECT_EQ(passwords[0].label, "Tarnik: Namalsk Hardcore (" + t.host + ":2402)");
         EXPECT_EQ(passwords[0].secret, " s3cret pass ");
         auto tokens = db::test::keyring_items(
             {{"application", "tarnik"}, {"kind", "discover_token"}, {"owner", "ada"}});
@@ -396,8 +422,11 @@ TEST(ClientProgram, ASecondStartHandsItsLinkToTheFirst) {
     ClientProcess first({"--data", run.data.string()}, run.runtime, run.dir / "stderr1");
     ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, start_limit)) << run.logs();
 
+    // The link's server is saved and refreshed: at an address of this
+    // process's own, nothing answers for it.
     ClientProcess second(
-        {"--data", run.data.string(), "tnk://server?ip=127.0.0.1&gamePort=2302&queryPort=27016"},
+        {"--data", run.data.string(),
+         "tnk://server?ip=" + a2s::testing::own_loopback_host() + "&gamePort=2302&queryPort=27016"},
         run.runtime, run.dir / "stderr2");
     EXPECT_EQ(second.wait(exit_limit), 0);
     EXPECT_TRUE(eventually(

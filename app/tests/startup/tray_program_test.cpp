@@ -5,6 +5,7 @@
 // the window back; with Steam found, the menu's mod check asks the loopback
 // Web API and announces the update it found.
 
+#include "a2s/tests/support/udp_stand_in.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/support/dbus_stand_ins.hpp"
 #include "app/tests/support/discord_stand_in.hpp"
@@ -215,8 +216,11 @@ TEST(ClientProgram, TheTrayOpensTheWindowAnnouncesClosingIntoItAndQuits) {
 
         click(bus, service, entry_id(menu, QStringLiteral("Open Tarnik")));
         EXPECT_TRUE(eventually([&] { return windows.shown_of(client.pid()) != 0; }, 60s));
+        EXPECT_EQ(instance_sockets(runtime).size(), 1u);
         click(bus, service, entry_id(menu, QStringLiteral("Quit Tarnik")));
         EXPECT_EQ(client.wait(120s), 0);
+        EXPECT_EQ(instance_sockets(runtime), std::vector<std::string>{})
+            << "the instance's socket went with it";
     }
 
     // Closing into the tray: said once, and a click on it shows the window.
@@ -309,23 +313,23 @@ TEST(ClientProgram, TheTraysCheckAsksTheWorkshopAndAnnouncesTheUpdateItFound) {
     write_file(steam / "workshop/appworkshop_221100.acf",
                "\"AppWorkshop\"\n{\n\t\"WorkshopItemsInstalled\"\n\t{\n\t\t\"42\"\n\t\t{\n"
                "\t\t\t\"size\" \"5000\"\n\t\t\t\"timeupdated\" \"100\"\n\t\t}\n\t}\n}\n");
-    // A saved server on loopback (its port answers nothing) that needs it.
+    // A saved server on this process's own loopback address (nothing answers
+    // there) that needs it.
     {
         fs::create_directories(data);
         auto store = db::test::open_service(data / "client.db");
         db::test::run(db::stop_database_service(store));
         sqlite3* c = nullptr;
         ASSERT_EQ(sqlite3_open((data / "client.db").c_str(), &c), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(c,
-                               "INSERT INTO server (id, address, game_port, query_port, name, "
-                               "created_at, last_played_at) VALUES (1, '127.0.0.1', 9, 9, "
-                               "'Trader Town', 0, 1);"
-                               "INSERT INTO server_mod (server_id, load_order, workshop_id, name) "
-                               "VALUES (1, 0, 42, 'Trader');"
-                               "INSERT INTO server_last_known (server_id, mods_fetched_at) "
-                               "VALUES (1, 1);",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        const std::string sql = "INSERT INTO server (id, address, game_port, query_port, name, "
+                                "created_at, last_played_at) VALUES (1, '" +
+                                a2s::testing::own_loopback_host() +
+                                "', 9, 9, 'Trader Town', 0, 1);"
+                                "INSERT INTO server_mod (server_id, load_order, workshop_id, "
+                                "name) VALUES (1, 0, 42, 'Trader');"
+                                "INSERT INTO server_last_known (server_id, mods_fetched_at) "
+                                "VALUES (1, 1);";
+        EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(c);
     }
 

@@ -47,6 +47,8 @@ namespace tarnik::app::test {
 constexpr const char* scenario_variable = "TARNIK_TEST_USER_PATH";
 constexpr const char* report_variable = "TARNIK_TEST_USER_PATH_REPORT";
 constexpr const char* argument_variable = "TARNIK_TEST_USER_PATH_ARG";
+// The address the test's servers live at (its own loopback address).
+constexpr const char* host_variable = "TARNIK_TEST_USER_PATH_HOST";
 
 // The running window's globals, found as QML finds them.
 struct Screen {
@@ -125,6 +127,12 @@ struct Step {
 inline std::string argument() {
     const char* a = std::getenv(argument_variable);
     return a ? a : "";
+}
+
+// "host:port" of a server of the test's, as the list shows its address.
+inline QString server_address(int game_port) {
+    const char* host = std::getenv(host_variable);
+    return QString::fromStdString(fmt::format("{}:{}", host ? host : "", game_port));
 }
 
 inline Step loaded() {

@@ -69,7 +69,7 @@ SignedInSteam::SignedInSteam(const std::filesystem::path& home, const std::strin
 
 ProgramRun::~ProgramRun() = default;
 
-ProgramRun::ProgramRun() {
+ProgramRun::ProgramRun() : host(a2s::testing::own_loopback_host()) {
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     std::filesystem::create_directories(home);
@@ -82,11 +82,13 @@ void ProgramRun::game_server(std::uint16_t game_port, std::string name,
     a2s::testing::InfoFields f;
     f.game_port = game_port;
     f.name = std::move(name);
-    servers.push_back(std::make_unique<a2s::testing::UdpStandIn>(a2s::testing::scripted_server(
-        {.info = a2s::testing::info_reply(f), .rules = std::move(rules)})));
+    servers.push_back(std::make_unique<a2s::testing::UdpStandIn>(
+        a2s::testing::scripted_server(
+            {.info = a2s::testing::info_reply(f), .rules = std::move(rules)}),
+        a2s::testing::own_loopback()));
     steam_rows += fmt::format(
-        R"({}{{"addr":"127.0.0.1:{}","gameport":{},"steamid":"90000000000000001","appid":221100}})",
-        steam_rows.empty() ? "" : ",", servers.back()->port(), game_port);
+        R"({}{{"addr":"{}:{}","gameport":{},"steamid":"90000000000000001","appid":221100}})",
+        steam_rows.empty() ? "" : ",", host, servers.back()->port(), game_port);
 }
 
 void ProgramRun::saved(const std::string& name, std::uint16_t game_port) {
@@ -94,7 +96,8 @@ void ProgramRun::saved(const std::string& name, std::uint16_t game_port) {
     auto db = rt::testing::run(rt, db::open_database_service(data / "client.db", 1));
     ASSERT_TRUE(db) << db.error().display();
     auto added = rt::testing::run(
-        rt, db::add_server(*db, {"127.0.0.1", game_port, a2s::testing::closed_udp_port(), name,
+        rt, db::add_server(*db, {host, game_port,
+                                 a2s::testing::closed_udp_port(a2s::testing::own_loopback()), name,
                                  db::NameSource::User, std::nullopt}));
     ASSERT_TRUE(added) << added.error().display();
     rt::testing::run(rt, db::stop_database_service(std::move(*db)));
@@ -173,8 +176,10 @@ db::testing::OldInstall ProgramRun::install_tarnik3() {
     extra_env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/tarnik-test-bus";
     auto install = db::testing::make_old_install(home);
     auto old = db::Connection::open(install.database.string(), db::kOpenReadWrite);
-    if (old)
+    if (old) {
         db::testing::fill_demo_data(*old, install.user);
+        db::testing::move_demo_servers(*old, host);
+    }
     return install;
 }
 

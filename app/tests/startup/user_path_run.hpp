@@ -58,6 +58,9 @@ struct ProgramRun {
     std::filesystem::path home = dir / "home";
     std::filesystem::path runtime = dir / "run";
     std::filesystem::path report = dir / "report";
+    // Where the run's servers and their stand-ins live: an address of this
+    // process's own, which nothing else answers on.
+    std::string host;
     std::vector<std::unique_ptr<a2s::testing::UdpStandIn>> servers;
     // Whether the program finds its folders in the home, as a user's first
     // start does, instead of being given one with --data.
@@ -89,11 +92,12 @@ struct ProgramRun {
     ProgramRun();
     ~ProgramRun();
 
-    // A DayZ server on loopback that Steam's list names with `game_port`;
+    // A DayZ server at `host` that Steam's list names with `game_port`;
     // it answers RULES with `rules` (a whole reply) when given.
     void game_server(std::uint16_t game_port, std::string name,
                      std::vector<std::uint8_t> rules = {});
 
+    // A server the user saved at `host`, whose query port is closed.
     void saved(const std::string& name, std::uint16_t game_port);
 
     // Runs `sql` on the store, made with its schema first.
@@ -118,6 +122,7 @@ struct ProgramRun {
         return {{scenario_variable, scenario},
                 {report_variable, report.string()},
                 {argument_variable, arg},
+                {host_variable, host},
                 {"HOME", home.string()},
                 {"XDG_DATA_HOME", (home / ".local/share").string()},
                 {"XDG_CONFIG_HOME", (home / ".config").string()},

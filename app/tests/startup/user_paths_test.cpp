@@ -190,10 +190,10 @@ std::vector<Step> path_steps(const std::string& scenario) {
                      s.panels().set_import_text(QString::fromStdString(argument()));
                      s.panels().import_server_text(s.panels().import_text());
                  }},
-                shows_one_saved(QStringLiteral("127.0.0.1:2402"))};
+                shows_one_saved(server_address(2402))};
     }
     if (scenario == "link") // the link comes from a later start
-        return {loaded(), shows_one_saved(QStringLiteral("127.0.0.1:2502"))};
+        return {loaded(), shows_one_saved(server_address(2502))};
     if (scenario == "edit") {
         return {loaded(),
                 {"the row menu's Edit opens the form",
@@ -937,11 +937,11 @@ TEST(UserPaths, ADamagedTarnik3DatabaseLeavesAWorkingListThatSaysSo) {
 TEST(UserPaths, AddByAddressSavesTheServerTheLookupFound) {
     ProgramRun run;
     run.game_server(2302, "Found By Address");
-    run.drive("add", "127.0.0.1:2302");
+    run.drive("add", run.host + ":2302");
     EXPECT_EQ(run.count("1"), 1);
-    EXPECT_EQ(run.count(fmt::format("address = '127.0.0.1' AND game_port = 2302 AND query_port = "
+    EXPECT_EQ(run.count(fmt::format("address = '{}' AND game_port = 2302 AND query_port = "
                                     "{} AND name = 'Found By Address'",
-                                    run.servers[0]->port())),
+                                    run.host, run.servers[0]->port())),
               1);
     EXPECT_GE(run.servers[0]->requests(), 1u);
 }
@@ -952,11 +952,11 @@ TEST(UserPaths, AddByAddressSavesTheServerTheLookupFound) {
 TEST(UserPaths, JoiningAnAddressWithSaveSavesTheServerAndLaunchesIt) {
     ProgramRun run;
     run.game_server(2302, "Joined Here");
-    run.drive("join", "127.0.0.1:2302");
+    run.drive("join", run.host + ":2302");
     EXPECT_EQ(run.count("1"), 1);
-    EXPECT_EQ(run.count(fmt::format("address = '127.0.0.1' AND game_port = 2302 AND query_port = "
+    EXPECT_EQ(run.count(fmt::format("address = '{}' AND game_port = 2302 AND query_port = "
                                     "{} AND name = 'Joined Here'",
-                                    run.servers[0]->port())),
+                                    run.host, run.servers[0]->port())),
               1);
     // The saved server was handed to the launch, which found no Steam.
     EXPECT_NE(run.logs().find("the launch ended server=1 "), std::string::npos) << run.logs();
@@ -965,12 +965,12 @@ TEST(UserPaths, JoiningAnAddressWithSaveSavesTheServerAndLaunchesIt) {
 
 TEST(UserPaths, AnImportedLinkIsSaved) {
     ProgramRun run;
-    const auto query_port = a2s::testing::closed_udp_port();
+    const auto query_port = a2s::testing::closed_udp_port(a2s::testing::own_loopback());
     run.drive("import",
-              fmt::format("tnk://server?ip=127.0.0.1&gamePort=2402&queryPort={}", query_port));
+              fmt::format("tnk://server?ip={}&gamePort=2402&queryPort={}", run.host, query_port));
     EXPECT_EQ(run.count("1"), 1);
-    EXPECT_EQ(run.count(fmt::format(
-                  "address = '127.0.0.1' AND game_port = 2402 AND query_port = {}", query_port)),
+    EXPECT_EQ(run.count(fmt::format("address = '{}' AND game_port = 2402 AND query_port = {}",
+                                    run.host, query_port)),
               1);
 }
 
@@ -980,12 +980,12 @@ TEST(UserPaths, ALinkOrAFileHandedOverByALaterStartIsSaved) {
     for (const bool file : {false, true}) {
         SCOPED_TRACE(file ? "a .tnk file" : "a tnk:// link");
         ProgramRun run;
-        const auto query_port = a2s::testing::closed_udp_port();
+        const auto query_port = a2s::testing::closed_udp_port(a2s::testing::own_loopback());
         std::string handed =
-            fmt::format("tnk://server?ip=127.0.0.1&gamePort=2502&queryPort={}", query_port);
+            fmt::format("tnk://server?ip={}&gamePort=2502&queryPort={}", run.host, query_port);
         if (file) {
             share::ShareRecord record;
-            record.ip_address = "127.0.0.1";
+            record.ip_address = run.host;
             record.name = "From A File";
             record.game_port = 2502;
             record.query_port = query_port;
@@ -1003,10 +1003,9 @@ TEST(UserPaths, ALinkOrAFileHandedOverByALaterStartIsSaved) {
             EXPECT_EQ(later.wait(120s), 0) << read_file(run.dir / "stderr-later");
         });
         EXPECT_EQ(run.count("1"), 1);
-        EXPECT_EQ(
-            run.count(fmt::format("address = '127.0.0.1' AND game_port = 2502 AND query_port = {}",
-                                  query_port)),
-            1);
+        EXPECT_EQ(run.count(fmt::format("address = '{}' AND game_port = 2502 AND query_port = {}",
+                                        run.host, query_port)),
+                  1);
     }
 }
 
@@ -1849,21 +1848,22 @@ TEST(UserPaths, AnUnsavedDiscoverListingIsAddedToTheSavedServersAndOffersLaunch)
     std::string too_many_mods;
     for (int i = 0; i <= 1000; ++i)
         too_many_mods += std::string(i ? "," : "") + R"({"id": 7})";
-    run.directory = {{"/export/check", R"({"hash": "one", "timestamp": 3})"},
-                     {"/export/full",
-                      R"({"servers": [{"id": 501, "server_ip": "127.0.0.1", "server_port": 2302,
+    run.directory = {
+        {"/export/check", R"({"hash": "one", "timestamp": 3})"},
+        {"/export/full", R"({"servers": [{"id": 501, "server_ip": ")" + run.host +
+                             R"(", "server_port": 2302,
                           "query_port": 2303, "friendly_name": "Listed\u0000 Only",
                           "about_text": "a lone \ud800 half and a byte )"
-                      "\xFF"
-                      R"("}, {"id": 502, "server_ip": "127.0.0.2", "server_port": 2302,
+                             "\xFF"
+                             R"("}, {"id": 502, "server_ip": "127.0.0.2", "server_port": 2302,
                           "friendly_name": "Too many mods", "mods": [)" +
-                          too_many_mods + "]}]}"},
-                     {"/servers/client/all", R"({"servers": [], "is_admin": false})"},
-                     {"/lists/client/subscriptions", R"({"lists": []})"}};
+                             too_many_mods + "]}]}"},
+        {"/servers/client/all", R"({"servers": [], "is_admin": false})"},
+        {"/lists/client/subscriptions", R"({"lists": []})"}};
     run.extra_env["TARNIK_DISCOVER_API"] = run.web.base();
     run.drive("discover-add");
-    EXPECT_EQ(run.count("address = '127.0.0.1' AND game_port = 2302 AND query_port = 2303 AND "
-                        "name = 'Listed Only'"),
+    EXPECT_EQ(run.count("address = '" + run.host +
+                        "' AND game_port = 2302 AND query_port = 2303 AND name = 'Listed Only'"),
               1);
     EXPECT_NE(
         run.logs().find("a Discover listing was left out: more than 1000 mods on a listing id=502"),

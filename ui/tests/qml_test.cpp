@@ -4,11 +4,13 @@
 
 #include "qml_support.hpp"
 
+#include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/record_values.hpp"
 #include "ui/bridge/settings_bridge.hpp"
 #include "ui/icons/icon_picture.hpp"
 #include "ui/src/ui_module.hpp"
+#include "ui/table/server_row_facts.hpp"
 #include "ui/words/app_global.hpp"
 #include "ui/words/mc.hpp"
 
@@ -16,13 +18,19 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPointer>
+#include <QProcess>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -239,6 +247,135 @@ TEST_F(Qml, InstallingACatalogueChangesTheShownTextsAtOnce) {
     EXPECT_EQ(text_of(w.find("ago")), "2 min ago");
     EXPECT_EQ(text_of(w.find("ping")), "no ping");
     EXPECT_EQ(text_of(wipe_label), "WIPE");
+}
+
+// A table row and a card word the same facts in their own contexts, so a
+// translation given for one is never what the other shows.
+TEST_F(Qml, RowAndCardWordsComeFromTheirOwnContexts) {
+    QTranslator test_catalogue;
+    ASSERT_TRUE(test_catalogue.load(QStringLiteral(TARNIK_TEST_QM)));
+    QCoreApplication::installTranslator(&test_catalogue);
+    const int clock = 100000;
+    const auto online = [&] {
+        tarnik::ui::ServerRowView v;
+        v.state = static_cast<int>(tarnik::ui::QueryState::Online);
+        v.answered = true;
+        v.has_values = true;
+        v.last_answer = clock - 120;
+        v.last_refresh = clock - 120;
+        return v;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(tarnik::ui::ServerRowView&)> set;
+        const char* property;
+        const char* shows;
+    };
+    const auto silent_for = [&](int seconds) {
+        return [=](tarnik::ui::ServerRowView& v) {
+            v.state = static_cast<int>(tarnik::ui::QueryState::NotResponding);
+            v.last_answer = clock - seconds;
+        };
+    };
+    const auto in_game = [&](int minute) {
+        return [=](tarnik::ui::ServerRowView& v) {
+            v.game_minute_at_reading = minute;
+            v.reading_time = clock;
+        };
+    };
+    const auto ping = [](int ms) { return [=](tarnik::ui::ServerRowView& v) { v.ping = ms; }; };
+    const auto refreshing = [](tarnik::ui::ServerRowView& v) { v.refreshing = true; };
+    const auto stale = [&](tarnik::ui::ServerRowView& v) { v.last_refresh = clock - 600; };
+    const Case cases[] = {
+        {"no ping", ping(-1), "ping_word", "kein Ping"},
+        {"no ping", ping(-1), "card_ping_word", "ohne Ping"},
+        {"a ping", ping(42), "ping_ms", "42 msek"},
+        {"a ping", ping(42), "card_ping_ms", "42 Millisek."},
+        {"no schedule", ping(42), "reboot_text", "Kein Neustartplan"},
+        {"silent 2 min", silent_for(120), "status_note", "zuletzt geantwortet vor 2 min"},
+        {"silent 2 min", silent_for(120), "card_state_line", "Antwort vor 2 min"},
+        {"silent 2 h", silent_for(7200), "status_note", "seit 2 h"},
+        {"never answered",
+         [](tarnik::ui::ServerRowView& v) {
+             v.state = static_cast<int>(tarnik::ui::QueryState::NotResponding);
+             v.answered = false;
+         },
+         "card_state_line", "nie geantwortet"},
+        {"refreshing", refreshing, "status_note", "wird abgefragt…"},
+        {"refreshing", refreshing, "card_state_line", "lädt neu…"},
+        {"stale", stale, "status_note", "aktualisiert vor 10 min"},
+        {"stale", stale, "card_state_line", "Stand vor 10 min"},
+        {"unreadable",
+         [](tarnik::ui::ServerRowView& v) {
+             v.state = static_cast<int>(tarnik::ui::QueryState::UnreadableReply);
+             v.reply_problem = static_cast<int>(tarnik::ui::ReplyProblem::CutShort);
+         },
+         "card_state_line", "Unlesbare Antwort: the reply was cut short"},
+        {"06:30 in-game", in_game(390), "narrow_subline", "06:30 Tag · never"},
+        {"22:00 in-game", in_game(1320), "narrow_subline", "22:00 Nacht · never"},
+    };
+    for (const Case& c : cases) {
+        tarnik::ui::ServerRowView v = online();
+        c.set(v);
+        tarnik::ui::ServerRowFacts facts;
+        facts.set_clock(clock);
+        facts.set_server(tarnik::ui::ServerRow(v));
+        EXPECT_EQ(facts.property(c.property).toString().toStdString(), c.shows)
+            << c.what << ": " << c.property;
+    }
+    QCoreApplication::removeTranslator(&test_catalogue);
+}
+
+// The texts of the table row and the card are found by lupdate under the
+// parts that show them, so a catalogue made for those parts translates them.
+TEST(Catalogue, LupdateFindsTheTextsUnderThePartsThatShowThem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ts = dir.filePath(QStringLiteral("ui.ts"));
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(TARNIK_LUPDATE),
+                  {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
+                   QStringLiteral("-source-language"), QStringLiteral("en"),
+                   QStringLiteral(TARNIK_SOURCE_DIR "/ui"), QStringLiteral("-ts"), ts});
+    ASSERT_TRUE(lupdate.waitForFinished(120000));
+    ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAll().toStdString();
+
+    QFile file(ts);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::set<std::pair<std::string, std::string>> found;
+    QXmlStreamReader xml(&file);
+    std::string context;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText().toStdString();
+        else if (xml.name() == QLatin1String("source"))
+            found.emplace(context, xml.readElementText().toStdString());
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+
+    const std::pair<const char*, const char*> wanted[] = {
+        {"TableRow", "last answered {}"},
+        {"TableRow", "for {}"},
+        {"TableRow", "refreshing…"},
+        {"TableRow", "updated {}"},
+        {"TableRow", "day"},
+        {"TableRow", "night"},
+        {"TableRow", "ms"},
+        {"TableRow", "no ping"},
+        {"TableRow", "No schedule set"},
+        {"Card", "ms"},
+        {"Card", "no ping"},
+        {"Card", "Unreadable reply: {}"},
+        {"Card", "refreshing…"},
+        {"Card", "last answered {}"},
+        {"Card", "never answered"},
+        {"Card", "updated {}"},
+    };
+    for (const auto& [context, source] : wanted)
+        EXPECT_TRUE(found.count({context, source})) << context << ": " << source;
 }
 
 TEST(BuiltIn, FontsAndTheEnglishCatalogueAreInTheProgram) {

@@ -326,8 +326,9 @@ TEST_F(Qml, RowAndCardWordsComeFromTheirOwnContexts) {
     QCoreApplication::removeTranslator(&test_catalogue);
 }
 
-// The texts of the table row and the card are found by lupdate under the
-// parts that show them, so a catalogue made for those parts translates them.
+// The texts of the table row, the card and the join panel's address form
+// are found by lupdate under the parts that show them, so a catalogue made
+// for those parts translates them.
 TEST(Catalogue, LupdateFindsTheTextsUnderThePartsThatShowThem) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -373,9 +374,18 @@ TEST(Catalogue, LupdateFindsTheTextsUnderThePartsThatShowThem) {
         {"Card", "last answered {}"},
         {"Card", "never answered"},
         {"Card", "updated {}"},
+        {"JoinPanel", "Address"},
+        {"JoinPanel", "Password"},
+        {"JoinPanel", "Only if the server has one"},
+        {"JoinPanel", "Show"},
+        {"JoinPanel", "Hide"},
+        {"JoinPanel", "Used only for this join. It isn't stored unless you save the server below."},
+        {"JoinPanel", "Save it to my servers too"},
     };
     for (const auto& [context, source] : wanted)
         EXPECT_TRUE(found.count({context, source})) << context << ": " << source;
+    EXPECT_FALSE(found.count({"JoinPanel", "IP:port  or  name:port"}))
+        << "the address placeholder reads the same in every language";
 }
 
 TEST(BuiltIn, FontsAndTheEnglishCatalogueAreInTheProgram) {

@@ -69,9 +69,11 @@ QString table_row_extras(const QString& map, int game_minute, int days_since_pla
                      : tr_text(row_words_table_ctx, QT_TRANSLATE_NOOP("TableRow", "night")));
     }
     QString played = words_relative_day(days_since_played);
+    // The hours played are a figure with a bare " h" after it: the Words
+    // duration "{} h" says how long ago, which a translation may word
+    // differently from an amount of play.
     if (hours_played > 0)
-        played += QStringLiteral(", ") + tr_text("Words", QT_TRANSLATE_NOOP("Words", "{} h"),
-                                                 {words_tenths(hours_played)});
+        played += QStringLiteral(", ") + words_tenths(hours_played) + QStringLiteral(" h");
     return words_join_dot(words_join_dot(map, clock), played);
 }
 

@@ -294,7 +294,7 @@ TEST_F(Qml, RowAndCardWordsComeFromTheirOwnContexts) {
         {"no schedule", ping(42), "reboot_text", "Kein Neustartplan"},
         {"silent 2 min", silent_for(120), "status_note", "zuletzt geantwortet vor 2 min"},
         {"silent 2 min", silent_for(120), "card_state_line", "Antwort vor 2 min"},
-        {"silent 2 h", silent_for(7200), "status_note", "seit 2 h"},
+        {"silent 2 h", silent_for(7200), "status_note", "seit 2 Std."},
         {"never answered",
          [](tarnik::ui::ServerRowView& v) {
              v.state = static_cast<int>(tarnik::ui::QueryState::NotResponding);
@@ -313,6 +313,12 @@ TEST_F(Qml, RowAndCardWordsComeFromTheirOwnContexts) {
          "card_state_line", "Unlesbare Antwort: the reply was cut short"},
         {"06:30 in-game", in_game(390), "narrow_subline", "06:30 Tag · never"},
         {"22:00 in-game", in_game(1320), "narrow_subline", "22:00 Nacht · never"},
+        {"12.5 h played",
+         [&](tarnik::ui::ServerRowView& v) {
+             in_game(390)(v);
+             v.hours_played = 125;
+         },
+         "narrow_subline", "06:30 Tag · never, 12.5 h"},
     };
     for (const Case& c : cases) {
         tarnik::ui::ServerRowView v = online();

@@ -7,6 +7,10 @@
         <source>{} ago</source>
         <translation>vor {}</translation>
     </message>
+    <message>
+        <source>{} h</source>
+        <translation>{} Std.</translation>
+    </message>
     <message numerus="yes">
         <source>%n days</source>
         <translation>

@@ -77,7 +77,7 @@ Rectangle {
                     color: WindowTheme.accent
                 }
                 Text {
-                    text: qsTr("Your track")
+                    text: qsTranslate("AboutScreen", "Your track")
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: 13

@@ -26,8 +26,8 @@ Column {
         objectName: "card_discover"
         width: root.width
         icon: "discover"
-        text: qsTr("Find a server in Discover")
-        key_hint: qsTr("Enter")
+        text: qsTranslate("FirstRun", "Find a server in Discover")
+        key_hint: qsTranslate("FirstRun", "Enter")
         highlighted: true
         onClicked: root.chosen(FinishChoice.Discover)
     }
@@ -37,7 +37,7 @@ Column {
         sourceComponent: StartChoiceCard {
             objectName: "card_add_server"
             icon: "plus"
-            text: qsTr("Add a server by its address")
+            text: qsTranslate("FirstRun", "Add a server by its address")
             onClicked: root.chosen(FinishChoice.AddServer)
         }
     }
@@ -45,7 +45,7 @@ Column {
         objectName: "card_my_servers"
         width: root.width
         icon: "servers"
-        text: qsTr("Go to my servers")
+        text: qsTranslate("FirstRun", "Go to my servers")
         onClicked: root.chosen(FinishChoice.MyServers)
     }
     Item {
@@ -56,13 +56,13 @@ Column {
             objectName: "tour_switch"
             y: 8
             checked: SetupBridge.show_tour
-            text: qsTr("Show me around first")
+            text: qsTranslate("FirstRun", "Show me around first")
             onToggled: (wanted) => SetupBridge.show_tour = wanted
         }
     }
     Caption {
         leftPadding: 24
         width: root.width
-        text: qsTr("A short tour of the screens. You can run it any time from Help.")
+        text: qsTranslate("FirstRun", "A short tour of the screens. You can run it any time from Help.")
     }
 }

@@ -332,9 +332,12 @@ TEST_F(Qml, RowAndCardWordsComeFromTheirOwnContexts) {
     QCoreApplication::removeTranslator(&test_catalogue);
 }
 
-// The texts of the table row, the card and the join panel's address form
-// are found by lupdate under the parts that show them, so a catalogue made
-// for those parts translates them.
+// lupdate finds every text under the part that shows it, so a catalogue
+// made for those parts translates them: the words of a part built from
+// several files (the join panel's stages, a Settings section, a Help or
+// Identity block), of a shared piece whose words are its holder's (a search
+// field's menu and key chip, a task line's header and amount, a panel
+// row's delete hint), and texts with an argument keep "{}".
 TEST(Catalogue, LupdateFindsTheTextsUnderThePartsThatShowThem) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -387,9 +390,101 @@ TEST(Catalogue, LupdateFindsTheTextsUnderThePartsThatShowThem) {
         {"JoinPanel", "Hide"},
         {"JoinPanel", "Used only for this join. It isn't stored unless you save the server below."},
         {"JoinPanel", "Save it to my servers too"},
+        {"JoinPanel", "Looking for DayZ servers at {}, as Add server does…"},
+        {"JoinPanel", "No DayZ server answered at {}."},
+        {"JoinPanel", "Check the address with the server's owner. If the server is restarting, "
+                      "try again when it's back."},
+        {"JoinPanel", "Game · query"},
+        {"AddPanel", "Looking for DayZ servers at {}…"},
+        {"AddPanel", "Game · query"},
+        {"AccountMenu", "last used"},
+        {"SettingsScreen", "Steam account"},
+        {"SettingsScreen", "Start Tarnik when you log in"},
+        {"SettingsScreen", "No setting matches “{}”. "},
+        {"SettingsScreen", "Show Tarnik in my Discord status"},
+        {"SettingsScreen", "Skip the splash screen"},
+        {"SettingsScreen", "Backups folder"},
+        {"SettingsScreen", "Show the overlay over DayZ"},
+        {"SettingsScreen", "24-hour clock"},
+        {"SettingsScreen", "Servers asked at once"},
+        {"SettingsScreen", "Search settings"},
+        {"SettingsScreen", "Reset layout"},
+        {"SettingsScreen", "New group"},
+        {"SettingsScreen", "Delete group"},
+        {"SettingsScreen", "Open folder"},
+        {"MaintenanceScreen", "Open DayZ's report"},
+        {"MaintenanceScreen", "Install ID"},
+        {"OverlayScreen", "Colour, as #RRGGBB"},
+        {"OverlayScreen", "Insert a field at the cursor"},
+        {"Row", "full"},
+        {"Row", "on Workshop"},
+        {"DiscoverScreen", "Go to Servers"},
+        {"DiscoverScreen", "Players and ping:"},
+        {"DiscoverScreen", "Try again"},
+        {"HelpScreen", "Still stuck?"},
+        {"HelpScreen", "No topic mentions “{}”"},
+        {"FirstRun", "Dates, times and numbers"},
+        {"FirstRun", "Player name"},
+        {"FirstRun", "Show me around first"},
+        {"Head", "Installed"},
+        {"HeadCell", "name"},
+        {"HeadCell", "Sort by {}"},
+        {"IdentityScreen", "Another name"},
+        {"IdentityScreen", "Up to 24 characters, as DayZ allows."},
+        {"IdentityScreen", "Your player names"},
+        {"IdentityScreen", "Where DayZ keeps your settings"},
+        {"IdentityScreen", "Change in Settings"},
+        {"AboutScreen", "Your track"},
     };
     for (const auto& [context, source] : wanted)
         EXPECT_TRUE(found.count({context, source})) << context << ": " << source;
+    // Files that hold part of another part's words, and the task rules,
+    // have no words under their own names.
+    std::set<std::string> contexts;
+    for (const auto& [context, source] : found)
+        contexts.insert(context);
+    for (const char* piece : {"JoinLookingUp",
+                              "JoinNothingFound",
+                              "JoinAnswerList",
+                              "FoundServerTable",
+                              "AccountMenuRow",
+                              "AccountSection",
+                              "DesktopSection",
+                              "DiagnosticsSection",
+                              "DiscordSection",
+                              "LaunchingSection",
+                              "ModsStorageSection",
+                              "OverlaySection",
+                              "RegionSection",
+                              "ServerListSection",
+                              "SettingsSearchBox",
+                              "WindowSection",
+                              "GroupsSection",
+                              "GroupsTable",
+                              "FolderRow",
+                              "CrashCard",
+                              "MaintStatusBar",
+                              "CustomColourRow",
+                              "FieldPopup",
+                              "DiscoverRow",
+                              "ModsRow",
+                              "DiscoverStatesPanel",
+                              "DiscoverStatusLine",
+                              "DiscoverNotice",
+                              "FirstRunFormats",
+                              "FirstRunName",
+                              "FirstRunStart",
+                              "HelpHome",
+                              "HelpNoMatch",
+                              "ModsHead",
+                              "ModsHeadCell",
+                              "NameRow",
+                              "NewNameEditor",
+                              "PlayerNamesSection",
+                              "ProfilePlacesSection",
+                              "OwnProfileTable",
+                              "TrackCard"})
+        EXPECT_FALSE(contexts.count(piece)) << piece;
     EXPECT_FALSE(found.count({"JoinPanel", "IP:port  or  name:port"}))
         << "the address placeholder reads the same in every language";
 }

@@ -240,6 +240,7 @@ FocusScope {
                                 form: TaskLine.BarOnly
                                 bar_width: 320
                                 beside: TaskLine.Amount
+                                amount_words: qsTr("{} of {}")
                                 task: download.task
                             }
                         }

@@ -121,5 +121,11 @@ Rectangle {
         objectName: "settings_search_menu"
         target: input
         separated: true
+        words: EditWords {
+            cut: qsTranslate("SettingsScreen", "Cut")
+            copy: qsTranslate("SettingsScreen", "Copy")
+            paste: qsTranslate("SettingsScreen", "Paste")
+            select_all: qsTranslate("SettingsScreen", "Select all")
+        }
     }
 }

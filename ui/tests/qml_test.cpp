@@ -435,6 +435,21 @@ TEST(Catalogue, LupdateFindsTheTextsUnderThePartsThatShowThem) {
         {"IdentityScreen", "Where DayZ keeps your settings"},
         {"IdentityScreen", "Change in Settings"},
         {"AboutScreen", "Your track"},
+        {"SettingsScreen", "Cut"},
+        {"Line", "Cut"},
+        {"Line", "Select all"},
+        {"Num", "Paste"},
+        {"DiscoverScreen", "Ctrl+F"},
+        {"DiscoverScreen", "Select all"},
+        {"ModsScreen", "Ctrl+F"},
+        {"ModsScreen", "Copy"},
+        {"HelpScreen", "Ctrl+F"},
+        {"HelpScreen", "Paste"},
+        {"AboutScreen", "{} of {}"},
+        {"MovePanel", "{} of {}"},
+        {"TrayRow", "Mod"},
+        {"TrayRow", "Progress"},
+        {"DListsPanel", "Delete"},
     };
     for (const auto& [context, source] : wanted)
         EXPECT_TRUE(found.count({context, source})) << context << ": " << source;
@@ -483,7 +498,10 @@ TEST(Catalogue, LupdateFindsTheTextsUnderThePartsThatShowThem) {
                               "PlayerNamesSection",
                               "ProfilePlacesSection",
                               "OwnProfileTable",
-                              "TrackCard"})
+                              "TrackCard",
+                              "TaskLine",
+                              "Tasks",
+                              "ListRow"})
         EXPECT_FALSE(contexts.count(piece)) << piece;
     EXPECT_FALSE(found.count({"JoinPanel", "IP:port  or  name:port"}))
         << "the address placeholder reads the same in every language";

@@ -89,7 +89,7 @@ Rectangle {
                 objectName: "switch_track_button"
                 visible: !root.row.chosen
                 y: 8
-                text: qsTranslate("AboutScreen", "Switch to %1").arg(root.name)
+                text: qsTranslate("AboutScreen", "Switch to {}").replace("{}", () => root.name)
                 onClicked: UpdatesBridge.set_track(root.row.track)
             }
         }

@@ -578,7 +578,7 @@ Panel {
             current: ServerPanelsExtraBridge.name_index
             first_label: ServerPanelsExtraBridge.account_default_name === ""
                          ? qsTr("Default")
-                         : qsTr("Default · %1").arg(ServerPanelsExtraBridge.account_default_name)
+                         : qsTr("Default · {}").replace("{}", () => ServerPanelsExtraBridge.account_default_name)
             onChosen: index => ServerPanelsExtraBridge.name_index = index
         }
     }

@@ -6,8 +6,10 @@
 #include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 #include "ui/words/records.hpp"
+#include "ui/words/translate.hpp"
 
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 namespace tarnik::ui {
@@ -53,6 +55,12 @@ public:
     explicit Words(QQmlEngine* engine);
     static Words* create(QQmlEngine* engine, QJSEngine*) { return new Words(engine); }
 
+    // A text a part has translated with qsTr, its "{}" filled with `args`
+    // in order in one pass, so that an argument's own braces stay as they
+    // are: the interface's one way to fill a text with several arguments.
+    Q_INVOKABLE QString words_fill(const QString& text, const QStringList& args) const {
+        return fill_placeholders(text, args, 1);
+    }
     Q_INVOKABLE QString words_duration(int seconds) const;
     Q_INVOKABLE QString words_ago(int seconds) const;
     Q_INVOKABLE QString words_day_count(int seconds) const;

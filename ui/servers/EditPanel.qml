@@ -414,7 +414,7 @@ Panel {
                 compact: true
                 mono: true
                 Layout.fillWidth: false
-                placeholder: "04:00"
+                placeholder: qsTr("04:00")
                 text: ServerPanelsExtraBridge.reboot_time
                 max_length: 1024
                 onEdited: t => ServerPanelsExtraBridge.reboot_time = t

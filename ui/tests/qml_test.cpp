@@ -468,6 +468,9 @@ TEST(Catalogue, LupdateFindsTheTextsUnderThePartsThatShowThem) {
         {"AboutScreen", "Version {} · {}"},
         {"AboutScreen", "Switch to {}"},
         {"TourLayer", "Step {} of 9 · {}"},
+        {"OverlayScreen", "Esc"},
+        {"OverlayScreen", "Ctrl+S"},
+        {"EditPanel", "04:00"},
     };
     for (const auto& [context, source] : wanted)
         EXPECT_TRUE(found.count({context, source})) << context << ": " << source;

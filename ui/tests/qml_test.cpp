@@ -351,20 +351,34 @@ TEST(Catalogue, LupdateFindsTheTextsUnderThePartsThatShowThem) {
     ASSERT_TRUE(lupdate.waitForFinished(120000));
     ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAll().toStdString();
 
-    QFile file(ts);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    std::set<std::pair<std::string, std::string>> found;
-    QXmlStreamReader xml(&file);
-    std::string context;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("name"))
-            context = xml.readElementText().toStdString();
-        else if (xml.name() == QLatin1String("source"))
-            found.emplace(context, xml.readElementText().toStdString());
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    // Every (context, source) a .ts file holds.
+    const auto messages_of = [](const QString& path) {
+        std::set<std::pair<std::string, std::string>> messages;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        QXmlStreamReader xml(&file);
+        std::string context;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("name"))
+                context = xml.readElementText().toStdString();
+            else if (xml.name() == QLatin1String("source"))
+                messages.emplace(context, xml.readElementText().toStdString());
+        }
+        EXPECT_FALSE(xml.hasError())
+            << path.toStdString() << ": " << xml.errorString().toStdString();
+        return messages;
+    };
+    const auto found = messages_of(ts);
+    ASSERT_FALSE(found.empty());
+    // The shipped and the test catalogues translate texts the interface
+    // still asks for, under the contexts it asks with.
+    for (const char* catalogue : {TARNIK_SOURCE_DIR "/ui/i18n/tarnik-ui_en.ts",
+                                  TARNIK_SOURCE_DIR "/ui/tests/i18n/tarnik-ui_test.ts"})
+        for (const auto& [context, source] : messages_of(QString::fromUtf8(catalogue)))
+            EXPECT_TRUE(found.count({context, source}))
+                << catalogue << " holds " << context << ": " << source;
 
     const std::pair<const char*, const char*> wanted[] = {
         {"TableRow", "last answered {}"},

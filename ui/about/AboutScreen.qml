@@ -139,9 +139,9 @@ FocusScope {
                         }
                         PlainText {
                             objectName: "version_line"
-                            text: qsTr("· %1 track · built %2")
-                                  .arg(TrackWords.track_words_name(UpdatesBridge.track))
-                                  .arg(UpdatesBridge.build_date)
+                            text: Words.words_fill(qsTr("· {} track · built {}"),
+                                                   [TrackWords.track_words_name(UpdatesBridge.track),
+                                                    UpdatesBridge.build_date])
                             color: ThemeColours.text_secondary
                         }
                     }
@@ -240,6 +240,7 @@ FocusScope {
                                 form: TaskLine.BarOnly
                                 bar_width: 320
                                 beside: TaskLine.Amount
+                                amount_words: qsTr("{} of {}")
                                 task: download.task
                             }
                         }
@@ -263,7 +264,7 @@ FocusScope {
                                 color: root.card_border
                             }
                             PlainText {
-                                text: qsTr("What's new in %1").arg(UpdatesBridge.new_version)
+                                text: qsTr("What's new in {}").replace("{}", () => UpdatesBridge.new_version)
                                 font.pixelSize: 12
                                 font.weight: Font.DemiBold
                                 color: ThemeColours.text
@@ -492,8 +493,9 @@ FocusScope {
             FootText {
                 objectName: "about_version_line"
                 visible: App.ready_version === ""
-                text: qsTr("Version %1 · %2").arg(UpdatesBridge.running_version)
-                      .arg(TrackWords.track_words_name(UpdatesBridge.track))
+                text: Words.words_fill(qsTr("Version {} · {}"),
+                                       [UpdatesBridge.running_version,
+                                        TrackWords.track_words_name(UpdatesBridge.track)])
                 color: ThemeColours.text_secondary
             }
             Item {

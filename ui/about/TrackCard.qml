@@ -77,7 +77,7 @@ Rectangle {
                     color: WindowTheme.accent
                 }
                 Text {
-                    text: qsTr("Your track")
+                    text: qsTranslate("AboutScreen", "Your track")
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: 13
@@ -89,7 +89,7 @@ Rectangle {
                 objectName: "switch_track_button"
                 visible: !root.row.chosen
                 y: 8
-                text: qsTranslate("AboutScreen", "Switch to %1").arg(root.name)
+                text: qsTranslate("AboutScreen", "Switch to {}").replace("{}", () => root.name)
                 onClicked: UpdatesBridge.set_track(root.row.track)
             }
         }

@@ -79,7 +79,7 @@ Rectangle {
             active: root.last_used
             anchors.verticalCenter: parent.verticalCenter
             sourceComponent: Text {
-                text: qsTr("last used")
+                text: qsTranslate("AccountMenu", "last used")
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12

@@ -26,7 +26,7 @@ Column {
             // Level with the name box, the first line of its column.
             height: 28
             verticalAlignment: Text.AlignVCenter
-            text: qsTr("Another name")
+            text: qsTranslate("IdentityScreen", "Another name")
             textFormat: Text.PlainText
             font.family: "Inter"
             font.pixelSize: 13
@@ -38,7 +38,7 @@ Column {
                 name: root.name
             }
             Text {
-                text: root.users !== "" ? root.users : qsTr("no server uses it")
+                text: root.users !== "" ? root.users : qsTranslate("IdentityScreen", "no server uses it")
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12
@@ -48,14 +48,14 @@ Column {
         Button {
             objectName: "make_default_button"
             compact: true
-            text: qsTr("Make default")
+            text: qsTranslate("IdentityScreen", "Make default")
             onClicked: AccountsBridge.make_default(root.name)
         }
         Button {
             objectName: "delete_name_button"
             compact: true
             icon: "trash"
-            tip: qsTr("Delete this name. Servers using it go back to the default.")
+            tip: qsTranslate("IdentityScreen", "Delete this name. Servers using it go back to the default.")
             onClicked: AccountsBridge.delete_name(root.name)
         }
     }

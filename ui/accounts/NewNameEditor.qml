@@ -26,7 +26,7 @@ Column {
             // Level with the field, the first line of its column.
             height: 28
             verticalAlignment: Text.AlignVCenter
-            text: qsTr("New name")
+            text: qsTranslate("IdentityScreen", "New name")
             textFormat: Text.PlainText
             font.family: "Inter"
             font.pixelSize: 13
@@ -48,22 +48,22 @@ Column {
             }
             Caption {
                 width: 280
-                text: qsTr("Up to 24 characters, as DayZ allows.")
+                text: qsTranslate("IdentityScreen", "Up to 24 characters, as DayZ allows.")
             }
         }
         Button {
             objectName: "add_name_confirm"
             compact: true
             icon: "plus"
-            text: qsTr("Add")
-            badge: qsTr("Enter")
+            text: qsTranslate("IdentityScreen", "Add")
+            badge: qsTranslate("IdentityScreen", "Enter")
             onClicked: AccountsBridge.add_name(AccountsBridge.new_name)
         }
         Button {
             objectName: "add_name_cancel"
             compact: true
-            text: qsTr("Cancel")
-            badge: qsTr("Esc")
+            text: qsTranslate("IdentityScreen", "Cancel")
+            badge: qsTranslate("IdentityScreen", "Esc")
             onClicked: {
                 AccountsBridge.adding_name = false;
                 AccountsBridge.name_refused = false;

@@ -71,7 +71,7 @@ Column {
                 anchors.right: parent.right
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                text: row.is_group ? qsTr("Change in Settings") : qsTr("Edit server")
+                text: row.is_group ? qsTranslate("IdentityScreen", "Change in Settings") : qsTranslate("IdentityScreen", "Edit server")
                 onClicked: AccountsBridge.open_profile_owner(
                     IdentityRules.owner(row.is_group, row.owner_id))
             }

@@ -18,7 +18,7 @@ Column {
         height: 36
         Text {
             Layout.fillWidth: true
-            text: qsTr("Your player names")
+            text: qsTranslate("IdentityScreen", "Your player names")
             textFormat: Text.PlainText
             font.family: "Inter"
             font.pixelSize: 13
@@ -29,7 +29,7 @@ Column {
             objectName: "add_name_button"
             compact: true
             icon: "plus"
-            text: qsTr("Add a name")
+            text: qsTranslate("IdentityScreen", "Add a name")
             onClicked: {
                 AccountsBridge.new_name = "";
                 AccountsBridge.adding_name = true;
@@ -51,7 +51,7 @@ Column {
             width: 280
             spacing: 2
             Text {
-                text: qsTr("Default name")
+                text: qsTranslate("IdentityScreen", "Default name")
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 13
@@ -59,7 +59,7 @@ Column {
             }
             Caption {
                 width: 280
-                text: qsTr("Used for every server that doesn't choose another.")
+                text: qsTranslate("IdentityScreen", "Used for every server that doesn't choose another.")
             }
         }
         Field {
@@ -67,7 +67,7 @@ Column {
             objectName: "default_name_field"
             width: 240
             text: AccountsBridge.default_name
-            placeholder: qsTr("Survivor")
+            placeholder: qsTranslate("IdentityScreen", "Survivor")
             onAccepted: AccountsBridge.set_default_name(default_field.text)
             onFocusedChanged: {
                 if (!default_field.focused && default_field.text !== AccountsBridge.default_name)
@@ -85,7 +85,7 @@ Column {
             Text {
                 id: default_tag
                 anchors.centerIn: parent
-                text: qsTr("Default")
+                text: qsTranslate("IdentityScreen", "Default")
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12
@@ -111,6 +111,6 @@ Column {
     Caption {
         width: root.width
         topPadding: 8
-        text: qsTr("A server uses another name when you choose it in Edit server · Your identity here. Names belong to this Steam account.")
+        text: qsTranslate("IdentityScreen", "A server uses another name when you choose it in Edit server · Your identity here. Names belong to this Steam account.")
     }
 }

@@ -13,7 +13,7 @@ Column {
 
     SectionHeading {
         width: root.width
-        text: qsTr("Where DayZ keeps your settings")
+        text: qsTranslate("IdentityScreen", "Where DayZ keeps your settings")
     }
 
     Rectangle {
@@ -30,7 +30,7 @@ Column {
             Layout.bottomMargin: 10
             spacing: 2
             Text {
-                text: qsTr("This account's DayZ profile")
+                text: qsTranslate("IdentityScreen", "This account's DayZ profile")
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 13
@@ -38,7 +38,7 @@ Column {
             }
             Caption {
                 width: 280
-                text: qsTr("Keybinds, video, audio and mod settings. Change it in Settings · Account.")
+                text: qsTranslate("IdentityScreen", "Keybinds, video, audio and mod settings. Change it in Settings · Account.")
             }
         }
         PathBox {
@@ -53,7 +53,7 @@ Column {
             objectName: "open_profile_folder"
             compact: true
             icon: "folder"
-            tip: qsTr("Open the folder")
+            tip: qsTranslate("IdentityScreen", "Open the folder")
             onClicked: AccountsBridge.open_profile_folder()
         }
         Item {
@@ -71,6 +71,6 @@ Column {
     Caption {
         width: root.width
         topPadding: 8
-        text: qsTr("Set in Edit server · Your identity here, or for a group in Settings · Server groups. Everything else uses this account's profile.")
+        text: qsTranslate("IdentityScreen", "Set in Edit server · Your identity here, or for a group in Settings · Server groups. Everything else uses this account's profile.")
     }
 }

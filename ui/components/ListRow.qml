@@ -20,6 +20,8 @@ Rectangle {
     property alias action_label: action_text.text
     property string action_icon: ""
     property bool show_delete: false
+    // The delete button's hint, in the panel's words.
+    property string delete_tip: ""
     // The panel's card under the row (every panel's card is this colour):
     // drawn opaque, so that the software renderer leaves out what lies
     // under a row instead of gathering the area of each of its glyphs as a
@@ -151,7 +153,7 @@ Rectangle {
             objectName: "list_row_delete"
             compact: true
             icon: "trash"
-            tip: qsTr("Delete")
+            tip: root.delete_tip
             onClicked: root.remove()
         }
     }

@@ -71,7 +71,7 @@ Column {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Switching to %1").arg(App.switching_to)
+            text: qsTr("Switching to {}").replace("{}", () => App.switching_to)
             textFormat: Text.PlainText
             font.family: "Inter"
             font.pixelSize: 12
@@ -114,7 +114,7 @@ Column {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Tarnik %1 is ready").arg(App.ready_version)
+            text: qsTr("Tarnik {} is ready").replace("{}", () => App.ready_version)
             textFormat: Text.PlainText
             font.family: "Inter"
             font.pixelSize: 12

@@ -93,6 +93,7 @@ Panel {
                 action_label: qsTr("Copy ID")
                 action_icon: "copy"
                 show_delete: true
+                delete_tip: qsTr("Delete")
                 onAction: DiscoverPanelsBridge.copy_list_id(own.record.id)
                 onRemove: DiscoverPanelsBridge.delete_list(own.record.id)
             }

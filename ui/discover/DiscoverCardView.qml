@@ -55,4 +55,10 @@ GridView {
             root.focus_requested();
         }
     }
+
+    SelectionInView {
+        index: DiscoverBridge.selected_position
+        count: root.count
+        onShow: at => root.positionViewAtIndex(at, GridView.Contain)
+    }
 }

@@ -67,4 +67,10 @@ Item {
             }
         }
     }
+
+    SelectionInView {
+        index: DiscoverBridge.selected_position
+        count: list.count
+        onShow: at => list.positionViewAtIndex(at, ListView.Contain)
+    }
 }

@@ -66,7 +66,7 @@ Rectangle {
             Layout.alignment: Qt.AlignVCenter
             compact: true
             icon: "refresh"
-            text: qsTr("Try again")
+            text: qsTranslate("DiscoverScreen", "Try again")
             enabled: !root.fetching
             onClicked: root.try_again()
         }

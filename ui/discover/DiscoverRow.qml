@@ -137,7 +137,7 @@ Item {
                 width: 76
                 align_end: true
                 pixel_size: 12
-                text: root.cells.queue !== "" ? root.cells.queue : root.cells.full ? qsTr("full") : ""
+                text: root.cells.queue !== "" ? root.cells.queue : root.cells.full ? qsTranslate("Row", "full") : ""
                 color: ThemeColours.text_secondary
             }
         }

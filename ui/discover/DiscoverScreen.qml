@@ -202,6 +202,13 @@ FocusScope {
                 Layout.maximumWidth: 380
                 Layout.preferredHeight: 28
                 placeholder: qsTr("Search names, maps, groups, mods, countries")
+                hint_text: qsTr("Ctrl+F")
+                menu_words: EditWords {
+                    cut: qsTr("Cut")
+                    copy: qsTr("Copy")
+                    paste: qsTr("Paste")
+                    select_all: qsTr("Select all")
+                }
                 menu_separated: true
                 max_length: 1024
                 text: DiscoverBridge.search_text

@@ -78,7 +78,7 @@ Item {
             Button {
                 objectName: "states_cancel"
                 visible: root.panel.cancel
-                text: qsTr("Cancel")
+                text: qsTranslate("DiscoverScreen", "Cancel")
                 onClicked: DiscoverBridge.cancel_fetch()
             }
             Button {
@@ -93,13 +93,13 @@ Item {
                 objectName: "states_servers"
                 visible: root.panel.servers
                 icon: "servers"
-                text: qsTr("Go to Servers")
+                text: qsTranslate("DiscoverScreen", "Go to Servers")
                 onClicked: DiscoverBridge.go_to_servers()
             }
             Button {
                 objectName: "states_clear"
                 visible: root.panel.clear
-                text: qsTr("Clear search and filters")
+                text: qsTranslate("DiscoverScreen", "Clear search and filters")
                 onClicked: DiscoverBridge.clear_search_and_filters()
             }
         }

@@ -78,7 +78,7 @@ Row {
         sourceComponent: Row {
             spacing: 4
             Words {
-                text: qsTr("Trying again in")
+                text: qsTranslate("DiscoverScreen", "Trying again in")
             }
             Value {
                 text: root.parts.retry_in
@@ -116,7 +116,7 @@ Row {
                 }
             }
             Words {
-                text: qsTr("Players and ping:")
+                text: qsTranslate("DiscoverScreen", "Players and ping:")
             }
             Value {
                 objectName: "status_answering_count"
@@ -146,7 +146,7 @@ Row {
                 sourceComponent: Row {
                     spacing: 4
                     Words {
-                        text: "\u00B7 " + qsTr("next in")
+                        text: "\u00B7 " + qsTranslate("DiscoverScreen", "next in")
                     }
                     Value {
                         text: root.parts.next_in

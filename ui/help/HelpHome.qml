@@ -41,7 +41,7 @@ Item {
             SectionHeading {
                 width: column.width
                 height: 32
-                text: qsTr("Topics")
+                text: qsTranslate("HelpScreen", "Topics")
             }
             // Rows of cards, `columns` to a row, left-aligned.
             Grid {
@@ -64,7 +64,7 @@ Item {
             SectionHeading {
                 width: column.width
                 height: 32
-                text: qsTr("Something not working?")
+                text: qsTranslate("HelpScreen", "Something not working?")
             }
             RowLayout {
                 objectName: "quick_fixes"
@@ -76,9 +76,9 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.preferredWidth: 1
-                    title: qsTr("DayZ won't start, or keeps crashing")
-                    note: qsTr("Opens Maintenance, shows what the last crash pointed at, and asks you to confirm Fix Bugs.")
-                    label: qsTr("Fix Bugs…")
+                    title: qsTranslate("HelpScreen", "DayZ won't start, or keeps crashing")
+                    note: qsTranslate("HelpScreen", "Opens Maintenance, shows what the last crash pointed at, and asks you to confirm Fix Bugs.")
+                    label: qsTranslate("HelpScreen", "Fix Bugs…")
                     icon: "maint"
                     onClicked: root.fix_bugs()
                 }
@@ -87,9 +87,9 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.preferredWidth: 1
-                    title: qsTr("A mod is stuck")
-                    note: qsTr("Opens Mods and runs Repair all: checks every installed mod's files and downloads what's damaged.")
-                    label: qsTr("Repair all")
+                    title: qsTranslate("HelpScreen", "A mod is stuck")
+                    note: qsTranslate("HelpScreen", "Opens Mods and runs Repair all: checks every installed mod's files and downloads what's damaged.")
+                    label: qsTranslate("HelpScreen", "Repair all")
                     icon: "mods"
                     onClicked: root.repair_all()
                 }
@@ -104,7 +104,7 @@ Item {
 
                 Text {
                     rightPadding: 4
-                    text: qsTr("Still stuck?")
+                    text: qsTranslate("HelpScreen", "Still stuck?")
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: 13
@@ -112,13 +112,13 @@ Item {
                 }
                 TextLink {
                     objectName: "discord_link"
-                    text: qsTr("Ask in the Tarnik Discord")
+                    text: qsTranslate("HelpScreen", "Ask in the Tarnik Discord")
                     font.pixelSize: 13
                     color: WindowTheme.accent
                     onClicked: root.open_discord()
                 }
                 Text {
-                    text: qsTr(", with your Install ID from Maintenance.")
+                    text: qsTranslate("HelpScreen", ", with your Install ID from Maintenance.")
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: 13

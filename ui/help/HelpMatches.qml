@@ -71,8 +71,8 @@ Item {
             x: 20
             y: -height - 8
             width: root.column_width
-            text: qsTranslate("HelpScreen", "%n topics mention “%1”", "", HelpBridge.matching_topics)
-                  .arg(HelpBridge.query)
+            text: qsTranslate("HelpScreen", "%n topics mention “{}”", "", HelpBridge.matching_topics)
+                  .replace("{}", () => HelpBridge.query)
         }
 
         delegate: MatchRow {

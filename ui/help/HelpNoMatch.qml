@@ -26,7 +26,7 @@ Item {
             objectName: "no_match_title"
             width: root.width
             horizontalAlignment: Text.AlignHCenter
-            text: qsTr("No topic mentions “%1”").arg(HelpBridge.query)
+            text: qsTranslate("HelpScreen", "No topic mentions “{}”").replace("{}", () => HelpBridge.query)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: "Inter"
@@ -37,7 +37,7 @@ Item {
         Text {
             width: root.width
             horizontalAlignment: Text.AlignHCenter
-            text: qsTr("Try fewer words, or ask in the Tarnik Discord.")
+            text: qsTranslate("HelpScreen", "Try fewer words, or ask in the Tarnik Discord.")
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.family: "Inter"
@@ -50,13 +50,13 @@ Item {
 
             Button {
                 objectName: "clear_search_button"
-                text: qsTr("Clear the search")
+                text: qsTranslate("HelpScreen", "Clear the search")
                 onClicked: root.clear_search()
             }
             Button {
                 objectName: "open_discord_button"
                 icon: "chat"
-                text: qsTr("Open Discord")
+                text: qsTranslate("HelpScreen", "Open Discord")
                 onClicked: root.open_discord()
             }
         }

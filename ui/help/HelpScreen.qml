@@ -98,6 +98,13 @@ Item {
                 Layout.maximumWidth: 380
                 Layout.preferredHeight: 28
                 placeholder: qsTr("Search help")
+                hint_text: qsTr("Ctrl+F")
+                menu_words: EditWords {
+                    cut: qsTr("Cut")
+                    copy: qsTr("Copy")
+                    paste: qsTr("Paste")
+                    select_all: qsTr("Select all")
+                }
                 menu_separated: true
                 show_hint: true
                 max_length: HelpBridge.query_limit

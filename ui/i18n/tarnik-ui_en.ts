@@ -313,10 +313,10 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n topics mention “%1”</source>
+        <source>%n topics mention “{}”</source>
         <translation>
-            <numerusform>%n topic mentions “%1”</numerusform>
-            <numerusform>%n topics mention “%1”</numerusform>
+            <numerusform>%n topic mentions “{}”</numerusform>
+            <numerusform>%n topics mention “{}”</numerusform>
         </translation>
     </message>
 </context>

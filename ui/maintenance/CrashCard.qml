@@ -71,7 +71,7 @@ Rectangle {
                     id: dismiss_area
                     objectName: "crash_dismiss_area"
                     anchors.fill: parent
-                    tip: qsTr("Dismiss until DayZ crashes again")
+                    tip: qsTranslate("MaintenanceScreen", "Dismiss until DayZ crashes again")
                     onClicked: App.dismiss_crash()
                 }
             }
@@ -112,7 +112,7 @@ Rectangle {
             width: stack.width
             wrapMode: Text.WordWrap
             color: ThemeColours.text_secondary
-            text: qsTr("Tarnik clears DayZ's caches before the next launch. If it happens again, tell the server's owner and quote the lines above.")
+            text: qsTranslate("MaintenanceScreen", "Tarnik clears DayZ's caches before the next launch. If it happens again, tell the server's owner and quote the lines above.")
         }
 
         Row {
@@ -123,7 +123,7 @@ Rectangle {
                 enabled: MaintenanceBridge.crash_report_exists
                 opacity: enabled ? 1 : 0.55
                 icon: "log"
-                text: qsTr("Open DayZ's report")
+                text: qsTranslate("MaintenanceScreen", "Open DayZ's report")
                 onClicked: MaintenanceBridge.open_crash_report()
             }
             Button {
@@ -131,13 +131,13 @@ Rectangle {
                 enabled: MaintenanceBridge.crash_error !== ""
                 opacity: enabled ? 1 : 0.55
                 icon: "copy"
-                text: qsTr("Copy the error")
+                text: qsTranslate("MaintenanceScreen", "Copy the error")
                 onClicked: MaintenanceBridge.copy_crash_error()
             }
             Button {
                 objectName: "open_crash_folder_button"
                 icon: "folder"
-                text: qsTr("Open crash folder")
+                text: qsTranslate("MaintenanceScreen", "Open crash folder")
                 onClicked: MaintenanceBridge.open_crash_folder()
             }
         }

@@ -86,7 +86,7 @@ Rectangle {
         // them give way first.
         BarText {
             Layout.minimumWidth: Math.ceil(implicitWidth)
-            text: qsTr("Install ID")
+            text: qsTranslate("MaintenanceScreen", "Install ID")
         }
         BarText {
             objectName: "status_install_id"

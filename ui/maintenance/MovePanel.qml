@@ -122,7 +122,7 @@ Panel {
                     objectName: "move_progress_line"
                     Layout.fillWidth: true
                     color: ThemeColours.text
-                    text: MaintenanceRules.moving_text(TaskRules.line(move.task).amount)
+                    text: MaintenanceRules.moving_text(TaskRules.amount(move.task, qsTr("{} of {}")))
                 }
             }
             TaskLine {

@@ -23,7 +23,7 @@ MenuFrame {
     readonly property list<int> ping_choices: [0, 50, 100, 150, 250]
 
     function ping_text(ms: int): string {
-        return ms > 0 ? qsTr("%1 ms").arg(String(ms)) : qsTr("Any");
+        return ms > 0 ? String(ms) + " " + qsTr("ms") : qsTr("Any");
     }
     // "Any map" (the empty text), then the maps the servers reported.
     function map_choices(): list<string> {

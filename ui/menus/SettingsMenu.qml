@@ -16,7 +16,7 @@ MenuFrame {
         switch (root.shown_list) {
         case SettingsChoice.Resolution:
             {
-                const out = [qsTr("The display's (%1)").arg(SettingsBridge.display_resolution)];
+                const out = [qsTr("The display's ({})").replace("{}", () => SettingsBridge.display_resolution)];
                 const presets = SettingsBridge.resolution_choices;
                 for (let i = 0; i < presets.length; ++i)
                     out.push(presets[i]);

@@ -32,21 +32,21 @@ Item {
     ModsHeadCell {
         objectName: "head_status"
         width: ModsColumns.status_width
-        label: qsTr("Status")
+        label: qsTranslate("Head", "Status")
         column: ModsSort.Status
     }
     ModsHeadCell {
         objectName: "head_mod"
         x: root.name_x
         width: ModsColumns.name_width
-        label: qsTr("Mod")
+        label: qsTranslate("Head", "Mod")
         column: ModsSort.Name
     }
     ModsHeadCell {
         objectName: "head_size"
         x: root.size_x
         width: ModsColumns.size_width
-        label: qsTr("Size")
+        label: qsTranslate("Head", "Size")
         column: ModsSort.Size
         end_aligned: true
     }
@@ -56,7 +56,7 @@ Item {
         x: root.installed_x
         sourceComponent: ModsHeadCell {
             width: ModsColumns.installed_width
-            label: qsTr("Installed")
+            label: qsTranslate("Head", "Installed")
             column: ModsSort.Installed
         }
     }
@@ -66,14 +66,14 @@ Item {
         x: root.installed_x + ModsColumns.installed_width
         sourceComponent: ModsHeadCell {
             width: ModsColumns.workshop_width
-            label: qsTr("Workshop")
+            label: qsTranslate("Head", "Workshop")
         }
     }
     ModsHeadCell {
         objectName: "head_servers"
         x: root.servers_x
         width: ModsColumns.servers_width
-        label: qsTr("Servers")
+        label: qsTranslate("Head", "Servers")
         column: ModsSort.Servers
         end_aligned: true
     }
@@ -83,7 +83,7 @@ Item {
         x: root.last_used_x
         sourceComponent: ModsHeadCell {
             width: ModsColumns.last_used_width
-            label: qsTr("Last used")
+            label: qsTranslate("Head", "Last used")
             column: ModsSort.LastUsed
         }
     }

@@ -19,7 +19,7 @@ Item {
     // The hint names the column in lower case after translation; the Mod
     // column is sorted "by name", not by its head's text.
     readonly property string sort_name: column === ModsSort.Name
-                                        ? qsTr("name")
+                                        ? qsTranslate("HeadCell", "name")
                                         : MW.mw_column_name(column).toLowerCase()
 
     height: ModsColumns.head_height
@@ -62,7 +62,7 @@ Item {
         active: root.column >= 0
         anchors.fill: parent
         sourceComponent: ClickArea {
-            tip: qsTr("Sort by {}").replace("{}", () => root.sort_name)
+            tip: qsTranslate("HeadCell", "Sort by {}").replace("{}", () => root.sort_name)
             onClicked: ModsBridge.sort_by(root.column)
         }
     }

@@ -91,4 +91,10 @@ Item {
             }
         }
     }
+
+    SelectionInView {
+        index: ModsBridge.selected_index
+        count: list.count
+        onShow: at => list.positionViewAtIndex(at, ListView.Contain)
+    }
 }

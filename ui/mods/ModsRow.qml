@@ -195,7 +195,7 @@ Item {
             sourceComponent: Text {
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideRight
-                text: qsTr("on Workshop")
+                text: qsTranslate("Row", "on Workshop")
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 12

@@ -241,6 +241,13 @@ FocusScope {
                 Layout.maximumWidth: 380
                 Layout.preferredHeight: 28
                 placeholder: qsTr("Search mods by name or Workshop ID")
+                hint_text: qsTr("Ctrl+F")
+                menu_words: EditWords {
+                    cut: qsTr("Cut")
+                    copy: qsTr("Copy")
+                    paste: qsTr("Paste")
+                    select_all: qsTr("Select all")
+                }
                 menu_separated: true
                 text: root.search_shown
                 show_hint: root.v.wide_1500

@@ -21,7 +21,7 @@ Row {
         width: 122
         height: 28
         verticalAlignment: Text.AlignVCenter
-        text: qsTr("Colour, as #RRGGBB")
+        text: qsTranslate("OverlayScreen", "Colour, as #RRGGBB")
         textFormat: Text.PlainText
         elide: Text.ElideRight
         font.family: "Inter"
@@ -42,7 +42,7 @@ Row {
     Button {
         objectName: "custom_colour_use"
         anchors.verticalCenter: parent.verticalCenter
-        text: qsTr("Use it")
+        text: qsTranslate("OverlayScreen", "Use it")
         onClicked: root.use_it()
     }
 }

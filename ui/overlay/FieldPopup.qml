@@ -33,7 +33,7 @@ Rectangle {
         y: 1
         height: 26
         verticalAlignment: Text.AlignVCenter
-        text: qsTr("Insert a field at the cursor")
+        text: qsTranslate("OverlayScreen", "Insert a field at the cursor")
         textFormat: Text.PlainText
         font.family: "Inter"
         font.pixelSize: 12

@@ -125,7 +125,7 @@ FocusScope {
             Button {
                 objectName: "overlay_cancel"
                 text: qsTr("Cancel")
-                badge: "Esc"
+                badge: qsTr("Esc")
                 onClicked: OverlayBridge.cancel_edits()
             }
             Button {
@@ -133,7 +133,7 @@ FocusScope {
                 primary: true
                 icon: "tick"
                 text: qsTr("Save")
-                badge: "Ctrl+S"
+                badge: qsTr("Ctrl+S")
                 onClicked: OverlayBridge.save_layout()
             }
         }

@@ -134,7 +134,7 @@ Panel {
             Layout.fillWidth: true
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
-            text: qsTr("Looking for DayZ servers at %1…").arg(ServerPanelsBridge.add_lookup_address)
+            text: qsTr("Looking for DayZ servers at {}…").replace("{}", () => ServerPanelsBridge.add_lookup_address)
         }
     }
 

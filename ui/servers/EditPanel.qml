@@ -414,7 +414,7 @@ Panel {
                 compact: true
                 mono: true
                 Layout.fillWidth: false
-                placeholder: "04:00"
+                placeholder: qsTr("04:00")
                 text: ServerPanelsExtraBridge.reboot_time
                 max_length: 1024
                 onEdited: t => ServerPanelsExtraBridge.reboot_time = t
@@ -578,7 +578,7 @@ Panel {
             current: ServerPanelsExtraBridge.name_index
             first_label: ServerPanelsExtraBridge.account_default_name === ""
                          ? qsTr("Default")
-                         : qsTr("Default · %1").arg(ServerPanelsExtraBridge.account_default_name)
+                         : qsTr("Default · {}").replace("{}", () => ServerPanelsExtraBridge.account_default_name)
             onChosen: index => ServerPanelsExtraBridge.name_index = index
         }
     }

@@ -56,20 +56,20 @@ Rectangle {
 
             HeadText {
                 Layout.fillWidth: true
-                text: qsTr("Server")
+                text: qsTranslate("AddPanel", "Server")
             }
             HeadText {
                 Layout.preferredWidth: 72
                 horizontalAlignment: Text.AlignRight
-                text: qsTr("Players")
+                text: qsTranslate("AddPanel", "Players")
             }
             HeadText {
                 Layout.preferredWidth: 60
-                text: qsTr("Build")
+                text: qsTranslate("AddPanel", "Build")
             }
             HeadText {
                 Layout.preferredWidth: 118
-                text: qsTr("Game · query")
+                text: qsTranslate("AddPanel", "Game · query")
             }
         }
     }

@@ -5,7 +5,8 @@ import Tarnik
 
 // The join panel's form: the address, a password for this join only, and
 // whether to save the server too. Every value lives on JoinPanelBridge, so
-// the form shows them again as they were after "Change address".
+// the form shows them again as they were after "Change address". Its
+// words are the panel's: a translator finds them under JoinPanel.
 GridLayout {
     id: root
 
@@ -26,7 +27,7 @@ GridLayout {
 
     Text {
         Layout.preferredWidth: 120
-        text: qsTr("Address")
+        text: qsTranslate("JoinPanel", "Address")
         textFormat: Text.PlainText
         color: ThemeColours.text
     }
@@ -47,7 +48,7 @@ GridLayout {
 
     Text {
         Layout.preferredWidth: 120
-        text: qsTr("Password")
+        text: qsTranslate("JoinPanel", "Password")
         textFormat: Text.PlainText
         color: ThemeColours.text
     }
@@ -60,7 +61,7 @@ GridLayout {
             Layout.fillWidth: true
             Layout.minimumWidth: 60
             password: !JoinPanelBridge.join_show_password
-            placeholder: qsTr("Only if the server has one")
+            placeholder: qsTranslate("JoinPanel", "Only if the server has one")
             text: JoinPanelBridge.join_password
             onEdited: value => JoinPanelBridge.join_password = value
             keeps_enter: true
@@ -69,7 +70,8 @@ GridLayout {
         Button {
             objectName: "join_eye"
             icon: "eye"
-            text: JoinPanelBridge.join_show_password ? qsTr("Hide") : qsTr("Show")
+            text: JoinPanelBridge.join_show_password ? qsTranslate("JoinPanel", "Hide")
+                                                     : qsTranslate("JoinPanel", "Show")
             onClicked: JoinPanelBridge.join_show_password = !JoinPanelBridge.join_show_password
         }
     }
@@ -84,7 +86,8 @@ GridLayout {
 
         Text {
             Layout.fillWidth: true
-            text: qsTr("Used only for this join. It isn't stored unless you save the server below.")
+            text: qsTranslate("JoinPanel",
+                              "Used only for this join. It isn't stored unless you save the server below.")
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 12
@@ -93,7 +96,7 @@ GridLayout {
         CheckRow {
             objectName: "join_save"
             Layout.fillWidth: true
-            text: qsTr("Save it to my servers too")
+            text: qsTranslate("JoinPanel", "Save it to my servers too")
             checked: JoinPanelBridge.join_save
             onToggled: wanted => JoinPanelBridge.join_save = wanted
         }

@@ -27,7 +27,7 @@ Column {
         }
         Text {
             Layout.fillWidth: true
-            text: qsTr("Server")
+            text: qsTranslate("JoinPanel", "Server")
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: ThemeColours.text_secondary
@@ -35,7 +35,7 @@ Column {
         Text {
             Layout.preferredWidth: 72
             horizontalAlignment: Text.AlignRight
-            text: qsTr("Players")
+            text: qsTranslate("JoinPanel", "Players")
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: ThemeColours.text_secondary
@@ -43,7 +43,7 @@ Column {
         Text {
             Layout.preferredWidth: 60
             horizontalAlignment: Text.AlignRight
-            text: qsTr("Build")
+            text: qsTranslate("JoinPanel", "Build")
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: ThemeColours.text_secondary
@@ -51,7 +51,7 @@ Column {
         Text {
             Layout.preferredWidth: 118
             horizontalAlignment: Text.AlignRight
-            text: qsTr("Game · query")
+            text: qsTranslate("JoinPanel", "Game · query")
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: ThemeColours.text_secondary

@@ -24,7 +24,8 @@ Item {
             objectName: "join_looking_text"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            text: qsTr("Looking for DayZ servers at %1, as Add server does…").arg(JoinPanelBridge.join_lookup_address)
+            text: qsTranslate("JoinPanel", "Looking for DayZ servers at {}, as Add server does…")
+                      .replace("{}", () => JoinPanelBridge.join_lookup_address)
         }
     }
 }

@@ -10,10 +10,11 @@ Column {
         objectName: "join_nothing_text"
         width: root.width
         strong: true
-        text: qsTr("No DayZ server answered at %1.").arg(JoinPanelBridge.join_lookup_address)
+        text: qsTranslate("JoinPanel", "No DayZ server answered at {}.")
+                  .replace("{}", () => JoinPanelBridge.join_lookup_address)
     }
     PanelText {
         width: root.width
-        text: qsTr("Check the address with the server's owner. If the server is restarting, try again when it's back.")
+        text: qsTranslate("JoinPanel", "Check the address with the server's owner. If the server is restarting, try again when it's back.")
     }
 }

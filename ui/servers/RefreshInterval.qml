@@ -17,6 +17,6 @@ Row {
     ServersStatusText {
         objectName: "interval_value"
         quiet: false
-        text: qsTranslate("MainWindow", "%1 s").arg(String(root.interval))
+        text: qsTranslate("MainWindow", "{} s").replace("{}", () => String(root.interval))
     }
 }

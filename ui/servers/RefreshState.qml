@@ -14,7 +14,7 @@ Row {
 
     function countdown_text() {
         const left = Math.max(0, Math.fround(root.next_refresh_at - root.clock_seconds));
-        return qsTranslate("MainWindow", "%1 s").arg(String(Math.floor(left)));
+        return qsTranslate("MainWindow", "{} s").replace("{}", () => String(Math.floor(left)));
     }
 
     spacing: 4

@@ -60,8 +60,8 @@ Item {
                   : root.search_text === ""
                     ? qsTranslate("MainWindow", "No saved server fits the types and filters chosen.")
                     : qsTranslate("MainWindow",
-                                  "Nothing matches “%1” with the types and filters chosen.")
-                      .arg(root.search_text)
+                                  "Nothing matches “{}” with the types and filters chosen.")
+                      .replace("{}", () => root.search_text)
             textFormat: Text.PlainText
             font.family: "Inter"
             font.pixelSize: 13

@@ -54,7 +54,7 @@ Rectangle {
             icon: "group"
             label: ListBridge.group_filter < 0
                    ? qsTranslate("MainWindow", "Group: all")
-                   : qsTranslate("MainWindow", "Group: %1").arg(ListBridge.group_filter_name)
+                   : qsTranslate("MainWindow", "Group: {}").replace("{}", () => ListBridge.group_filter_name)
             on: ListBridge.group_filter >= 0
             active: ListBridge.open_menu === ListMenu.Group
             onClicked: root.toggle_menu(group_button, ListMenu.Group, 0)
@@ -109,7 +109,7 @@ Rectangle {
             visible: active
             sourceComponent: ServersFilterChip {
                 objectName: "max_ping_chip"
-                label: qsTranslate("MainWindow", "Ping under %1 ms").arg(String(ListBridge.max_ping))
+                label: qsTranslate("MainWindow", "Ping under {} ms").replace("{}", () => String(ListBridge.max_ping))
                 onClicked: ListBridge.set_max_ping(0)
             }
         }

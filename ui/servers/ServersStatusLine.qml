@@ -20,14 +20,6 @@ Rectangle {
     // A server joined without being saved is the launch's subject with no id.
     readonly property bool joining: launch.step !== LaunchPhase.None && launch.subject_id === 0 && join_name !== ""
 
-    // Fills the placeholders %1, %2, ... in one pass, so that a server's
-    // name that holds a placeholder stays as it is.
-    function fill(format, values) {
-        return format.replace(/%(\d)/g, (whole, digit) => {
-            const i = Number(digit) - 1;
-            return i >= 0 && i < values.length ? String(values[i]) : whole;
-        });
-    }
 
     implicitHeight: 24
     color: ThemeColours.surface_header
@@ -73,8 +65,8 @@ Rectangle {
                 }
                 ServersStatusText {
                     quiet: false
-                    text: root.fill(qsTranslate("MainWindow", "Joining %1, not saved: %2"),
-                                    [root.join_name, Launching.launching_progress(root.launch)])
+                    text: Words.words_fill(qsTranslate("MainWindow", "Joining {}, not saved: {}"),
+                                            [root.join_name, Launching.launching_progress(root.launch)])
                 }
             }
         }

@@ -29,8 +29,8 @@ SettingsBlock {
             id: account_row
             key: SettingsRow.SteamAccount
             section: SettingsSection.Account
-            title: qsTr("Steam account")
-            note: qsTr("Switch accounts from the picture at the bottom of the sidebar.")
+            title: qsTranslate("SettingsScreen", "Steam account")
+            note: qsTranslate("SettingsScreen", "Switch accounts from the picture at the bottom of the sidebar.")
 
             Row {
                 spacing: 8
@@ -83,7 +83,7 @@ SettingsBlock {
                     objectName: "copy_steam_id"
                     anchors.verticalCenter: parent.verticalCenter
                     icon: "copy"
-                    tip: qsTr("Copy Steam ID")
+                    tip: qsTranslate("SettingsScreen", "Copy Steam ID")
                     onClicked: SettingsBridge.action(SettingsAction.CopySteamId)
                 }
             }
@@ -97,13 +97,13 @@ SettingsBlock {
         sourceComponent: SettingRow {
             key: SettingsRow.AccountName
             section: SettingsSection.Account
-            title: qsTr("Name for this account")
-            note: qsTr("Shown in the account picker when you have more than one.")
+            title: qsTranslate("SettingsScreen", "Name for this account")
+            note: qsTranslate("SettingsScreen", "Shown in the account picker when you have more than one.")
 
             Line {
                 objectName: "account_name_field"
                 width: 220
-                name: qsTr("Name for this account")
+                name: qsTranslate("SettingsScreen", "Name for this account")
                 text: SettingsBridge.account_name
                 onCommitted: (text) => SettingsBridge.set_text(TextSetting.AccountName, text)
             }
@@ -117,8 +117,8 @@ SettingsBlock {
         sourceComponent: FolderRow {
             key: SettingsRow.ProfileFolder
             section: SettingsSection.Account
-            title: qsTr("DayZ profile folder")
-            note: qsTr("Where DayZ keeps this account's keybinds, video settings and mod configs.")
+            title: qsTranslate("SettingsScreen", "DayZ profile folder")
+            note: qsTranslate("SettingsScreen", "Where DayZ keeps this account's keybinds, video settings and mod configs.")
             path: SettingsBridge.profile_folder
             onChange: SettingsBridge.action(SettingsAction.ProfileChange)
             onOpen: SettingsBridge.action(SettingsAction.ProfileOpen)

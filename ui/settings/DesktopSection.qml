@@ -10,7 +10,7 @@ SettingsBlock {
 
     topPadding: 32
 
-    readonly property string tray_note: SettingsBridge.no_tray ? qsTr("this desktop has no tray")
+    readonly property string tray_note: SettingsBridge.no_tray ? qsTranslate("SettingsScreen", "this desktop has no tray")
                                                                : ""
 
     BoundLoader {
@@ -30,9 +30,9 @@ SettingsBlock {
             key: SettingsRow.StartAtLogin
             section: SettingsSection.DesktopAndStartup
             pc: true
-            title: SettingsBridge.desktop_section ? qsTr("Start Tarnik when you log in")
-                                                  : qsTr("Start Tarnik when Windows starts")
-            note: qsTr("It starts in the tray, so mod checks have run before you play.")
+            title: SettingsBridge.desktop_section ? qsTranslate("SettingsScreen", "Start Tarnik when you log in")
+                                                  : qsTranslate("SettingsScreen", "Start Tarnik when Windows starts")
+            note: qsTranslate("SettingsScreen", "It starts in the tray, so mod checks have run before you play.")
             disabled_note: root.tray_note
             disabled: SettingsBridge.no_tray
             on: SettingsBridge.start_at_login
@@ -48,8 +48,8 @@ SettingsBlock {
             key: SettingsRow.CloseToTray
             section: SettingsSection.DesktopAndStartup
             pc: true
-            title: qsTr("Closing the window keeps Tarnik in the tray")
-            note: qsTr("Mod checks keep running. Quit from the tray icon.")
+            title: qsTranslate("SettingsScreen", "Closing the window keeps Tarnik in the tray")
+            note: qsTranslate("SettingsScreen", "Mod checks keep running. Quit from the tray icon.")
             disabled_note: root.tray_note
             disabled: SettingsBridge.no_tray
             on: SettingsBridge.close_to_tray
@@ -64,8 +64,8 @@ SettingsBlock {
         sourceComponent: ToggleRow {
             key: SettingsRow.ModNotice
             section: SettingsSection.DesktopAndStartup
-            title: qsTr("Tell me when a saved server's mods update")
-            note: qsTr("One notification per check.")
+            title: qsTranslate("SettingsScreen", "Tell me when a saved server's mods update")
+            note: qsTranslate("SettingsScreen", "One notification per check.")
             on: SettingsBridge.mod_notice
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.ModNotice, on)
         }
@@ -79,7 +79,7 @@ SettingsBlock {
             key: SettingsRow.TnkFile
             section: SettingsSection.DesktopAndStartup
             pc: true
-            title: qsTr("Open .tnk files with Tarnik")
+            title: qsTranslate("SettingsScreen", "Open .tnk files with Tarnik")
             on: SettingsBridge.tnk_file
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.TnkFile, on)
         }
@@ -93,7 +93,7 @@ SettingsBlock {
             key: SettingsRow.TnkLink
             section: SettingsSection.DesktopAndStartup
             pc: true
-            title: qsTr("Open tnk:// join links with Tarnik")
+            title: qsTranslate("SettingsScreen", "Open tnk:// join links with Tarnik")
             on: SettingsBridge.tnk_link
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.TnkLink, on)
         }

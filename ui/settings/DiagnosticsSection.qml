@@ -27,8 +27,8 @@ SettingsBlock {
             key: SettingsRow.LogDetail
             section: SettingsSection.Diagnostics
             pc: true
-            title: qsTr("Log detail")
-            note: qsTr("Raise it before reproducing a problem, then send the log from Maintenance.")
+            title: qsTranslate("SettingsScreen", "Log detail")
+            note: qsTranslate("SettingsScreen", "Raise it before reproducing a problem, then send the log from Maintenance.")
             menu: SettingsChoice.LogLevel
             button_width: 240
             value_text: SW.sw_log_level_name(SettingsBridge.log_level_choice)
@@ -49,7 +49,7 @@ SettingsBlock {
                 height: 28
                 verticalAlignment: Text.AlignVCenter
                 // The search as typed, put in once the sentence is translated.
-                text: qsTr("No setting matches “{}”. ").replace("{}",
+                text: qsTranslate("SettingsScreen", "No setting matches “{}”. ").replace("{}",
                                                                 () => SettingsBridge.search_text)
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
@@ -62,7 +62,7 @@ SettingsBlock {
                 objectName: "no_match_clear"
                 height: 28
                 verticalAlignment: Text.AlignVCenter
-                text: qsTr("Clear the search")
+                text: qsTranslate("SettingsScreen", "Clear the search")
                 textFormat: Text.PlainText
                 font.family: "Inter"
                 font.pixelSize: 13
@@ -85,7 +85,7 @@ SettingsBlock {
         active: SettingsBridge.last_saved_time !== ""
         sourceComponent: Text {
             topPadding: 16
-            text: qsTr("Last change saved {}").replace("{}", () => SettingsBridge.last_saved_time)
+            text: qsTranslate("SettingsScreen", "Last change saved {}").replace("{}", () => SettingsBridge.last_saved_time)
             textFormat: Text.PlainText
             font.family: "Inter"
             font.pixelSize: 12

@@ -25,7 +25,7 @@ SettingsBlock {
         sourceComponent: ToggleRow {
             key: SettingsRow.Discord
             section: SettingsSection.Discord
-            title: qsTr("Show Tarnik in my Discord status")
+            title: qsTranslate("SettingsScreen", "Show Tarnik in my Discord status")
             on: SettingsBridge.discord
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.Discord, on)
         }
@@ -39,7 +39,7 @@ SettingsBlock {
             key: SettingsRow.DiscordPlaying
             section: SettingsSection.Discord
             indent: true
-            title: qsTr("Say that I'm playing DayZ")
+            title: qsTranslate("SettingsScreen", "Say that I'm playing DayZ")
             disabled: !SettingsBridge.discord
             on: SettingsBridge.discord_playing
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.DiscordPlaying, on)
@@ -54,8 +54,8 @@ SettingsBlock {
             key: SettingsRow.DiscordServer
             section: SettingsSection.Discord
             indent: true
-            title: qsTr("Name the server")
-            note: qsTr("Friends can see which server you are on.")
+            title: qsTranslate("SettingsScreen", "Name the server")
+            note: qsTranslate("SettingsScreen", "Friends can see which server you are on.")
             disabled: !SettingsBridge.discord
             on: SettingsBridge.discord_server
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.DiscordServer, on)

@@ -12,8 +12,8 @@ SettingRow {
 
     property string path: ""
     property bool active: true
-    property string change_label: qsTr("Change…")
-    property string open_tip: qsTr("Open folder")
+    property string change_label: qsTranslate("SettingsScreen", "Change…")
+    property string open_tip: qsTranslate("SettingsScreen", "Open folder")
 
     signal change
     signal open

@@ -18,7 +18,7 @@ SettingsBlock {
         sourceComponent: HeadingRow {
             index: SettingsSection.ServerGroups
             button_icon: "plus"
-            button_text: qsTr("New group")
+            button_text: qsTranslate("SettingsScreen", "New group")
             onPressed: SettingsBridge.action(SettingsAction.NewGroup)
         }
     }

@@ -14,10 +14,10 @@ Column {
     property SettingsBlock block: null
     property real top_in_block: 0
 
-    readonly property string group_title: qsTr("Group")
-    readonly property string servers_title: qsTr("Servers")
-    readonly property string fix_title: qsTr("When mods need updating")
-    readonly property string launch_title: qsTr("Launch when ready")
+    readonly property string group_title: qsTranslate("SettingsScreen", "Group")
+    readonly property string servers_title: qsTranslate("SettingsScreen", "Servers")
+    readonly property string fix_title: qsTranslate("SettingsScreen", "When mods need updating")
+    readonly property string launch_title: qsTranslate("SettingsScreen", "Launch when ready")
 
     // Made once and kept while the search hides it (SettingsBlock), the table
     // registers its words when it is made and again each time the search
@@ -133,7 +133,7 @@ Column {
                         y: 9
                         sourceComponent: Line {
                             id: rename_field
-                            name: qsTr("Group name")
+                            name: qsTranslate("SettingsScreen", "Group name")
                             text: group.name
                             Component.onCompleted: rename_field.take_focus()
                             onCommitted: (text) => {
@@ -164,7 +164,7 @@ Column {
                     Segmented {
                         objectName: "group_fix"
                         anchors.verticalCenter: parent.verticalCenter
-                        items: [qsTr("Default"), qsTr("Auto"), qsTr("Ask"), qsTr("Skip")]
+                        items: [qsTranslate("SettingsScreen", "Default"), qsTranslate("SettingsScreen", "Auto"), qsTranslate("SettingsScreen", "Ask"), qsTranslate("SettingsScreen", "Skip")]
                         current: group.fix
                         onSelected: (index) => SettingsBridge.set_group_choice(GroupSetting.ModFix, group.group_id,
                                                                                index)
@@ -176,7 +176,7 @@ Column {
                     Segmented {
                         objectName: "group_launch"
                         anchors.verticalCenter: parent.verticalCenter
-                        items: [qsTr("Default"), qsTr("On"), qsTr("Off")]
+                        items: [qsTranslate("SettingsScreen", "Default"), qsTranslate("SettingsScreen", "On"), qsTranslate("SettingsScreen", "Off")]
                         current: group.launch
                         onSelected: (index) => SettingsBridge.set_group_choice(GroupSetting.LaunchWhenReady,
                                                                                group.group_id, index)
@@ -190,13 +190,13 @@ Column {
                     GroupIcon {
                         objectName: "group_rename_button"
                         icon: "edit"
-                        tip: qsTr("Rename")
+                        tip: qsTranslate("SettingsScreen", "Rename")
                         onClicked: SettingsBridge.renaming_group = group.group_id
                     }
                     GroupIcon {
                         objectName: "group_delete_button"
                         icon: "trash"
-                        tip: qsTr("Delete group")
+                        tip: qsTranslate("SettingsScreen", "Delete group")
                         onClicked: SettingsBridge.group_action(group.group_id, GroupAction.Delete)
                     }
                 }
@@ -209,7 +209,7 @@ Column {
         topPadding: 8
         bottomPadding: 12
         width: root.width
-        text: qsTr("Default follows Launching above; a server can still choose for itself (Edit server). Deleting a group keeps its servers; they move to no group.")
+        text: qsTranslate("SettingsScreen", "Default follows Launching above; a server can still choose for itself (Edit server). Deleting a group keeps its servers; they move to no group.")
     }
 
     component GroupIcon: Item {

@@ -26,7 +26,7 @@ SettingsBlock {
         sourceComponent: HeadingRow {
             index: SettingsSection.Launching
             button_icon: "refresh"
-            button_text: qsTr("Reset launch options")
+            button_text: qsTranslate("SettingsScreen", "Reset launch options")
             onPressed: SettingsBridge.action(SettingsAction.ResetLaunch)
         }
     }
@@ -38,9 +38,9 @@ SettingsBlock {
         sourceComponent: ToggleRow {
             key: SettingsRow.NoPause
             section: SettingsSection.Launching
-            title: qsTr("Keep DayZ drawing when it's not in front")
+            title: qsTranslate("SettingsScreen", "Keep DayZ drawing when it's not in front")
             hint: "-nopause"
-            note: qsTr("DayZ itself never pauses. Without this, its picture (and, if chosen, its sound) stops while you're in another window.")
+            note: qsTranslate("SettingsScreen", "DayZ itself never pauses. Without this, its picture (and, if chosen, its sound) stops while you're in another window.")
             on: SettingsBridge.no_pause
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.NoPause, on)
         }
@@ -54,13 +54,13 @@ SettingsBlock {
             key: SettingsRow.NoPauseMode
             section: SettingsSection.Launching
             indent: true
-            title: qsTr("Keep running")
+            title: qsTranslate("SettingsScreen", "Keep running")
             dim: !SettingsBridge.no_pause
 
             Segmented {
                 objectName: "no_pause_mode"
                 enabled: SettingsBridge.no_pause
-                items: [qsTr("Graphics"), qsTr("Graphics and sound")]
+                items: [qsTranslate("SettingsScreen", "Graphics"), qsTranslate("SettingsScreen", "Graphics and sound")]
                 current: SettingsBridge.no_pause_mode
                 onSelected: (index) => SettingsBridge.set_choice(ChoiceSetting.NoPauseMode, index)
             }
@@ -74,7 +74,7 @@ SettingsBlock {
         sourceComponent: ToggleRow {
             key: SettingsRow.NoSplash
             section: SettingsSection.Launching
-            title: qsTr("Skip the splash screen")
+            title: qsTranslate("SettingsScreen", "Skip the splash screen")
             hint: "-nosplash"
             on: SettingsBridge.no_splash
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.NoSplash, on)
@@ -88,7 +88,7 @@ SettingsBlock {
         sourceComponent: ToggleRow {
             key: SettingsRow.NoBenchmark
             section: SettingsSection.Launching
-            title: qsTr("Skip the benchmark")
+            title: qsTranslate("SettingsScreen", "Skip the benchmark")
             hint: "-nobenchmark"
             on: SettingsBridge.no_benchmark
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.NoBenchmark, on)
@@ -102,9 +102,9 @@ SettingsBlock {
         sourceComponent: ToggleRow {
             key: SettingsRow.StartInWindow
             section: SettingsSection.Launching
-            title: qsTr("Start in a window")
+            title: qsTranslate("SettingsScreen", "Start in a window")
             hint: "-window"
-            note: qsTr("Instead of full screen.")
+            note: qsTranslate("SettingsScreen", "Instead of full screen.")
             on: SettingsBridge.force_window
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.StartInWindow, on)
         }
@@ -117,10 +117,10 @@ SettingsBlock {
         sourceComponent: ToggleRow {
             key: SettingsRow.ScriptDebug
             section: SettingsSection.Launching
-            title: qsTr("Script debug")
+            title: qsTranslate("SettingsScreen", "Script debug")
             // What the launch passes.
             hint: "-scriptDebug"
-            note: qsTr("Writes DayZ's script log. Only useful when a modder asks for it.")
+            note: qsTranslate("SettingsScreen", "Writes DayZ's script log. Only useful when a modder asks for it.")
             on: SettingsBridge.script_debug
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.ScriptDebug, on)
         }
@@ -133,8 +133,8 @@ SettingsBlock {
         sourceComponent: SettingRow {
             key: SettingsRow.Resolution
             section: SettingsSection.Launching
-            title: qsTr("Resolution")
-            note: qsTr("Written to DayZ's settings before each launch.")
+            title: qsTranslate("SettingsScreen", "Resolution")
+            note: qsTranslate("SettingsScreen", "Written to DayZ's settings before each launch.")
 
             Choice {
                 id: resolution
@@ -156,15 +156,15 @@ SettingsBlock {
             id: args_row
             key: SettingsRow.ExtraArgs
             section: SettingsSection.Launching
-            title: qsTr("Extra launch arguments")
-            note: qsTr("Added to every launch, after the options above. A server's own arguments come after these.")
+            title: qsTranslate("SettingsScreen", "Extra launch arguments")
+            note: qsTranslate("SettingsScreen", "Added to every launch, after the options above. A server's own arguments come after these.")
             warn: SettingsBridge.clamped_row === ClampedRow.ExtraArgs
 
             Line {
                 objectName: "extra_args_field"
                 width: Math.min(420, args_row.value_width)
                 mono: true
-                name: qsTr("Extra launch arguments")
+                name: qsTranslate("SettingsScreen", "Extra launch arguments")
                 text: SettingsBridge.extra_args
                 onCommitted: (text) => SettingsBridge.set_text(TextSetting.ExtraArgs, text)
             }
@@ -178,12 +178,12 @@ SettingsBlock {
         sourceComponent: SettingRow {
             key: SettingsRow.ModFix
             section: SettingsSection.Launching
-            title: qsTr("When mods need updating")
-            note: qsTr("Auto fixes them first · Ask shows what's needed · Skip launches without them. A group or a server can choose differently.")
+            title: qsTranslate("SettingsScreen", "When mods need updating")
+            note: qsTranslate("SettingsScreen", "Auto fixes them first · Ask shows what's needed · Skip launches without them. A group or a server can choose differently.")
 
             Segmented {
                 objectName: "mod_fix"
-                items: [qsTr("Auto"), qsTr("Ask"), qsTr("Skip")]
+                items: [qsTranslate("SettingsScreen", "Auto"), qsTranslate("SettingsScreen", "Ask"), qsTranslate("SettingsScreen", "Skip")]
                 current: SettingsBridge.fix_choice
                 onSelected: (index) => SettingsBridge.set_choice(ChoiceSetting.ModFix, index)
             }
@@ -198,8 +198,8 @@ SettingsBlock {
             key: SettingsRow.LaunchWhenReady
             section: SettingsSection.Launching
             indent: true
-            title: qsTr("Launch when ready")
-            note: qsTr("Start DayZ once the mods are fixed.")
+            title: qsTranslate("SettingsScreen", "Launch when ready")
+            note: qsTranslate("SettingsScreen", "Start DayZ once the mods are fixed.")
             on: SettingsBridge.launch_when_ready
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.LaunchWhenReady, on)
         }

@@ -89,5 +89,11 @@ Rectangle {
         objectName: "line_menu"
         target: input
         separated: true
+        words: EditWords {
+            cut: qsTr("Cut")
+            copy: qsTr("Copy")
+            paste: qsTr("Paste")
+            select_all: qsTr("Select all")
+        }
     }
 }

@@ -39,9 +39,9 @@ SettingsBlock {
         sourceComponent: NumberRow {
             key: SettingsRow.ModCheck
             section: SettingsSection.ModsAndStorage
-            title: qsTr("Check for mod updates every")
-            note: qsTr("At least 1 minute. Asks the Workshop; Steam needn't be running.")
-            unit: qsTr("minutes")
+            title: qsTranslate("SettingsScreen", "Check for mod updates every")
+            note: qsTranslate("SettingsScreen", "At least 1 minute. Asks the Workshop; Steam needn't be running.")
+            unit: qsTranslate("SettingsScreen", "minutes")
             setting_id: TextSetting.ModCheck
             value: SettingsBridge.mod_check_interval
             clamp: ClampedRow.ModCheck
@@ -56,8 +56,8 @@ SettingsBlock {
             key: SettingsRow.KeepBackups
             section: SettingsSection.ModsAndStorage
             pc: true
-            title: qsTr("Keep the previous version of a mod")
-            note: qsTr("Copied once before an update replaces it, so a server that hasn't updated yet still works.")
+            title: qsTranslate("SettingsScreen", "Keep the previous version of a mod")
+            note: qsTranslate("SettingsScreen", "Copied once before an update replaces it, so a server that hasn't updated yet still works.")
             on: SettingsBridge.backups_enabled
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.KeepBackups, on)
         }
@@ -71,7 +71,7 @@ SettingsBlock {
             key: SettingsRow.BackupsFolder
             section: SettingsSection.ModsAndStorage
             indent: true
-            title: qsTr("Backups folder")
+            title: qsTranslate("SettingsScreen", "Backups folder")
             path: SettingsBridge.backups_folder
             active: SettingsBridge.backups_enabled
             onChange: SettingsBridge.action(SettingsAction.BackupsChange)
@@ -88,7 +88,7 @@ SettingsBlock {
             key: SettingsRow.SpaceUsed
             section: SettingsSection.ModsAndStorage
             indent: true
-            title: qsTr("Space used")
+            title: qsTranslate("SettingsScreen", "Space used")
             // A size that couldn't be measured has no age either.
             note: SettingsBridge.backup_space === "" ? "" : SW.sw_measured_ago(root.measured_age)
             dim: !SettingsBridge.backups_enabled
@@ -102,7 +102,7 @@ SettingsBlock {
                     height: 28
                     verticalAlignment: Text.AlignVCenter
                     text: SettingsBridge.backup_space !== "" ? SettingsBridge.backup_space
-                                                             : qsTr("Not measured")
+                                                             : qsTranslate("SettingsScreen", "Not measured")
                     textFormat: Text.PlainText
                     font.family: "JetBrains Mono"
                     font.pixelSize: 13
@@ -111,7 +111,7 @@ SettingsBlock {
                 SettingsButton {
                     objectName: "backups_delete"
                     icon: "trash"
-                    text: qsTr("Delete all backups")
+                    text: qsTranslate("SettingsScreen", "Delete all backups")
                     active: SettingsBridge.backups_enabled
                     onClicked: SettingsBridge.action(SettingsAction.BackupsDelete)
                 }
@@ -128,8 +128,8 @@ SettingsBlock {
             key: SettingsRow.CleanDays
             section: SettingsSection.ModsAndStorage
             indent: true
-            title: qsTr("Delete a backup unused for")
-            note: qsTr("Unused means no launch has needed it.")
+            title: qsTranslate("SettingsScreen", "Delete a backup unused for")
+            note: qsTranslate("SettingsScreen", "Unused means no launch has needed it.")
             dim: !SettingsBridge.backups_enabled
             // With the backups off nothing of theirs is limited.
             warn: SettingsBridge.backups_enabled
@@ -159,7 +159,7 @@ SettingsBlock {
                 Num {
                     objectName: "clean_days"
                     text: SettingsBridge.clean_days
-                    unit: qsTr("days")
+                    unit: qsTranslate("SettingsScreen", "days")
                     name: clean_row.title
                     disabled: !(SettingsBridge.backups_enabled && SettingsBridge.auto_clean)
                     onCommitted: (text) => SettingsBridge.set_text(TextSetting.CleanDays, text)

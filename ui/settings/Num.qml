@@ -116,5 +116,11 @@ Item {
         objectName: "num_menu"
         target: input
         separated: true
+        words: EditWords {
+            cut: qsTr("Cut")
+            copy: qsTr("Copy")
+            paste: qsTr("Paste")
+            select_all: qsTr("Select all")
+        }
     }
 }

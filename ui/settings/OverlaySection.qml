@@ -25,8 +25,8 @@ SettingsBlock {
         sourceComponent: ToggleRow {
             key: SettingsRow.Overlay
             section: SettingsSection.Overlay
-            title: qsTr("Show the overlay over DayZ")
-            note: qsTr("Server, players and next reboot, while DayZ has focus.")
+            title: qsTranslate("SettingsScreen", "Show the overlay over DayZ")
+            note: qsTranslate("SettingsScreen", "Server, players and next reboot, while DayZ has focus.")
             on: SettingsBridge.overlay_notice
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.Overlay, on)
         }
@@ -39,9 +39,9 @@ SettingsBlock {
         sourceComponent: ActionRow {
             key: SettingsRow.OverlayLayout
             section: SettingsSection.Overlay
-            title: qsTr("Overlay layout")
-            note: SettingsBridge.overlay_notice ? "" : qsTr("Turn the overlay on to edit it.")
-            label: qsTr("Edit overlay…")
+            title: qsTranslate("SettingsScreen", "Overlay layout")
+            note: SettingsBridge.overlay_notice ? "" : qsTranslate("SettingsScreen", "Turn the overlay on to edit it.")
+            label: qsTranslate("SettingsScreen", "Edit overlay…")
             icon: "edit"
             action_enabled: SettingsBridge.overlay_notice
             onClicked: SettingsBridge.action(SettingsAction.OverlayEdit)

@@ -26,7 +26,7 @@ SettingsBlock {
             key: SettingsRow.Region
             section: SettingsSection.Region
             pc: true
-            title: qsTr("Dates, times and numbers")
+            title: qsTranslate("SettingsScreen", "Dates, times and numbers")
             menu: SettingsChoice.Locale
             button_width: 300
             value_text: SettingsBridge.region_choice >= 0
@@ -43,7 +43,7 @@ SettingsBlock {
             key: SettingsRow.Clock24h
             section: SettingsSection.Region
             pc: true
-            title: qsTr("24-hour clock")
+            title: qsTranslate("SettingsScreen", "24-hour clock")
             on: SettingsBridge.clock_24h
             onToggled: (on) => SettingsBridge.set_flag(FlagSetting.Clock24h, on)
         }
@@ -56,7 +56,7 @@ SettingsBlock {
         sourceComponent: SettingRow {
             key: SettingsRow.Preview
             section: SettingsSection.Region
-            title: qsTr("Preview")
+            title: qsTranslate("SettingsScreen", "Preview")
 
             Text {
                 objectName: "region_sample"

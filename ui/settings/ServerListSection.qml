@@ -33,9 +33,9 @@ SettingsBlock {
         sourceComponent: NumberRow {
             key: SettingsRow.RefreshEvery
             section: SettingsSection.ServerList
-            title: qsTr("Refresh servers every")
-            note: qsTr("At least 30 seconds.")
-            unit: qsTr("seconds")
+            title: qsTranslate("SettingsScreen", "Refresh servers every")
+            note: qsTranslate("SettingsScreen", "At least 30 seconds.")
+            unit: qsTranslate("SettingsScreen", "seconds")
             setting_id: TextSetting.RefreshEvery
             value: SettingsBridge.refresh_interval
             clamp: ClampedRow.RefreshEvery
@@ -49,8 +49,8 @@ SettingsBlock {
         sourceComponent: NumberRow {
             key: SettingsRow.ServersAsked
             section: SettingsSection.ServerList
-            title: qsTr("Servers asked at once")
-            note: qsTr("1 to 50. Lower it if refreshing makes your connection stutter.")
+            title: qsTranslate("SettingsScreen", "Servers asked at once")
+            note: qsTranslate("SettingsScreen", "1 to 50. Lower it if refreshing makes your connection stutter.")
             setting_id: TextSetting.ServersAsked
             value: SettingsBridge.refresh_concurrency
             clamp: ClampedRow.ServersAsked
@@ -64,7 +64,7 @@ SettingsBlock {
         sourceComponent: SettingRow {
             key: SettingsRow.DoubleClick
             section: SettingsSection.ServerList
-            title: qsTr("Double-click a server")
+            title: qsTranslate("SettingsScreen", "Double-click a server")
 
             Choice {
                 id: double_click
@@ -83,7 +83,7 @@ SettingsBlock {
         sourceComponent: SettingRow {
             key: SettingsRow.MiddleClick
             section: SettingsSection.ServerList
-            title: qsTr("Middle-click a server")
+            title: qsTranslate("SettingsScreen", "Middle-click a server")
 
             Choice {
                 id: middle_click

@@ -47,7 +47,7 @@ Rectangle {
         anchors.rightMargin: 8
         height: root.height
         verticalAlignment: Text.AlignVCenter
-        text: qsTr("Search settings")
+        text: qsTranslate("SettingsScreen", "Search settings")
         textFormat: Text.PlainText
         elide: Text.ElideRight
         font.family: "Inter"
@@ -63,7 +63,7 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         width: root.empty ? implicitWidth : 0
-        text: qsTr("Ctrl+F")
+        text: qsTranslate("SettingsScreen", "Ctrl+F")
     }
 
     TextInput {
@@ -89,7 +89,7 @@ Rectangle {
         selectedTextColor: ThemeColours.text
 
         Accessible.role: Accessible.EditableText
-        Accessible.name: qsTr("Search settings")
+        Accessible.name: qsTranslate("SettingsScreen", "Search settings")
         Accessible.editable: true
 
         onTextEdited: {
@@ -121,5 +121,11 @@ Rectangle {
         objectName: "settings_search_menu"
         target: input
         separated: true
+        words: EditWords {
+            cut: qsTranslate("SettingsScreen", "Cut")
+            copy: qsTranslate("SettingsScreen", "Copy")
+            paste: qsTranslate("SettingsScreen", "Paste")
+            select_all: qsTranslate("SettingsScreen", "Select all")
+        }
     }
 }

@@ -25,11 +25,11 @@ SettingsBlock {
             key: SettingsRow.WindowLayout
             section: SettingsSection.WindowLayout
             pc: true
-            title: qsTr("Window layout")
+            title: qsTranslate("SettingsScreen", "Window layout")
             // Nothing stores the window's place or the list's columns: the
             // reset gives the standard size back, no more.
-            note: qsTr("Puts the window back to its standard size.")
-            label: qsTr("Reset layout")
+            note: qsTranslate("SettingsScreen", "Puts the window back to its standard size.")
+            label: qsTranslate("SettingsScreen", "Reset layout")
             icon: "refresh"
             onClicked: SettingsBridge.action(SettingsAction.ResetLayout)
         }

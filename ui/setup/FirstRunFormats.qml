@@ -10,7 +10,7 @@ Column {
     spacing: 6
 
     Text {
-        text: qsTr("Dates, times and numbers")
+        text: qsTranslate("FirstRun", "Dates, times and numbers")
         textFormat: Text.PlainText
         font.family: "Inter"
         font.pixelSize: 12

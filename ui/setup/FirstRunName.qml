@@ -15,7 +15,7 @@ Column {
     spacing: 6
 
     Text {
-        text: qsTr("Player name")
+        text: qsTranslate("FirstRun", "Player name")
         textFormat: Text.PlainText
         font.family: "Inter"
         font.pixelSize: 12
@@ -27,7 +27,7 @@ Column {
         objectName: "first_run_name"
         width: root.width
         text: SetupBridge.player_name
-        placeholder: qsTr("Survivor")
+        placeholder: qsTranslate("FirstRun", "Survivor")
         error: !root.fits
         onEdited: (text) => SetupBridge.player_name = text
         onAccepted: root.move_on()

@@ -12,7 +12,7 @@ Column {
 
     signal chosen(int choice)
 
-    readonly property string enter_cap: qsTr("Enter")
+    readonly property string enter_cap: qsTranslate("FirstRun", "Enter")
 
     spacing: 8
 
@@ -45,7 +45,7 @@ Column {
                 objectName: "card_discover"
                 width: card_column.width
                 icon: "discover"
-                text: qsTr("Find a server in Discover")
+                text: qsTranslate("FirstRun", "Find a server in Discover")
                 key_hint: discover.activeFocus || !cards.activeFocus ? root.enter_cap : ""
                 highlighted: true
                 onClicked: root.chosen(FinishChoice.Discover)
@@ -57,7 +57,7 @@ Column {
                     id: add_card
                     objectName: "card_add_server"
                     icon: "plus"
-                    text: qsTr("Add a server by its address")
+                    text: qsTranslate("FirstRun", "Add a server by its address")
                     key_hint: add_card.activeFocus ? root.enter_cap : ""
                     onClicked: root.chosen(FinishChoice.AddServer)
                 }
@@ -67,7 +67,7 @@ Column {
                 objectName: "card_my_servers"
                 width: card_column.width
                 icon: "servers"
-                text: qsTr("Go to my servers")
+                text: qsTranslate("FirstRun", "Go to my servers")
                 key_hint: my_servers.activeFocus ? root.enter_cap : ""
                 onClicked: root.chosen(FinishChoice.MyServers)
             }
@@ -81,7 +81,7 @@ Column {
             objectName: "tour_switch"
             y: 8
             checked: SetupBridge.show_tour
-            text: qsTr("Show me around first")
+            text: qsTranslate("FirstRun", "Show me around first")
             onToggled: (wanted) => SetupBridge.show_tour = wanted
         }
     }
@@ -89,6 +89,6 @@ Column {
         // Under the tour switch's label.
         leftPadding: 22
         width: root.width
-        text: qsTr("A short tour of the screens. You can run it any time from Help.")
+        text: qsTranslate("FirstRun", "A short tour of the screens. You can run it any time from Help.")
     }
 }

@@ -114,7 +114,7 @@ Item {
                 Text {
                     objectName: "tour_step_line"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Step %1 of 9 · %2").arg(root.shown).arg(root.pages[root.shown])
+                    text: Words.words_fill(qsTr("Step {} of 9 · {}"), [String(root.shown), root.pages[root.shown]])
                     textFormat: Text.PlainText
                     font.family: "Inter"
                     font.pixelSize: 12

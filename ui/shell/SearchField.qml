@@ -2,8 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Tarnik
 
-// The Servers page's search field: a framed single-line input with a search
-// icon, the placeholder while empty and, in wide windows, the shortcut chip.
+// A page's search field (the Servers page's unless told otherwise): a
+// framed single-line input with a search icon, the placeholder while empty
+// and, in wide windows, the shortcut chip.
 // Escape empties it and hands the keyboard back; Down and Return hand the
 // keyboard back so that the list's keys apply.
 Rectangle {
@@ -16,6 +17,10 @@ Rectangle {
     property bool show_hint: false
     // The grey hint while empty, which also names the field.
     property string placeholder: qsTranslate("MainWindow", "Search servers, mods, groups, notes")
+    // The shortcut chip's key and the context menu's entries, in the words
+    // of the screen that holds the field (the Servers page's by default).
+    property string hint_text: qsTranslate("MainWindow", "Ctrl+F")
+    property EditWords menu_words: null
     // The context menu sets "Select all" apart.
     property bool menu_separated: false
     // Drawn as if it had the keyboard (the tour points at it).
@@ -86,7 +91,9 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         active: root.show_hint && root.text === ""
         width: implicitWidth
-        sourceComponent: ShortcutHint {}
+        sourceComponent: ShortcutHint {
+            text: root.hint_text
+        }
     }
 
     TextInput {
@@ -143,6 +150,7 @@ Rectangle {
         objectName: "search_menu"
         target: input
         separated: root.menu_separated
+        words: root.menu_words
         onClosed: root.menu_closed()
     }
 }

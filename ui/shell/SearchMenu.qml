@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC
+import Tarnik
 
 // The search field's context menu: Cut, Copy, Paste and Select all, acting
 // on `target` (a TextInput).
@@ -8,19 +9,22 @@ QQC.Menu {
     id: root
 
     property TextInput target: null
+    // The entries' words, from the part that holds the field; without them
+    // the menu says its own (the Servers search's).
+    property EditWords words: null
     // A separator before "Select all" (the Mods search's menu has one).
     property bool separated: false
 
     QQC.MenuItem {
-        text: qsTr("Cut")
+        text: root.words ? root.words.cut : qsTr("Cut")
         onTriggered: if (root.target) root.target.cut()
     }
     QQC.MenuItem {
-        text: qsTr("Copy")
+        text: root.words ? root.words.copy : qsTr("Copy")
         onTriggered: if (root.target) root.target.copy()
     }
     QQC.MenuItem {
-        text: qsTr("Paste")
+        text: root.words ? root.words.paste : qsTr("Paste")
         onTriggered: if (root.target) root.target.paste()
     }
     QQC.MenuSeparator {
@@ -29,7 +33,7 @@ QQC.Menu {
         height: root.separated ? implicitHeight : 0
     }
     QQC.MenuItem {
-        text: qsTr("Select all")
+        text: root.words ? root.words.select_all : qsTr("Select all")
         onTriggered: if (root.target) root.target.selectAll()
     }
 }

@@ -4,6 +4,11 @@ import Tarnik
 
 // The key chip that tells the search field's shortcut.
 Rectangle {
+    id: root
+
+    // The key, in the words of the screen that shows the chip.
+    required property string text
+
     implicitWidth: label.implicitWidth + 8
     implicitHeight: label.implicitHeight + 2
     radius: 3
@@ -12,7 +17,7 @@ Rectangle {
     Text {
         id: label
         anchors.centerIn: parent
-        text: qsTranslate("MainWindow", "Ctrl+F")
+        text: root.text
         textFormat: Text.PlainText
         font.family: "JetBrains Mono"
         font.pixelSize: 11

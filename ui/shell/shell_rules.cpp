@@ -114,8 +114,8 @@ QString servers_count_line(bool loading, bool filtered, int shown, int saved) {
     if (loading)
         return QCoreApplication::translate("MainWindow", "Loading…");
     if (filtered)
-        return QCoreApplication::translate("MainWindow", "%1 of %2 shown")
-            .arg(QString::number(shown), QString::number(saved));
+        return tr_text("MainWindow", QT_TRANSLATE_NOOP("MainWindow", "{} of {} shown"),
+                       {num(shown), num(saved)});
     return QCoreApplication::translate("MainWindow", "%n saved", nullptr, saved);
 }
 
@@ -123,7 +123,8 @@ QString steam_status_line(CheckPhase check, SteamState steam, const QString& acc
     if (check == CheckPhase::SteamMissing)
         return QCoreApplication::translate("MainWindow", "Steam not found");
     if (steam == SteamState::SignedIn)
-        return QCoreApplication::translate("MainWindow", "%1 · Steam signed in").arg(account_name);
+        return tr_text("MainWindow", QT_TRANSLATE_NOOP("MainWindow", "{} · Steam signed in"),
+                       {account_name});
     if (steam == SteamState::NotSignedIn)
         return QCoreApplication::translate("MainWindow", "Steam is open, not signed in");
     if (steam == SteamState::NotAnswering)

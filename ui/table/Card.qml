@@ -258,7 +258,7 @@ Rectangle {
                     Text {
                         objectName: "card_ping"
                         visible: facts.server.ping >= 0
-                        text: facts.ping_ms
+                        text: facts.card_ping_ms
                         textFormat: Text.PlainText
                         font.family: "JetBrains Mono"
                         font.pixelSize: 13
@@ -268,7 +268,7 @@ Rectangle {
                         objectName: "card_ping_quality"
                         height: players_text.height
                         verticalAlignment: Text.AlignVCenter
-                        text: facts.ping_word
+                        text: facts.card_ping_word
                         textFormat: Text.PlainText
                         font.family: "Inter"
                         font.pixelSize: 11

@@ -170,14 +170,10 @@ Item {
     onScroll_yChanged: apply_scroll()
     Component.onCompleted: apply_scroll()
 
-    // A selection moved by one row (the arrow keys) is scrolled into view,
-    // so a keyboard user sees the row they are on; a selection that jumps
-    // (a sort, a click, a refresh) leaves the view where the user put it.
-    property int last_selected: -1
-    onSelected_indexChanged: {
-        const step = selected_index - last_selected;
-        last_selected = selected_index;
-        if ((step === 1 || step === -1) && selected_index >= 0 && selected_index < list.count)
-            list.positionViewAtIndex(selected_index, ListView.Contain);
+    // The arrows' selection is kept in view, as in the other lists.
+    SelectionInView {
+        index: root.selected_index
+        count: list.count
+        onShow: at => list.positionViewAtIndex(at, ListView.Contain)
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/table/server_row_facts.hpp"
 
+#include "ui/table/row_words.hpp"
 #include "ui/words/records.hpp"
 #include "ui/words/words.hpp"
 
@@ -62,8 +63,10 @@ void ServerRowFacts::update(bool words_moved) {
         f.state_word = words_server_state(r, false, clock_);
         f.subline = words_join_dot(words_join_dot(s.label, s.version), s.dlc_names);
         f.card_subline = words_join_dot(words_join_dot(s.map, s.label), s.version);
-        f.ping_word = words_ping_word(s.ping);
-        f.ping_ms = words_ping_ms(s.ping);
+        f.ping_word = server_ping_word(s.ping, ServerWordsOf::TableRow);
+        f.ping_ms = server_ping_ms(s.ping, ServerWordsOf::TableRow);
+        f.card_ping_word = server_ping_word(s.ping, ServerWordsOf::Card);
+        f.card_ping_ms = server_ping_ms(s.ping, ServerWordsOf::Card);
         f.played_day = words_relative_day(s.days_since_played);
         f.hours_played_text = words_hours_played(s.hours_played);
     } else {
@@ -75,19 +78,21 @@ void ServerRowFacts::update(bool words_moved) {
         f.card_subline = f_.card_subline;
         f.ping_word = f_.ping_word;
         f.ping_ms = f_.ping_ms;
+        f.card_ping_word = f_.card_ping_word;
+        f.card_ping_ms = f_.card_ping_ms;
         f.played_day = f_.played_day;
         f.hours_played_text = f_.hours_played_text;
     }
     if (f.in_game_minutes >= 0)
         f.clock_text = words_clock_time(f.in_game_minutes);
     f.state_words = words_server_state(r, true, clock_);
-    f.status_note = words_status_note(r, clock_, refresh_interval_);
-    f.card_state_line = words_card_state_line(r, clock_);
+    f.status_note = table_row_status_note(r, clock_, refresh_interval_);
+    f.card_state_line = card_state_words(r, clock_);
     const QString extras =
-        words_row_extras(s.map, f.in_game_minutes, s.days_since_played, s.hours_played);
+        table_row_extras(s.map, f.in_game_minutes, s.days_since_played, s.hours_played);
     f.narrow_subline =
         words_join_dot(words_join_dot(words_join_dot(s.label, extras), s.version), s.dlc_names);
-    f.reboot_text = words_reboot_cell(f.reboot_in_seconds);
+    f.reboot_text = table_row_reboot_text(f.reboot_in_seconds);
 
     const bool ages_moved = answer_age != answer_age_ || update_age != update_age_;
     answer_age_ = answer_age;

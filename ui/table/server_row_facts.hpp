@@ -56,8 +56,12 @@ class ServerRowFacts : public QObject {
     Q_PROPERTY(QString subline READ subline NOTIFY facts_changed)
     Q_PROPERTY(QString narrow_subline READ narrow_subline NOTIFY facts_changed)
     Q_PROPERTY(QString card_subline READ card_subline NOTIFY facts_changed)
+    // The ping's quality word and milliseconds, in a table row's words and
+    // in a card's (each part has its own translations).
     Q_PROPERTY(QString ping_word READ ping_word NOTIFY facts_changed)
     Q_PROPERTY(QString ping_ms READ ping_ms NOTIFY facts_changed)
+    Q_PROPERTY(QString card_ping_word READ card_ping_word NOTIFY facts_changed)
+    Q_PROPERTY(QString card_ping_ms READ card_ping_ms NOTIFY facts_changed)
     Q_PROPERTY(QString reboot_text READ reboot_text NOTIFY facts_changed)
     Q_PROPERTY(QString played_day READ played_day NOTIFY facts_changed)
     Q_PROPERTY(QString hours_played_text READ hours_played_text NOTIFY facts_changed)
@@ -92,6 +96,8 @@ public:
     QString card_subline() const { return f_.card_subline; }
     QString ping_word() const { return f_.ping_word; }
     QString ping_ms() const { return f_.ping_ms; }
+    QString card_ping_word() const { return f_.card_ping_word; }
+    QString card_ping_ms() const { return f_.card_ping_ms; }
     QString reboot_text() const { return f_.reboot_text; }
     QString played_day() const { return f_.played_day; }
     QString hours_played_text() const { return f_.hours_played_text; }
@@ -121,6 +127,8 @@ private:
         QString card_subline;
         QString ping_word;
         QString ping_ms;
+        QString card_ping_word;
+        QString card_ping_ms;
         QString reboot_text;
         QString played_day;
         QString hours_played_text;

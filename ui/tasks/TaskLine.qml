@@ -23,9 +23,13 @@ Item {
     property int beside: TaskLine.Percent
     property real beside_spacing: 12
     property color beside_colour: ThemeColours.text_secondary
+    // With the amount beside the bar: the screen's own "{} of {}", which
+    // takes the bytes done and the bytes in all.
+    property string amount_words: ""
     property bool header: false
-    // The first column's name in the header line.
-    property string name_heading: qsTr("Mod")
+    // The first column's name in the header line. The header's words are
+    // the fix's task list's, which a translator finds under TrayRow.
+    property string name_heading: qsTranslate("TrayRow", "Mod")
     // The task the line shows.
     property task task
     // 300 px while any task of the list failed, so the failures' reasons fit.
@@ -85,7 +89,8 @@ Item {
         Text {
             objectName: "task_beside"
             visible: root.beside !== TaskLine.Nothing
-            text: root.beside === TaskLine.Amount ? root.parts.amount : root.task.percent + "%"
+            text: root.beside === TaskLine.Amount ? TaskRules.amount(root.task, root.amount_words)
+                                                 : root.task.percent + "%"
             textFormat: Text.PlainText
             font.family: "JetBrains Mono"
             font.pixelSize: 12
@@ -115,7 +120,7 @@ Item {
             Layout.preferredWidth: root.status_width
             Layout.fillHeight: true
             verticalAlignment: Text.AlignVCenter
-            text: root.header ? qsTr("Status") : root.parts.status
+            text: root.header ? qsTranslate("TrayRow", "Status") : root.parts.status
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: root.text_size
@@ -129,7 +134,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: Text.AlignRight
             clip: true
-            text: root.header ? qsTr("Size") : root.parts.size
+            text: root.header ? qsTranslate("TrayRow", "Size") : root.parts.size
             textFormat: Text.PlainText
             font.family: root.header ? "Inter" : "JetBrains Mono"
             font.pixelSize: root.text_size
@@ -145,7 +150,7 @@ Item {
                 visible: root.header
                 anchors.fill: parent
                 verticalAlignment: Text.AlignVCenter
-                text: qsTr("Progress")
+                text: qsTranslate("TrayRow", "Progress")
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 font.weight: Font.DemiBold

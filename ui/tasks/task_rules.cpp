@@ -20,10 +20,6 @@ TaskLineParts task_line_parts(const Task& task) {
     TaskLineParts p;
     p.status = task_state_words(task);
     p.size = QString::fromStdString(format_byte_size(known_bytes(task.bytes_total)));
-    if (task.bytes_done >= 0 && task.bytes_total >= 0)
-        p.amount = tr_text(
-            "Tasks", QT_TRANSLATE_NOOP("Tasks", "{} of {}"),
-            {QString::fromStdString(format_byte_size(known_bytes(task.bytes_done))), p.size});
     p.percent = static_cast<TaskKind>(task.kind) == TaskKind::ModScan
                     ? task_percent(static_cast<std::uint64_t>(std::max(task.done, 0)),
                                    static_cast<std::uint64_t>(std::max(task.total, 0)))
@@ -37,6 +33,16 @@ TaskLineParts task_line_parts(const Task& task) {
     p.done = ended && outcome == TaskOutcome::Done;
     p.failed = ended && outcome == TaskOutcome::Failed;
     return p;
+}
+
+QString task_amount(const Task& task, const QString& words) {
+    if (task.bytes_done < 0 || task.bytes_total < 0)
+        return QString();
+    return fill_placeholders(
+        words,
+        {QString::fromStdString(format_byte_size(known_bytes(task.bytes_done))),
+         QString::fromStdString(format_byte_size(known_bytes(task.bytes_total)))},
+        1);
 }
 
 Task working_task(TaskKind kind, int percent) {

@@ -18,9 +18,6 @@ class TaskLineParts {
     Q_PROPERTY(QString status MEMBER status)
     // Its size in words; empty when unknown.
     Q_PROPERTY(QString size MEMBER size)
-    // How much of it is done, in words ("12 MB of 38 MB"); empty while
-    // either size is unknown.
-    Q_PROPERTY(QString amount MEMBER amount)
     // How full its bar is, 0 to 100: a scan's share of its items, any other
     // task's percent.
     Q_PROPERTY(int percent MEMBER percent)
@@ -32,7 +29,6 @@ class TaskLineParts {
 public:
     QString status;
     QString size;
-    QString amount;
     int percent = 0;
     bool started = false;
     bool done = false;
@@ -45,6 +41,12 @@ public:
 QString task_state_words(const Task& task);
 
 TaskLineParts task_line_parts(const Task& task);
+
+// How much of the task is done, in the words of the part that shows it:
+// `words` is that part's translation of "{} of {}", filled with the bytes
+// done and the bytes in all ("12 MB of 38 MB"). Empty while either is
+// unknown.
+QString task_amount(const Task& task, const QString& words);
 
 Task working_task(TaskKind kind, int percent);
 
@@ -61,6 +63,10 @@ public:
     Q_INVOKABLE tarnik::ui::TaskLineParts line(const tarnik::ui::Task& task) const {
         depend_on_language();
         return task_line_parts(task);
+    }
+    Q_INVOKABLE QString amount(const tarnik::ui::Task& task, const QString& words) const {
+        depend_on_language();
+        return task_amount(task, words);
     }
     // The task is under way: a line that shows a running task goes once it
     // has ended or its row has gone.

@@ -388,6 +388,50 @@ TEST_F(DiscoverPage, KeysActOnTheListAndTheToolbarOpensItsMenus) {
     EXPECT_EQ(calls->take(), (Calls{"chip_chosen 2", "cards_chosen on"}));
 }
 
+// The arrows move the selection past the rows in view: the list, and the
+// cards, scroll with each step the service posts so the selected listing
+// stays on screen, down the list and back up.
+TEST_F(DiscoverPage, TheArrowsKeepTheSelectedListingInView) {
+    open(1280, 800);
+    const int count = 60;
+    publish(fixture_listings(count));
+    const auto item_at = [](QQuickItem* view, int index) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item),
+                                  Q_ARG(int, index));
+        return item;
+    };
+    int at = -1;
+    // Presses the arrow, answers as the service does and says whether the
+    // selected listing is whole on screen.
+    const auto step = [&](QQuickItem* view, Qt::Key arrow) {
+        const int by = arrow == Qt::Key_Down ? 1 : -1;
+        key(w, arrow);
+        EXPECT_EQ(calls->take(), Calls{"move_selection " + std::to_string(by)});
+        at = std::clamp(at + by, 0, count - 1);
+        select(at);
+        QQuickItem* item = item_at(view, at);
+        return item && test::on_screen(w, item);
+    };
+    const auto walk = [&](QQuickItem* view, const char* what) {
+        for (int i = 0; i < 25; ++i)
+            EXPECT_TRUE(step(view, Qt::Key_Down)) << what << ": down to " << at;
+        EXPECT_GT(view->property("contentY").toDouble(), 200) << what;
+        for (int i = 0; i < 25; ++i)
+            EXPECT_TRUE(step(view, Qt::Key_Up)) << what << ": up to " << at;
+    };
+
+    QQuickItem* rows = in_screen("discover_rows");
+    ASSERT_TRUE(rows);
+    walk(rows, "rows");
+
+    bridge->post_cards(true);
+    sync_window(w);
+    QQuickItem* cards = layer("layer_DiscoverCardView");
+    ASSERT_TRUE(cards);
+    walk(cards, "cards");
+}
+
 // With the administrator's buttons and switch, the first toolbar row still
 // ends inside the window at the narrowest wide size, the search keeping
 // its least width.

@@ -182,7 +182,8 @@ TEST(TaskRules, TheBarsFillAndTheAmountDone) {
         const TaskLineParts p = task_line_parts(Task(t));
         EXPECT_EQ(p.percent, c.bar)
             << static_cast<int>(c.kind) << " " << c.percent << " " << c.done;
-        EXPECT_EQ(p.amount.toStdString(), c.amount) << static_cast<int>(c.kind);
+        EXPECT_EQ(task_amount(Task(t), QStringLiteral("{} of {}")).toStdString(), c.amount)
+            << static_cast<int>(c.kind);
     }
     EXPECT_EQ(working_task(TaskKind::ModDownload, 42).percent, 42);
 }

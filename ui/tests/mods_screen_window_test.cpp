@@ -4,6 +4,7 @@
 // beside the list and in the narrow window's drawer, and pictures of its
 // states in both themes.
 
+#include "layout_checks.hpp"
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
 
@@ -348,6 +349,64 @@ TEST_F(ModsPage, KeysOfTheScreen) {
     press(Qt::Key_Escape);
     EXPECT_EQ(calls->take(), Calls{"set_search "});
     EXPECT_TRUE(key_handler_has_focus());
+}
+
+// The arrows move the selection past the rows in view, and from several
+// selected mods to one: the list scrolls with each selection the service
+// posts, so the selected mod stays on screen.
+TEST_F(ModsPage, TheArrowsKeepTheSelectedModInView) {
+    open(1280, 800);
+    const int count = 60;
+    publish(count);
+    QQuickItem* list = in_screen("mods_rows");
+    ASSERT_TRUE(list);
+    // What the service posts: the mod at `index` alone selected, or all of
+    // them while `index` is -1.
+    const auto selected = [&](int index) {
+        auto rows = mods->mod_rows().records();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i].selected = index < 0 || static_cast<int>(i) == index;
+        mods->mod_rows().replace(std::move(rows));
+        mods->post_selected_count(index < 0 ? count : 1);
+        mods->post_selected_index(index);
+        settle_frame(w);
+    };
+    // The row lies whole between the list's top and bottom (a row wider
+    // than the list runs past its right edge, which the list scrolls to
+    // sideways).
+    const auto on_screen = [&](int index) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item),
+                                  Q_ARG(int, index));
+        if (!item || !item->isVisible())
+            return false;
+        const QRectF row = test::scene_rect(item);
+        const QRectF shown = test::scene_rect(list);
+        return row.top() >= shown.top() - 0.5 && row.bottom() <= shown.bottom() + 0.5;
+    };
+    int at = -1;
+    const auto step = [&](Qt::Key arrow) {
+        const int by = arrow == Qt::Key_Down ? 1 : -1;
+        press(arrow);
+        EXPECT_EQ(calls->take(), Calls{"move_selection " + std::to_string(by)});
+        at = std::clamp(at + by, 0, count - 1);
+        selected(at);
+        return on_screen(at);
+    };
+    for (int i = 0; i < 25; ++i)
+        EXPECT_TRUE(step(Qt::Key_Down)) << "down to " << at;
+    EXPECT_GT(list->property("contentY").toDouble(), 200);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_TRUE(step(Qt::Key_Up)) << "up to " << at;
+
+    // From all selected, Down selects the mod after the last one alone.
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(calls->take(), Calls{"select_all"});
+    selected(-1);
+    press(Qt::Key_Down);
+    EXPECT_EQ(calls->take(), Calls{"move_selection 1"});
+    selected(count - 1);
+    EXPECT_TRUE(on_screen(count - 1));
 }
 
 TEST_F(ModsPage, ReturnOpensTheDetailsOnlyInANarrowWindow) {

@@ -4,11 +4,13 @@
 
 #include "qml_support.hpp"
 
+#include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
 #include "ui/bridge/record_values.hpp"
 #include "ui/bridge/settings_bridge.hpp"
 #include "ui/icons/icon_picture.hpp"
 #include "ui/src/ui_module.hpp"
+#include "ui/table/server_row_facts.hpp"
 #include "ui/words/app_global.hpp"
 #include "ui/words/mc.hpp"
 
@@ -16,13 +18,19 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPointer>
+#include <QProcess>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -239,6 +247,299 @@ TEST_F(Qml, InstallingACatalogueChangesTheShownTextsAtOnce) {
     EXPECT_EQ(text_of(w.find("ago")), "2 min ago");
     EXPECT_EQ(text_of(w.find("ping")), "no ping");
     EXPECT_EQ(text_of(wipe_label), "WIPE");
+}
+
+// A table row and a card word the same facts in their own contexts, so a
+// translation given for one is never what the other shows.
+TEST_F(Qml, RowAndCardWordsComeFromTheirOwnContexts) {
+    QTranslator test_catalogue;
+    ASSERT_TRUE(test_catalogue.load(QStringLiteral(TARNIK_TEST_QM)));
+    QCoreApplication::installTranslator(&test_catalogue);
+    const int clock = 100000;
+    const auto online = [&] {
+        tarnik::ui::ServerRowView v;
+        v.state = static_cast<int>(tarnik::ui::QueryState::Online);
+        v.answered = true;
+        v.has_values = true;
+        v.last_answer = clock - 120;
+        v.last_refresh = clock - 120;
+        return v;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(tarnik::ui::ServerRowView&)> set;
+        const char* property;
+        const char* shows;
+    };
+    const auto silent_for = [&](int seconds) {
+        return [=](tarnik::ui::ServerRowView& v) {
+            v.state = static_cast<int>(tarnik::ui::QueryState::NotResponding);
+            v.last_answer = clock - seconds;
+        };
+    };
+    const auto in_game = [&](int minute) {
+        return [=](tarnik::ui::ServerRowView& v) {
+            v.game_minute_at_reading = minute;
+            v.reading_time = clock;
+        };
+    };
+    const auto ping = [](int ms) { return [=](tarnik::ui::ServerRowView& v) { v.ping = ms; }; };
+    const auto refreshing = [](tarnik::ui::ServerRowView& v) { v.refreshing = true; };
+    const auto stale = [&](tarnik::ui::ServerRowView& v) { v.last_refresh = clock - 600; };
+    const Case cases[] = {
+        {"no ping", ping(-1), "ping_word", "kein Ping"},
+        {"no ping", ping(-1), "card_ping_word", "ohne Ping"},
+        {"a ping", ping(42), "ping_ms", "42 msek"},
+        {"a ping", ping(42), "card_ping_ms", "42 Millisek."},
+        {"no schedule", ping(42), "reboot_text", "Kein Neustartplan"},
+        {"silent 2 min", silent_for(120), "status_note", "zuletzt geantwortet vor 2 min"},
+        {"silent 2 min", silent_for(120), "card_state_line", "Antwort vor 2 min"},
+        {"silent 2 h", silent_for(7200), "status_note", "seit 2 Std."},
+        {"never answered",
+         [](tarnik::ui::ServerRowView& v) {
+             v.state = static_cast<int>(tarnik::ui::QueryState::NotResponding);
+             v.answered = false;
+         },
+         "card_state_line", "nie geantwortet"},
+        {"refreshing", refreshing, "status_note", "wird abgefragt…"},
+        {"refreshing", refreshing, "card_state_line", "lädt neu…"},
+        {"stale", stale, "status_note", "aktualisiert vor 10 min"},
+        {"stale", stale, "card_state_line", "Stand vor 10 min"},
+        {"unreadable",
+         [](tarnik::ui::ServerRowView& v) {
+             v.state = static_cast<int>(tarnik::ui::QueryState::UnreadableReply);
+             v.reply_problem = static_cast<int>(tarnik::ui::ReplyProblem::CutShort);
+         },
+         "card_state_line", "Unlesbare Antwort: the reply was cut short"},
+        {"06:30 in-game", in_game(390), "narrow_subline", "06:30 Tag · never"},
+        {"22:00 in-game", in_game(1320), "narrow_subline", "22:00 Nacht · never"},
+        {"12.5 h played",
+         [&](tarnik::ui::ServerRowView& v) {
+             in_game(390)(v);
+             v.hours_played = 125;
+         },
+         "narrow_subline", "06:30 Tag · never, 12.5 h"},
+    };
+    for (const Case& c : cases) {
+        tarnik::ui::ServerRowView v = online();
+        c.set(v);
+        tarnik::ui::ServerRowFacts facts;
+        facts.set_clock(clock);
+        facts.set_server(tarnik::ui::ServerRow(v));
+        EXPECT_EQ(facts.property(c.property).toString().toStdString(), c.shows)
+            << c.what << ": " << c.property;
+    }
+    QCoreApplication::removeTranslator(&test_catalogue);
+}
+
+// lupdate finds every text under the part that shows it, so a catalogue
+// made for those parts translates them: the words of a part built from
+// several files (the join panel's stages, a Settings section, a Help or
+// Identity block), of a shared piece whose words are its holder's (a search
+// field's menu and key chip, a task line's header and amount, a panel
+// row's delete hint), and texts with an argument keep "{}".
+TEST(Catalogue, LupdateFindsTheTextsUnderThePartsThatShowThem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ts = dir.filePath(QStringLiteral("ui.ts"));
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(TARNIK_LUPDATE),
+                  {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
+                   QStringLiteral("-source-language"), QStringLiteral("en"),
+                   QStringLiteral(TARNIK_SOURCE_DIR "/ui"), QStringLiteral("-ts"), ts});
+    ASSERT_TRUE(lupdate.waitForFinished(120000));
+    ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAll().toStdString();
+
+    // Every (context, source) a .ts file holds.
+    const auto messages_of = [](const QString& path) {
+        std::set<std::pair<std::string, std::string>> messages;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        QXmlStreamReader xml(&file);
+        std::string context;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("name"))
+                context = xml.readElementText().toStdString();
+            else if (xml.name() == QLatin1String("source"))
+                messages.emplace(context, xml.readElementText().toStdString());
+        }
+        EXPECT_FALSE(xml.hasError())
+            << path.toStdString() << ": " << xml.errorString().toStdString();
+        return messages;
+    };
+    const auto found = messages_of(ts);
+    ASSERT_FALSE(found.empty());
+    // The shipped and the test catalogues translate texts the interface
+    // still asks for, under the contexts it asks with.
+    for (const char* catalogue : {TARNIK_SOURCE_DIR "/ui/i18n/tarnik-ui_en.ts",
+                                  TARNIK_SOURCE_DIR "/ui/tests/i18n/tarnik-ui_test.ts"})
+        for (const auto& [context, source] : messages_of(QString::fromUtf8(catalogue)))
+            EXPECT_TRUE(found.count({context, source}))
+                << catalogue << " holds " << context << ": " << source;
+
+    const std::pair<const char*, const char*> wanted[] = {
+        {"TableRow", "last answered {}"},
+        {"TableRow", "for {}"},
+        {"TableRow", "refreshing…"},
+        {"TableRow", "updated {}"},
+        {"TableRow", "day"},
+        {"TableRow", "night"},
+        {"TableRow", "ms"},
+        {"TableRow", "no ping"},
+        {"TableRow", "No schedule set"},
+        {"Card", "ms"},
+        {"Card", "no ping"},
+        {"Card", "Unreadable reply: {}"},
+        {"Card", "refreshing…"},
+        {"Card", "last answered {}"},
+        {"Card", "never answered"},
+        {"Card", "updated {}"},
+        {"JoinPanel", "Address"},
+        {"JoinPanel", "Password"},
+        {"JoinPanel", "Only if the server has one"},
+        {"JoinPanel", "Show"},
+        {"JoinPanel", "Hide"},
+        {"JoinPanel", "Used only for this join. It isn't stored unless you save the server below."},
+        {"JoinPanel", "Save it to my servers too"},
+        {"JoinPanel", "Looking for DayZ servers at {}, as Add server does…"},
+        {"JoinPanel", "No DayZ server answered at {}."},
+        {"JoinPanel", "Check the address with the server's owner. If the server is restarting, "
+                      "try again when it's back."},
+        {"JoinPanel", "Game · query"},
+        {"AddPanel", "Looking for DayZ servers at {}…"},
+        {"AddPanel", "Game · query"},
+        {"AccountMenu", "last used"},
+        {"SettingsScreen", "Steam account"},
+        {"SettingsScreen", "Start Tarnik when you log in"},
+        {"SettingsScreen", "No setting matches “{}”. "},
+        {"SettingsScreen", "Show Tarnik in my Discord status"},
+        {"SettingsScreen", "Skip the splash screen"},
+        {"SettingsScreen", "Backups folder"},
+        {"SettingsScreen", "Show the overlay over DayZ"},
+        {"SettingsScreen", "24-hour clock"},
+        {"SettingsScreen", "Servers asked at once"},
+        {"SettingsScreen", "Search settings"},
+        {"SettingsScreen", "Reset layout"},
+        {"SettingsScreen", "New group"},
+        {"SettingsScreen", "Delete group"},
+        {"SettingsScreen", "Open folder"},
+        {"MaintenanceScreen", "Open DayZ's report"},
+        {"MaintenanceScreen", "Install ID"},
+        {"OverlayScreen", "Colour, as #RRGGBB"},
+        {"OverlayScreen", "Insert a field at the cursor"},
+        {"Row", "full"},
+        {"Row", "on Workshop"},
+        {"DiscoverScreen", "Go to Servers"},
+        {"DiscoverScreen", "Players and ping:"},
+        {"DiscoverScreen", "Try again"},
+        {"HelpScreen", "Still stuck?"},
+        {"HelpScreen", "No topic mentions “{}”"},
+        {"FirstRun", "Dates, times and numbers"},
+        {"FirstRun", "Player name"},
+        {"FirstRun", "Show me around first"},
+        {"Head", "Installed"},
+        {"HeadCell", "name"},
+        {"HeadCell", "Sort by {}"},
+        {"IdentityScreen", "Another name"},
+        {"IdentityScreen", "Up to 24 characters, as DayZ allows."},
+        {"IdentityScreen", "Your player names"},
+        {"IdentityScreen", "Where DayZ keeps your settings"},
+        {"IdentityScreen", "Change in Settings"},
+        {"AboutScreen", "Your track"},
+        {"SettingsScreen", "Cut"},
+        {"Line", "Cut"},
+        {"Line", "Select all"},
+        {"Num", "Paste"},
+        {"DiscoverScreen", "Ctrl+F"},
+        {"DiscoverScreen", "Select all"},
+        {"ModsScreen", "Ctrl+F"},
+        {"ModsScreen", "Copy"},
+        {"HelpScreen", "Ctrl+F"},
+        {"HelpScreen", "Paste"},
+        {"AboutScreen", "{} of {}"},
+        {"MovePanel", "{} of {}"},
+        {"TrayRow", "Mod"},
+        {"TrayRow", "Progress"},
+        {"DListsPanel", "Delete"},
+        {"MainWindow", "{} of {} shown"},
+        {"MainWindow", "{} · Steam signed in"},
+        {"MainWindow", "Joining {}, not saved: {}"},
+        {"MainWindow", "Group: {}"},
+        {"MainWindow", "Ping under {} ms"},
+        {"MainWindow", "{} s"},
+        {"MainWindow", "Nothing matches “{}” with the types and filters chosen."},
+        {"EditPanel", "Default · {}"},
+        {"FiltersMenu", "ms"},
+        {"SettingsMenu", "The display's ({})"},
+        {"NoticeStrip", "Switching to {}"},
+        {"NoticeStrip", "Tarnik {} is ready"},
+        {"HelpScreen", "%n topics mention “{}”"},
+        {"AboutScreen", "· {} track · built {}"},
+        {"AboutScreen", "What's new in {}"},
+        {"AboutScreen", "Version {} · {}"},
+        {"AboutScreen", "Switch to {}"},
+        {"TourLayer", "Step {} of 9 · {}"},
+        {"OverlayScreen", "Esc"},
+        {"OverlayScreen", "Ctrl+S"},
+        {"EditPanel", "04:00"},
+    };
+    for (const auto& [context, source] : wanted)
+        EXPECT_TRUE(found.count({context, source})) << context << ": " << source;
+    // Files that hold part of another part's words, and the task rules,
+    // have no words under their own names.
+    std::set<std::string> contexts;
+    for (const auto& [context, source] : found)
+        contexts.insert(context);
+    for (const char* piece : {"JoinLookingUp",
+                              "JoinNothingFound",
+                              "JoinAnswerList",
+                              "FoundServerTable",
+                              "AccountMenuRow",
+                              "AccountSection",
+                              "DesktopSection",
+                              "DiagnosticsSection",
+                              "DiscordSection",
+                              "LaunchingSection",
+                              "ModsStorageSection",
+                              "OverlaySection",
+                              "RegionSection",
+                              "ServerListSection",
+                              "SettingsSearchBox",
+                              "WindowSection",
+                              "GroupsSection",
+                              "GroupsTable",
+                              "FolderRow",
+                              "CrashCard",
+                              "MaintStatusBar",
+                              "CustomColourRow",
+                              "FieldPopup",
+                              "DiscoverRow",
+                              "ModsRow",
+                              "DiscoverStatesPanel",
+                              "DiscoverStatusLine",
+                              "DiscoverNotice",
+                              "FirstRunFormats",
+                              "FirstRunName",
+                              "FirstRunStart",
+                              "HelpHome",
+                              "HelpNoMatch",
+                              "ModsHead",
+                              "ModsHeadCell",
+                              "NameRow",
+                              "NewNameEditor",
+                              "PlayerNamesSection",
+                              "ProfilePlacesSection",
+                              "OwnProfileTable",
+                              "TrackCard",
+                              "TaskLine",
+                              "Tasks",
+                              "ListRow"})
+        EXPECT_FALSE(contexts.count(piece)) << piece;
+    EXPECT_FALSE(found.count({"JoinPanel", "IP:port  or  name:port"}))
+        << "the address placeholder reads the same in every language";
 }
 
 TEST(BuiltIn, FontsAndTheEnglishCatalogueAreInTheProgram) {

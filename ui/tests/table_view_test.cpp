@@ -6,6 +6,8 @@
 #include "table_fixtures.hpp"
 #include "table_support.hpp"
 
+#include "ui/bridge/list_bridge.hpp"
+
 #include <QAnimationDriver>
 #include <QSignalSpy>
 #include <QTest>
@@ -349,6 +351,47 @@ TEST(TableRows, ASelectionMovedByOneRowIsScrolledIntoView) {
     scene.table()->setProperty("selected_index", 2);
     settle_events();
     EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), top) << "a jump doesn't scroll";
+}
+
+// A table made while a row is selected (the view switched back from the
+// cards) takes that row as where the arrows start, and a single row chosen
+// when none or several were selected is shown wherever it lies.
+TEST(TableRows, TheArrowsStartFromTheSelectionTheTableWasMadeWith) {
+    struct Case {
+        const char* what;
+        int made_with;
+        int then;
+    };
+    const Case cases[] = {
+        {"a step from the row selected before", 30, 31},
+        {"one row from none", -1, 40},
+    };
+    for (const Case& c : cases) {
+        auto engine = make_engine();
+        TestWindow before(*engine, "Item {}");
+        publish_rows(before, records_of(fixture_rows(50)));
+        auto* bridge = qobject_cast<tarnik::ui::ListBridge*>(before.global("ListBridge"));
+        ASSERT_TRUE(bridge);
+        bridge->post_selected_position(c.made_with);
+        TestWindow window(*engine, R"(
+            ServerTable {
+                objectName: "table"; list_width: 800; list_height: 300
+                rows: ListBridge.server_rows
+                selected_index: ListBridge.selected_position
+            })",
+                          800, 300);
+        settle_events();
+        QObject* list = part(window.find("table"), "table_rows");
+        EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), 0) << c.what;
+        bridge->post_selected_position(c.then);
+        settle_events();
+        const double top = list->property("contentY").toDouble();
+        const double height = list->property("height").toDouble();
+        QQuickItem* row = row_item(list, c.then);
+        ASSERT_TRUE(row) << c.what;
+        EXPECT_GE(row->y(), top) << c.what;
+        EXPECT_LE(row->y() + row->height(), top + height + 0.5) << c.what;
+    }
 }
 
 TEST(TableRows, ANewTableStartsAtTheWindowsScrollPosition) {

@@ -6,8 +6,10 @@
 #include "ui/bridge/enums/servers_enums.hpp"
 #include "ui/words/catalogue_base.hpp"
 #include "ui/words/records.hpp"
+#include "ui/words/translate.hpp"
 
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 namespace tarnik::ui {
@@ -39,22 +41,6 @@ bool words_has_reboot_schedule(const ServerRowFields& row);
 int words_reboot_countdown(const ServerRowFields& row, int clock);
 // Seconds from `at` to `clock`, 0 for a time ahead of the clock.
 int words_age(int clock, int at);
-// The table's figures as their cells say them: the ping's quality ("no
-// ping" without one), its milliseconds (nothing without one) and the
-// reboot countdown ("No schedule set" below 0).
-QString words_ping_word(int ms);
-QString words_ping_ms(int ms);
-QString words_reboot_cell(int seconds);
-// The second line of a table row's Status cell: since when a server that
-// answered before is silent, what was wrong with its reply, its query
-// under way, or how old its figures are while they are stale.
-QString words_status_note(const ServerRowFields& row, int clock, int refresh_interval);
-// The state line of a card: the same facts, as a card has room for them.
-QString words_card_state_line(const ServerRowFields& row, int clock);
-// What a table too narrow for the Map, In-game and Played columns says of
-// them in the subline: "Chernarus · 14:05 day · yesterday, 1.5 h".
-QString words_row_extras(const QString& map, int game_minute, int days_since_played,
-                         int hours_played);
 QString words_column_name(int column);
 QString words_sort_order_name(int column, bool descending);
 QString words_sort_direction_name(int column, bool descending);
@@ -69,6 +55,12 @@ public:
     explicit Words(QQmlEngine* engine);
     static Words* create(QQmlEngine* engine, QJSEngine*) { return new Words(engine); }
 
+    // A text a part has translated with qsTr, its "{}" filled with `args`
+    // in order in one pass, so that an argument's own braces stay as they
+    // are: the interface's one way to fill a text with several arguments.
+    Q_INVOKABLE QString words_fill(const QString& text, const QStringList& args) const {
+        return fill_placeholders(text, args, 1);
+    }
     Q_INVOKABLE QString words_duration(int seconds) const;
     Q_INVOKABLE QString words_ago(int seconds) const;
     Q_INVOKABLE QString words_day_count(int seconds) const;

@@ -28,6 +28,31 @@ Rectangle {
     border.color: ThemeColours.border
     color: area.containsMouse ? ThemeColours.hover : ThemeColours.surface
 
+    activeFocusOnTab: enabled
+    function open_list() {
+        list.highlighted = root.has_choice ? root.current : 0;
+        list.open();
+    }
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Space
+            || (event.key === Qt.Key_Down && (event.modifiers & Qt.AltModifier))) {
+            root.open_list();
+            event.accepted = true;
+        }
+    }
+
+    // The keyboard's ring, as a button's.
+    Rectangle {
+        objectName: "drop_down_focus_ring"
+        visible: root.activeFocus
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: root.radius + 3
+        color: "transparent"
+        border.width: 2
+        border.color: WindowTheme.accent
+    }
+
     Text {
         objectName: "drop_down_text"
         anchors.left: parent.left
@@ -59,12 +84,28 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: list.open()
+        onClicked: {
+            root.forceActiveFocus(Qt.MouseFocusReason);
+            root.open_list();
+        }
     }
 
     QQC.Popup {
         id: list
         objectName: "drop_down_list"
+        // The entry the arrows stand on while the list is open.
+        property int highlighted: -1
+        // Closed by a pick or a key, the box has the keys back; a press
+        // elsewhere leaves them to what was pressed.
+        function leave() {
+            list.close();
+            root.forceActiveFocus(Qt.PopupFocusReason);
+        }
+        function pick(index: int) {
+            list.leave();
+            root.chosen(index);
+        }
+        focus: true
         y: root.height + 2
         width: root.width
         padding: 2
@@ -75,6 +116,29 @@ Rectangle {
             color: ThemeColours.surface
         }
         Column {
+            focus: true
+            Keys.onPressed: event => {
+                const last = root.entries.length - 1;
+                if (event.key === Qt.Key_Down) {
+                    list.highlighted = Math.min(last, list.highlighted + 1);
+                } else if (event.key === Qt.Key_Up) {
+                    list.highlighted = Math.max(0, list.highlighted - 1);
+                } else if (event.key === Qt.Key_Home) {
+                    list.highlighted = 0;
+                } else if (event.key === Qt.Key_End) {
+                    list.highlighted = last;
+                } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                           || event.key === Qt.Key_Space) {
+                    if (list.highlighted >= 0 && list.highlighted <= last)
+                        list.pick(list.highlighted);
+                } else if (event.key === Qt.Key_Escape || event.key === Qt.Key_Tab
+                           || event.key === Qt.Key_Backtab) {
+                    list.leave();
+                } else {
+                    return;
+                }
+                event.accepted = true;
+            }
             Repeater {
                 model: root.entries
                 delegate: Rectangle {
@@ -85,7 +149,7 @@ Rectangle {
                     width: list.availableWidth
                     height: 24
                     radius: 3
-                    color: entry_area.containsMouse ? ThemeColours.hover : "transparent"
+                    color: entry.index === list.highlighted ? ThemeColours.hover : "transparent"
 
                     Text {
                         anchors.fill: parent
@@ -104,10 +168,11 @@ Rectangle {
                         id: entry_area
                         anchors.fill: parent
                         hoverEnabled: true
-                        onClicked: {
-                            list.close();
-                            root.chosen(entry.index);
+                        onContainsMouseChanged: {
+                            if (entry_area.containsMouse)
+                                list.highlighted = entry.index;
                         }
+                        onClicked: list.pick(entry.index)
                     }
                 }
             }

@@ -369,6 +369,40 @@ TEST_F(IdentityWindow, EveryStopOfTheLastStepShowsTheKeyboardAndTakesItsKeys) {
     EXPECT_EQ(setup->step(), FirstRunStep::Check);
 }
 
+// The first step by the keyboard alone: Tab walks "Skip setup", the format
+// drop-down and Continue, each ringed, and nothing else; the arrows in the
+// opened list choose the format, and Return then moves the step on.
+TEST_F(IdentityWindow, TheFirstStepsFormatIsChosenByTheKeyboardAlone) {
+    setup->set_step(FirstRunStep::Welcome);
+    setup->post_format_choices({QStringLiteral("System"), QStringLiteral("English (United Kingdom)"),
+                                QStringLiteral("English (United States)")});
+    setup->post_chosen_format(RegionChoice::UnitedKingdom);
+    setup->post_first_run_open(true);
+    settle_frame(w);
+    const char* const stops[] = {"skip_setup", "format_choice", "first_run_continue"};
+    const char* const rings[] = {"text_link_focus_ring", "drop_down_focus_ring",
+                                 "button_focus_ring"};
+    for (int round = 0; round < 2; ++round)
+        for (const char* name : stops) {
+            key(w, Qt::Key_Tab);
+            settle_frame(w);
+            ASSERT_EQ(w->activeFocusItem(), find_item(w, name)) << round << " " << name;
+            for (std::size_t i = 0; i < std::size(stops); ++i)
+                EXPECT_EQ(find_quietly(find_item(w, stops[i]), rings[i])->isVisible(),
+                          stops[i] == std::string(name))
+                    << name << " " << stops[i];
+        }
+    find_item(w, "format_choice")->forceActiveFocus(Qt::TabFocusReason);
+    key(w, Qt::Key_Space);
+    key(w, Qt::Key_Down);
+    key(w, Qt::Key_Return);
+    settle_frame(w);
+    EXPECT_EQ(calls->take(), (Calls{"set_date_format 2"}));
+    EXPECT_EQ(setup->step(), FirstRunStep::Welcome) << "the pick's Return is the list's";
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(setup->step(), FirstRunStep::Name);
+}
+
 // Before Steam is seen the name step says that the name waits for the
 // account; once it is known, the usual hint alone.
 TEST_F(IdentityWindow, TheNameStepSaysWhenTheNameWaitsForASteamAccount) {

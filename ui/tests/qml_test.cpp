@@ -817,6 +817,68 @@ TEST_F(Qml, TextLinksAreTabStopsThatSpacePresses) {
     EXPECT_EQ(clicks.count(), 2);
 }
 
+// A drop-down is the only way to its choice (the first run's date format,
+// a server's group), so the keyboard reaches it, sees it ringed, opens it
+// with Space, steps with the arrows and picks with Return; Esc closes the
+// list and picks nothing. Return on the closed box stays its owner's.
+TEST_F(Qml, DropDownsAreTabStopsThatTheArrowsAndReturnPickFrom) {
+    TestWindow w(*engine, R"(
+        Column {
+            objectName: "owner"
+            property int returns: 0
+            Keys.onReturnPressed: returns += 1
+            Button { objectName: "before"; text: "Back" }
+            DropDown {
+                objectName: "drop"
+                width: 180
+                property int picked: -1
+                entries: ["Day first", "Month first", "Year first"]
+                current: 1
+                onChosen: index => picked = index
+            }
+        })");
+    QQuickItem* before = qobject_cast<QQuickItem*>(w.find("before"));
+    QQuickItem* drop = qobject_cast<QQuickItem*>(w.find("drop"));
+    ASSERT_TRUE(before && drop);
+    QQuickItem* ring = drop->findChild<QQuickItem*>(QStringLiteral("drop_down_focus_ring"));
+    QObject* list = drop->findChild<QObject*>(QStringLiteral("drop_down_list"));
+    ASSERT_TRUE(ring && list);
+    EXPECT_FALSE(ring->isVisible());
+    before->forceActiveFocus();
+    QTest::keyClick(w.window(), Qt::Key_Tab);
+    ASSERT_TRUE(drop->hasActiveFocus()) << "Tab goes from the button on to the drop-down";
+    EXPECT_TRUE(ring->isVisible());
+
+    QTest::keyClick(w.window(), Qt::Key_Return);
+    EXPECT_FALSE(list->property("visible").toBool()) << "Return on the closed box opens nothing";
+    EXPECT_EQ(w.find("owner")->property("returns").toInt(), 1) << "it reaches the owner";
+
+    struct Case {
+        std::vector<Qt::Key> keys;
+        int picked;
+    };
+    const Case cases[] = {
+        {{Qt::Key_Space, Qt::Key_Down, Qt::Key_Return}, 2},
+        {{Qt::Key_Space, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Space}, 0},
+        {{Qt::Key_Space, Qt::Key_End, Qt::Key_Down, Qt::Key_Enter}, 2},
+        {{Qt::Key_Space, Qt::Key_Down, Qt::Key_Escape}, -1},
+    };
+    for (const Case& c : cases) {
+        drop->setProperty("picked", -1);
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            QTest::keyClick(w.window(), c.keys[i]);
+            if (i == 0)
+                EXPECT_TRUE(list->property("visible").toBool()) << "Space opens the list";
+        }
+        EXPECT_EQ(drop->property("picked").toInt(), c.picked) << c.picked;
+        EXPECT_FALSE(list->property("visible").toBool()) << c.picked;
+        EXPECT_TRUE(drop->hasActiveFocus()) << "the box has the keys back " << c.picked;
+        EXPECT_EQ(drop->property("current").toInt(), 1) << "the owner sets the choice";
+    }
+    EXPECT_EQ(w.find("owner")->property("returns").toInt(), 1)
+        << "a Return that picks is the list's own";
+}
+
 TEST_F(Qml, TooltipShowsWhileHoveredAndClearsOnlyItsOwnText) {
     TestWindow w(*engine, R"(
         Button { objectName: "a"; x: 10; y: 10; text: "A"; tip: "first" }

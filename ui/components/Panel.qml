@@ -111,66 +111,14 @@ Item {
         event.accepted = true;
     }
 
-    // Whether `item` is `outer` or inside it.
-    function within(item, outer) {
-        for (let at = item; at; at = at.parent)
-            if (at === outer)
-                return true;
-        return false;
-    }
-    // Whether `item` is one of the card's.
-    function in_card(item) {
-        return root.within(item, card);
-    }
-    // From `from`, the card's next (or previous) control that takes the
-    // keyboard gets it, round from the last to the first; the key scope
-    // when the card has none.
-    function focus_next_in_card(from, forward) {
-        let item = from;
-        for (let i = 0; i < 1000; ++i) {
-            item = item.nextItemInFocusChain(forward);
-            if (!item || item === from)
-                break;
-            if (root.in_card(item)) {
-                item.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
-                return;
-            }
-        }
-        key_scope.forceActiveFocus();
+    TabTrap {
+        id: trap
+        area: card
+        rest: key_scope
+        active: root.visible
     }
     function move_focus(forward) {
-        root.focus_next_in_card(root.Window.activeFocusItem ?? key_scope, forward);
-    }
-
-    // The card's control that had the keyboard last.
-    property Item last_focused: null
-    // A control that takes Tab itself (a button, a field) moves the keyboard
-    // by the window's whole chain: when that takes it out of the card, it
-    // goes on round to the card's first (or last) control instead.
-    Connections {
-        target: root.Window.window
-        function onActiveFocusItemChanged() {
-            const item = root.Window.activeFocusItem;
-            if (!item || !root.visible)
-                return;
-            if (item === key_scope || root.in_card(item)) {
-                root.last_focused = item;
-                return;
-            }
-            const from = root.last_focused;
-            if (!from || !root.in_card(from))
-                return;
-            // A focus scope that Tab reached hands the keyboard on inside it.
-            const forward = root.within(item, from.nextItemInFocusChain(true));
-            root.last_focused = null;
-            // Once the window has finished its own move.
-            Qt.callLater(root.come_back, item, forward);
-        }
-    }
-    function come_back(outside, forward) {
-        const now = root.Window.activeFocusItem;
-        if (now === outside || root.within(now, outside))
-            root.focus_next_in_card(outside, forward);
+        trap.move(forward);
     }
 
     // 2. The key scope: beside the card, so that the keyboard can rest on

@@ -45,6 +45,13 @@ FocusScope {
 
     Component.onCompleted: root.take_keys()
 
+    // The page under the flow keeps its own controls in the window's chain.
+    TabTrap {
+        id: trap
+        area: card
+        rest: card
+    }
+
     Rectangle {
         objectName: "first_run_area"
         y: 40
@@ -75,6 +82,9 @@ FocusScope {
             Keys.onPressed: (event) => {
                 if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                     root.on_return();
+                    event.accepted = true;
+                } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+                    trap.move(event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier) === 0);
                     event.accepted = true;
                 }
             }

@@ -7,6 +7,7 @@
 #include "shell_support.hpp"
 
 #include "ui/bridge/accounts_bridge.hpp"
+#include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/setup_bridge.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/words/app_global.hpp"
@@ -38,6 +39,13 @@ protected:
         main->go_to_page(static_cast<int>(Page::Identity));
         settle();
         (void)calls->take();
+    }
+    // A first start's list: read, and nothing saved, so the empty list's
+    // buttons stand under the first run.
+    void show_empty_list() {
+        main->global<ListBridge>()->post_loading(false);
+        settle();
+        ASSERT_TRUE(find_item(w, "empty_add_button"));
     }
     QString text_of(const char* name) {
         QQuickItem* item = find_item(w, name);
@@ -297,6 +305,7 @@ TEST_F(IdentityWindow, ReturnDoesWhatEachFirstRunStepAllows) {
 // The link, the switch and Back take Space, and leave Return to the step,
 // which picks Discover.
 TEST_F(IdentityWindow, EveryStopOfTheLastStepShowsTheKeyboardAndTakesItsKeys) {
+    show_empty_list();
     setup->set_player_name(QStringLiteral("Ada"));
     setup->set_step(FirstRunStep::Start);
     setup->post_steam_missing(true);
@@ -370,9 +379,11 @@ TEST_F(IdentityWindow, EveryStopOfTheLastStepShowsTheKeyboardAndTakesItsKeys) {
 }
 
 // The first step by the keyboard alone: Tab walks "Skip setup", the format
-// drop-down and Continue, each ringed, and nothing else; the arrows in the
-// opened list choose the format, and Return then moves the step on.
+// drop-down and Continue, each ringed, and nothing else (not the empty
+// list's buttons under the flow); the arrows in the opened list choose the
+// format, and Return then moves the step on.
 TEST_F(IdentityWindow, TheFirstStepsFormatIsChosenByTheKeyboardAlone) {
+    show_empty_list();
     setup->set_step(FirstRunStep::Welcome);
     setup->post_format_choices({QStringLiteral("System"), QStringLiteral("English (United Kingdom)"),
                                 QStringLiteral("English (United States)")});

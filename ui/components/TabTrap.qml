@@ -78,6 +78,10 @@ Item {
     }
     function come_back(outside, forward) {
         const now = root.Window.activeFocusItem;
+        // Meanwhile back in the area (a closing list hands the keyboard
+        // back through the window's root) is where it should be.
+        if (root.within(now, root.area))
+            return;
         if (now === outside || root.within(now, outside))
             root.focus_next(outside, forward);
     }

@@ -409,6 +409,7 @@ TEST_F(IdentityWindow, TheFirstStepsFormatIsChosenByTheKeyboardAlone) {
     key(w, Qt::Key_Return);
     settle_frame(w);
     EXPECT_EQ(calls->take(), (Calls{"set_date_format 2"}));
+    EXPECT_EQ(w->activeFocusItem(), find_item(w, "format_choice")) << "the pick leaves it the keys";
     EXPECT_EQ(setup->step(), FirstRunStep::Welcome) << "the pick's Return is the list's";
     key(w, Qt::Key_Return);
     EXPECT_EQ(setup->step(), FirstRunStep::Name);

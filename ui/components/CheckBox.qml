@@ -9,8 +9,9 @@ Item {
     id: root
 
     property bool checked: false
-    // The row it stands in has the keyboard: the square wears the accent
-    // ring.
+    // The row it stands in has the keyboard: a ring in the accent colour
+    // stands around the square, as around a button (a thicker border alone
+    // can't be told from a ticked square's fill).
     property bool focus_ring: false
 
     implicitWidth: 16
@@ -24,8 +25,19 @@ Item {
         height: 16
         radius: 4
         color: root.checked ? WindowTheme.accent_fill : WindowTheme.light ? "#FFFFFF" : "#1E1F22"
-        border.width: root.focus_ring ? 2 : root.checked ? 0 : 1
-        border.color: root.focus_ring ? WindowTheme.accent : ThemeColours.border
+        border.width: root.checked ? 0 : 1
+        border.color: ThemeColours.border
+
+        Rectangle {
+            objectName: "check_box_focus_ring"
+            visible: root.focus_ring
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: square.radius + 3
+            color: "transparent"
+            border.width: 2
+            border.color: WindowTheme.accent
+        }
 
         // Made only while ticked: most boxes of a long list aren't.
         BoundLoader {

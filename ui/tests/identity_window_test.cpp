@@ -324,8 +324,7 @@ TEST_F(IdentityWindow, EveryStopOfTheLastStepShowsTheKeyboardAndTakesItsKeys) {
             return ring->isVisible();
         if (QQuickItem* ring = find_quietly(stop, "text_link_focus_ring"))
             return ring->isVisible();
-        QQuickItem* square = find_quietly(stop, "check_box_square");
-        return square->property("border").value<QObject*>()->property("width").toDouble() == 2;
+        return find_quietly(stop, "check_box_focus_ring")->isVisible();
     };
     auto capped = [&](const char* card) {
         return find_quietly(find_item(w, card), "card_key_cap")->isVisible();

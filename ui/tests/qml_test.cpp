@@ -1100,11 +1100,15 @@ TEST_F(Qml, CheckRowsAskForTheOtherStateAndLeaveItToTheirOwner) {
     EXPECT_FALSE(flips.at(1).at(0).toBool());
     // The keyboard asks as a press does, and the square shows who has it.
     stored->forceActiveFocus();
-    QObject* square = stored->findChild<QObject*>(QStringLiteral("check_box_square"));
-    ASSERT_TRUE(square);
-    EXPECT_EQ(square->property("border").value<QObject*>()->property("width").toDouble(), 2);
+    // A ring around the square, which a ticked square's fill can't hide.
+    auto* ring = stored->findChild<QQuickItem*>(QStringLiteral("check_box_focus_ring"));
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->isVisible());
     QTest::keyClick(w.window(), Qt::Key_Space);
     EXPECT_TRUE(stored->property("checked").toBool());
+    EXPECT_TRUE(ring->isVisible()) << "ticked, it still shows who has the keyboard";
+    ignored->forceActiveFocus();
+    EXPECT_FALSE(ring->isVisible());
 
     QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(bare));
     EXPECT_EQ(w.find("row")->property("presses").toInt(), 1);

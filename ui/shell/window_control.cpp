@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <spdlog/spdlog.h>
@@ -51,6 +52,36 @@ bool start_system_resize(QWindow& window, Qt::Edges edges) {
             QGuiApplication::platformName().toStdString());
     release_pointer_later(window);
     return true;
+}
+
+std::optional<WindowFit> fit_window(QSize size, QSize minimum, QRect available) {
+    if (available.isEmpty())
+        return std::nullopt;
+    const QSize room = available.size();
+    if (size.width() <= room.width() && size.height() <= room.height() &&
+        minimum.width() <= room.width() && minimum.height() <= room.height())
+        return std::nullopt;
+    WindowFit fit;
+    fit.minimum = minimum.boundedTo(room);
+    fit.geometry = QRect(available.topLeft(), size.boundedTo(room).expandedTo(fit.minimum));
+    return fit;
+}
+
+void fit_window_to(QWindow& window, QRect available) {
+    const auto fit = fit_window(window.size(), window.minimumSize(), available);
+    if (!fit)
+        return;
+    window.setMinimumSize(fit->minimum);
+    window.setGeometry(fit->geometry);
+}
+
+void fit_window_to_screen(QWindow& window) {
+    // The off-screen platform's screen (snapshots, tests) is no one's.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    if (const QScreen* screen = window.screen())
+        fit_window_to(window, screen->availableGeometry());
 }
 
 } // namespace tarnik::ui

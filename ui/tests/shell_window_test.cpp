@@ -22,6 +22,7 @@
 #include "ui/bridge/tour_bridge.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/shell/tooltip_state.hpp"
+#include "ui/shell/window_control.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/theme/window_theme.hpp"
 #include "ui/words/app_global.hpp"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,46 @@ TEST_F(MainWindowTest, OpensFramelessWithTitleBarRailAndKeyboardOnTheWindow) {
     global<WindowTheme>()->set_light(true);
     settle();
     EXPECT_EQ(w->color(), QColor(Qt::white));
+}
+
+// On a screen smaller than the window (or its 960 px minimum) the window
+// takes the screen's free area, so that its title bar's close control
+// stays on the screen; where it fits, nothing changes.
+TEST(WindowFit, AWindowLargerThanItsScreenTakesTheScreensFreeArea) {
+    struct Case {
+        QSize size;
+        QRect available;
+        std::optional<QRect> geometry;
+        QSize minimum;
+    };
+    const QSize least(960, 0);
+    const Case cases[] = {
+        {{1366, 768}, {0, 0, 1920, 1080}, std::nullopt, {}},
+        {{1366, 768}, {0, 0, 1366, 768}, std::nullopt, {}},
+        {{1366, 768}, {0, 0, 0, 0}, std::nullopt, {}},
+        {{1366, 768}, {0, 32, 1280, 992}, QRect(0, 32, 1280, 768), {960, 0}},
+        {{1366, 768}, {0, 0, 900, 600}, QRect(0, 0, 900, 600), {900, 0}},
+        {{1366, 768}, {1920, 24, 1024, 576}, QRect(1920, 24, 1024, 576), {960, 0}},
+        {{960, 500}, {0, 0, 900, 600}, QRect(0, 0, 900, 500), {900, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto fit = fit_window(c.size, least, c.available);
+        ASSERT_EQ(fit.has_value(), c.geometry.has_value()) << c.available.width();
+        if (!fit)
+            continue;
+        EXPECT_EQ(fit->geometry, *c.geometry) << c.available.width();
+        EXPECT_EQ(fit->minimum, c.minimum) << c.available.width();
+    }
+}
+
+TEST_F(MainWindowTest, OnASmallScreenTheTitleBarsControlsStayOnIt) {
+    const QRect available(0, 0, 900, 600);
+    fit_window_to(*w, available);
+    settle_frame(w);
+    EXPECT_TRUE(available.contains(w->geometry())) << w->geometry().width();
+    const QRectF close = tarnik::ui::test::scene_rect(find_item(w, "chrome_close"));
+    EXPECT_LE(w->x() + close.right(), available.right() + 1);
+    EXPECT_GT(close.width(), 0);
 }
 
 TEST_F(MainWindowTest, PageChangesCloseMenusTellTheProgramAndMoveTheKeyboard) {

@@ -33,6 +33,7 @@
 #include "ui/shell/main_window.hpp"
 #include "ui/shell/overlay_child.hpp"
 #include "ui/shell/qml_messages.hpp"
+#include "ui/shell/window_control.hpp"
 #include "ui/src/ui_module.hpp"
 #include "ui/table/flag_picture.hpp"
 #include "ui/theme/window_theme.hpp"
@@ -392,6 +393,10 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         // Started hidden in the tray only where a tray icon is in place
         // (the tray's start put it there). Settings greys what needs a tray.
         main->global<ui::SettingsBridge>()->post_no_tray(!tray_present());
+        // Pictures and timings keep the window's own size; a player's small
+        // screen gets a window it can reach the edges of.
+        if (!p.snapshots && !p.opts.bench_report)
+            ui::fit_window_to_screen(*w);
         if (!(p.opts.tray && tray_present()))
             w->show();
         // The first frame of an update's first start: it started well, so

@@ -8,6 +8,7 @@
 #include "rt/src/serve.hpp"
 #include "ui/bridge/server_list_bridge.hpp"
 #include "ui/shell/main_window.hpp"
+#include "ui/shell/window_control.hpp"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -53,6 +54,7 @@ void start_settings(StartContext& ctx) {
         if (auto m = weak.lock()) {
             m->window()->showNormal();
             m->window()->resize(1366, 768);
+            ui::fit_window_to_screen(*m->window());
         }
     };
     follow_display_size(ctx.main->window(), ctx.main->global<ui::SettingsBridge>());

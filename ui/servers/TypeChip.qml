@@ -31,6 +31,17 @@ Rectangle {
          : hovered ? ThemeColours.hover
          : "transparent"
 
+    // A Tab stop that Space presses, as a button is; the ring inside, as
+    // the chip clips.
+    activeFocusOnTab: !folded
+    Keys.onSpacePressed: event => {
+        root.clicked();
+        event.accepted = true;
+    }
+    FocusRing {
+        inset: true
+    }
+
     Text {
         id: label
         anchors.centerIn: parent

@@ -25,6 +25,14 @@ Rectangle {
     radius: 4
     color: selected ? WindowTheme.highlight : hovered ? ThemeColours.hover : "transparent"
 
+    // A Tab stop that Space presses, as a button is.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: event => {
+        root.chosen(root.index === 0);
+        event.accepted = true;
+    }
+    FocusRing {}
+
     Icon {
         objectName: "view_switch_icon"
         x: (root.width - width) / 2

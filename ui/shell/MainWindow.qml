@@ -340,6 +340,8 @@ Window {
             AccountsBridge.account_menu_open = !AccountsBridge.account_menu_open;
         }
         onNames_toggled: (on) => SettingsBridge.set_flag(FlagSetting.NavLabels, on)
+        // A rail button that Tab reached gives the keys back to the page.
+        Keys.onEscapePressed: root.focus_page()
     }
 
     // The Servers page's background, with the rule under its top row.
@@ -368,6 +370,7 @@ Window {
         onSearch_left: key_scope.forceActiveFocus(Qt.OtherFocusReason)
         onSearch_menu_requested: (x, y) => root.open_search_menu(x, y)
         onSearch_menu_closed: root.close_search_menu()
+        Keys.onEscapePressed: root.focus_page()
     }
 
     // 5. The Servers page's layers: filter bar, list and docked inspector.
@@ -381,6 +384,7 @@ Window {
         sourceComponent: ServersFilterBar {
             wide: !root.narrow
         }
+        Keys.onEscapePressed: root.focus_page()
     }
     BoundLoader {
         objectName: "layer_ServerListView"

@@ -26,6 +26,16 @@ Item {
     implicitWidth: width
     implicitHeight: 30
 
+    // A Tab stop that Space presses, as a button is.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: event => {
+        root.clicked();
+        event.accepted = true;
+    }
+    FocusRing {
+        corner: 6
+    }
+
     Rectangle {
         anchors.fill: parent
         radius: 6

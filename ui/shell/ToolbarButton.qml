@@ -36,6 +36,14 @@ Rectangle {
     border.color: ThemeColours.border
     color: hovered ? ThemeColours.hover : ThemeColours.surface
 
+    // A Tab stop that Space presses, as a button is.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: event => {
+        root.clicked();
+        event.accepted = true;
+    }
+    FocusRing {}
+
     Row {
         id: content
         anchors.centerIn: parent

@@ -44,6 +44,14 @@ Rectangle {
     border.width: outlined && !lit ? 1 : 0
     border.color: ThemeColours.border
 
+    // A Tab stop that Space presses, as a button is.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: event => {
+        root.clicked();
+        event.accepted = true;
+    }
+    FocusRing {}
+
     TextMetrics {
         id: label_metrics
         font.family: "Inter"

@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -181,6 +182,56 @@ TEST_F(MainWindowTest, OnASmallScreenTheTitleBarsControlsStayOnIt) {
     const QRectF close = tarnik::ui::test::scene_rect(find_item(w, "chrome_close"));
     EXPECT_LE(w->x() + close.right(), available.right() + 1);
     EXPECT_GT(close.width(), 0);
+}
+
+// The Servers page by the keyboard alone: Tab walks the rail, the toolbar
+// and the filter bar, every stop showing that it has the keyboard; Space
+// presses the stop, and Esc gives the keys back to the list.
+TEST_F(MainWindowTest, TabReachesTheShellsButtonsAndEachShowsItHasTheKeyboard) {
+    publish_rows(3);
+    select(0);
+    settle_frame(w);
+    ASSERT_EQ(focused(), find_item(w, "window_keys"));
+    auto shows_focus = [](QQuickItem* stop) {
+        if (stop->inherits("QQuickTextInput"))
+            return true;
+        for (QQuickItem* child : stop->childItems())
+            if (child->objectName().endsWith(QStringLiteral("focus_ring")) && child->isVisible())
+                return true;
+        return false;
+    };
+    std::vector<QQuickItem*> stops;
+    for (int i = 0; i < 60; ++i) {
+        key(w, Qt::Key_Tab);
+        settle_frame(w);
+        QQuickItem* stop = focused();
+        ASSERT_TRUE(stop);
+        if (!stops.empty() && stop == stops.front())
+            break;
+        stops.push_back(stop);
+        EXPECT_TRUE(stop->isVisible()) << stop->objectName().toStdString();
+        EXPECT_TRUE(shows_focus(stop)) << stop->objectName().toStdString();
+    }
+    auto has = [&](const char* name) {
+        return std::find(stops.begin(), stops.end(), find_item(w, name)) != stops.end();
+    };
+    for (const char* name : {"rail_servers", "rail_discover", "add_button", "import_button",
+                             "view_switch_cards"})
+        EXPECT_TRUE(has(name)) << name;
+
+    find_item(w, "add_button")->forceActiveFocus(Qt::TabFocusReason);
+    key(w, Qt::Key_Space);
+    EXPECT_EQ(global<ServerPanelsBridge>()->open_panel(), ServerPanel::AddEntry);
+    global<ServerPanelsBridge>()->set_open_panel(ServerPanel::None);
+    settle();
+    for (const char* name : {"rail_discover", "import_button", "view_switch_list"}) {
+        find_item(w, name)->forceActiveFocus(Qt::TabFocusReason);
+        key(w, Qt::Key_Escape);
+        EXPECT_EQ(focused(), find_item(w, "window_keys")) << name;
+    }
+    find_item(w, "rail_discover")->forceActiveFocus(Qt::TabFocusReason);
+    key(w, Qt::Key_Space);
+    EXPECT_EQ(shell->page(), Page::Discover);
 }
 
 TEST_F(MainWindowTest, PageChangesCloseMenusTellTheProgramAndMoveTheKeyboard) {

@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <cstring>
 
@@ -25,6 +26,19 @@ QObject* MainWindow::global_named(const char* name) const {
     if (type < 0)
         return nullptr;
     return engine_->singletonInstance<QObject*>(type);
+}
+
+void MainWindow::collect_garbage_soon() {
+    if (!collect_timer_) {
+        collect_timer_ = std::make_unique<QTimer>();
+        collect_timer_->setSingleShot(true);
+        // Past the frame that shows the publish, and past a burst of them
+        // (a sort clicked through, a search typed).
+        collect_timer_->setInterval(250);
+        QObject::connect(collect_timer_.get(), &QTimer::timeout, collect_timer_.get(),
+                         [engine = engine_.get()] { engine->collectGarbage(); });
+    }
+    collect_timer_->start();
 }
 
 void MainWindow::go_to_page(int page) {

@@ -28,6 +28,7 @@
 
 class QQmlEngine;
 class QQuickWindow;
+class QTimer;
 
 namespace tarnik::ui {
 
@@ -60,12 +61,22 @@ public:
     // Goes to a page (Shell::go_to_page). On the interface thread.
     void go_to_page(int page);
 
+    // Collects the script objects left behind once the window has been
+    // quiet a moment; a call meanwhile puts it off again. A publish of the
+    // list's rows leaves the old rows' texts behind, and the collector,
+    // left to itself, comes round when they reach its limit: in the middle
+    // of a later publish, which then stops the window for as long as it
+    // takes to mark the whole window (some 12 ms). On the interface thread.
+    void collect_garbage_soon();
+
 private:
     friend tarnik::Result<std::shared_ptr<MainWindow>, QString> main_window_new();
 
     // Declared first so that the window goes before its engine.
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<QQuickWindow> window_;
+    // Last, so that it stops before the engine it collects goes.
+    std::unique_ptr<QTimer> collect_timer_;
 };
 
 // Makes the main window with its own interface globals, fonts and defaults,

@@ -125,6 +125,7 @@ void ListWindowBridge::publish_list(ListPublish p) {
         frame_timing_(row_count, p.build_ms, p.wait_ms, swap.count());
     }
     draw_first_rows(*w);
+    w->collect_garbage_soon();
 }
 
 void ListWindowBridge::draw_first_rows(ui::MainWindow& w) {

@@ -867,8 +867,9 @@ TEST_F(Qml, DropDownsAreTabStopsThatTheArrowsAndReturnPickFrom) {
         drop->setProperty("picked", -1);
         for (std::size_t i = 0; i < c.keys.size(); ++i) {
             QTest::keyClick(w.window(), c.keys[i]);
-            if (i == 0)
+            if (i == 0) {
                 EXPECT_TRUE(list->property("visible").toBool()) << "Space opens the list";
+            }
         }
         EXPECT_EQ(drop->property("picked").toInt(), c.picked) << c.picked;
         EXPECT_FALSE(list->property("visible").toBool()) << c.picked;

@@ -90,6 +90,13 @@ void sync_folder(const fs::path& folder) {
 
 constexpr std::string_view marker_applied = "applied";
 constexpr std::string_view marker_started = "started";
+// The first start handed its link to a Tarnik already running on its data
+// folder and ended in order: it said nothing of the build, and the next
+// start is the first again.
+constexpr std::string_view marker_handed_over = "handed-over";
+
+// A marker is three short lines; more is something else at its name.
+constexpr std::size_t marker_limit = 4096;
 
 // Line `n` (from 0) of a first-start marker, trimmed; empty when it has none.
 std::string_view marker_line(std::string_view marker, int n) {
@@ -287,9 +294,18 @@ fs::path rolled_back_note(const fs::path& appimage) {
 }
 
 std::optional<std::string> rolled_back_version(const fs::path& appimage) {
-    auto text = rt::read_regular_file(rolled_back_note(appimage), 256, rt::AtLink::Refuse);
-    if (!text)
+    const auto note = rolled_back_note(appimage);
+    auto text = rt::read_regular_file(note, 256, rt::AtLink::Refuse);
+    if (!text) {
+        // No note is the usual case; one that is there and can't be read
+        // leaves a broken release to be fetched and taken back again, which
+        // the log must be able to explain.
+        if (text.error() != std::errc::no_such_file_or_directory)
+            apply_log()->warn("the note of the version taken back can't be read, so no version "
+                              "counts as taken back: {}: {}",
+                              shown(note), text.error().message());
         return std::nullopt;
+    }
     const auto version = trim_ascii_space(*text);
     if (version.empty())
         return std::nullopt;
@@ -402,9 +418,19 @@ std::optional<fs::path> waiting_update(const DownloadFolder& downloads, const fs
 AppliedCheck check_applied_update(const fs::path& appimage) {
     const auto marker = first_start_marker(appimage);
     const MarkerTurn turn(appimage.parent_path());
-    auto text = read_utf8_file(marker);
-    if (!text)
-        return {};
+    auto text = rt::read_regular_file(marker, marker_limit);
+    if (text && !is_valid_utf8(*text))
+        text = err(std::make_error_code(std::errc::illegal_byte_sequence));
+    if (!text) {
+        if (text.error() == std::errc::no_such_file_or_directory)
+            return {};
+        // Left as it is: whatever stands at the marker's name isn't one this
+        // program wrote, and the next install replaces it.
+        return {StartCheck::Nothing,
+                fmt::format("the update's first-start marker can't be read, so the update is "
+                            "kept without the check that it draws: {}: {}",
+                            shown(marker), text.error().message())};
+    }
     if (std::string_view(*text).starts_with(marker_started)) {
         // A start while the first is still on its way to its first frame
         // (a second click on the launcher) leaves the marker to it; its own
@@ -428,6 +454,7 @@ AppliedCheck check_applied_update(const fs::path& appimage) {
                             "couldn't be put back: {}",
                             back.error())};
     }
+    // "applied", or "handed-over": this start is the first that counts.
     auto who = own_start_record();
     auto recorded = who ? replace_file(marker, fmt::format("{}\n{}\n{}\n", marker_started,
                                                            marked_version(*text), *who))
@@ -448,6 +475,33 @@ AppliedCheck check_applied_update(const fs::path& appimage) {
             fmt::format("the update's first start couldn't be recorded, so the update is kept "
                         "without the check that it draws: {}",
                         recorded.error())};
+}
+
+std::string first_start_handed_over(const fs::path& appimage) {
+    const auto marker = first_start_marker(appimage);
+    const MarkerTurn turn(appimage.parent_path());
+    auto text = rt::read_regular_file(marker, marker_limit);
+    if (!text || !std::string_view(*text).starts_with(marker_started))
+        return {};
+    // Only this start's own record: one of a start that still runs (this
+    // one handed its link to it) is that start's to settle.
+    const auto who = own_start_record();
+    if (!who || marker_line(*text, 2) != *who)
+        return {};
+    auto noted =
+        replace_file(marker, fmt::format("{}\n{}\n", marker_handed_over, marked_version(*text)));
+    if (noted)
+        return {};
+    // Left at "started", the record of a process that has ended would have
+    // the next start take a good build back.
+    std::error_code ec;
+    if (!fs::remove(marker, ec) && ec)
+        return fmt::format("the update's first start handed over, but couldn't say so in its "
+                           "marker ({}), nor remove it ({}: {}): the update may be taken back",
+                           noted.error(), shown(marker), ec.message());
+    return fmt::format("the update's first start handed over, but couldn't say so in its marker, "
+                       "so the update is kept without the check that it draws: {}",
+                       noted.error());
 }
 
 void clear_first_start_marker(const fs::path& appimage) {
@@ -522,35 +576,32 @@ bool build_cant_run(const std::error_code& e) {
     }
 }
 
-// Whether the marker still waits for the new build's first start: it
-// reads "applied". A marker that says "started", or is gone (the build
-// drew its first frame), or can't be read, doesn't.
-bool first_start_unrecorded(const fs::path& marker) {
-    auto text = rt::read_regular_file(marker, 4096, rt::AtLink::Refuse);
-    return text && std::string_view(*text).starts_with(marker_applied);
-}
-
-// What became of the new build the step started.
-struct FirstStartWatch {
-    enum class Kind {
-        Recorded,  // it recorded its first start: it is left to run
-        Ended,     // it ended before it did
-        Silent,    // it did neither within the limit, and was stopped
-        Unwatched, // its end can't be waited for
-    };
-    Kind kind = Kind::Recorded;
-    rt::ChildExit exit; // Ended; Unwatched: the wait's error
+// Where the new build's first start stands, as the marker says.
+enum class MarkerSays {
+    Waiting,    // "applied": no start of the build has recorded itself yet
+    Recorded,   // "started", or gone (the build drew its first frame), or unreadable
+    HandedOver, // its first start handed its link to a running Tarnik and ended
 };
 
-// Watches the build (our child, leading a session of its own) until its
-// first start is recorded, it ends, or the limit passes. The marker is
-// read again once the build has ended, since what it wrote before its end
-// is there: a build that records its start and ends (a later start handed
-// to a Tarnik already running) is no fault of its own.
+MarkerSays read_marker_state(const fs::path& marker) {
+    auto text = rt::read_regular_file(marker, marker_limit, rt::AtLink::Refuse);
+    if (!text)
+        return MarkerSays::Recorded;
+    if (std::string_view(*text).starts_with(marker_applied))
+        return MarkerSays::Waiting;
+    if (std::string_view(*text).starts_with(marker_handed_over))
+        return MarkerSays::HandedOver;
+    return MarkerSays::Recorded;
+}
+
+} // namespace
+
 FirstStartWatch watch_first_start(pid_t pid, const fs::path& marker,
-                                  std::chrono::milliseconds limit) {
+                                  const std::function<bool()>& limit_passed) {
     using Kind = FirstStartWatch::Kind;
-    const auto until = std::chrono::steady_clock::now() + limit;
+    auto settled = [](MarkerSays says) {
+        return says == MarkerSays::HandedOver ? Kind::HandedOver : Kind::Recorded;
+    };
     for (;;) {
         siginfo_t info{};
         if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
@@ -562,13 +613,17 @@ FirstStartWatch watch_first_start(pid_t pid, const fs::path& marker,
         }
         if (info.si_pid == pid) {
             const auto exit = rt::wait_child(pid);
-            if (!first_start_unrecorded(marker))
-                return {Kind::Recorded, exit};
+            if (const auto says = read_marker_state(marker); says != MarkerSays::Waiting)
+                return {settled(says), exit};
             return {Kind::Ended, exit};
         }
-        if (!first_start_unrecorded(marker))
-            return {Kind::Recorded, {}};
-        if (std::chrono::steady_clock::now() >= until) {
+        // The time is looked at before the marker, so that the read that
+        // decides comes after it: a start recorded while the limit ran out
+        // is seen, not stopped.
+        const bool late = limit_passed();
+        if (const auto says = read_marker_state(marker); says != MarkerSays::Waiting)
+            return {settled(says), {}};
+        if (late) {
             // The whole session: an AppImage's runtime has a child of its own.
             ::kill(-pid, SIGKILL);
             (void)rt::wait_child(pid);
@@ -577,6 +632,8 @@ FirstStartWatch watch_first_start(pid_t pid, const fs::path& marker,
         ::usleep(20'000);
     }
 }
+
+namespace {
 
 void start_again(const rt::ChildOptions& options) {
     if (auto started = rt::start_detached(options); !started)
@@ -655,10 +712,18 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
         return take_back(*appimage, version,
                          fmt::format("can't be run ({})", pid.error().message()), options);
     using Kind = FirstStartWatch::Kind;
-    const auto seen = watch_first_start(*pid, first_start_marker(*appimage), start_limit);
+    const auto until = std::chrono::steady_clock::now() + start_limit;
+    const auto seen = watch_first_start(*pid, first_start_marker(*appimage), [until] {
+        return std::chrono::steady_clock::now() >= until;
+    });
     switch (seen.kind) {
     case Kind::Recorded:
         apply_log()->info("the update has started version={}", version);
+        return 0;
+    case Kind::HandedOver:
+        apply_log()->info("the update's first start handed over to the Tarnik already running; "
+                          "its next start settles the update version={}",
+                          version);
         return 0;
     case Kind::Unwatched:
         step_says(spdlog::level::warn,

@@ -5,19 +5,24 @@
 // ".<name>.new" and flushed to disk, the old file is kept as
 // "<name>.previous", and the new file is renamed over the old: the
 // AppImage is always one whole file. A marker beside it says that the new
-// version hasn't drawn its first frame yet: "applied" until its first
-// start records itself there, "started" from then on, with the version
-// and which process that start is. The apply step watches the build it
-// starts until that record, and a start that finds the marker of a start
-// that ended before its first frame puts "<name>.previous" back.
+// version hasn't yet started well (drawn its first frame, or run its event
+// loop hidden in the tray): "applied" until its first start records itself
+// there, "started" from then on, with the version and which process that
+// start is, and "handed-over" when that start handed its link to a Tarnik
+// already running and ended, leaving the check to the next. The apply step
+// watches the build it starts until that record, and a start that finds
+// the marker of a start that ended before it started well puts
+// "<name>.previous" back.
 // Blocking file work.
 
 #include "app/src/updates/download_folder.hpp"
+#include "rt/src/child_process.hpp"
 #include "rt/src/result.hpp"
 
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,11 +96,21 @@ struct AppliedCheck {
 // Run first thing at start when the program runs from an AppImage. A
 // start that can't record itself in the marker removes it: the update is
 // then kept without the check that it draws, which is said, rather than
-// taken back for a start that was never seen.
+// taken back for a start that was never seen. So is a marker that is there
+// but can't be read, which is left as it is.
 AppliedCheck check_applied_update(const std::filesystem::path& appimage);
 
-// The new version has drawn its first frame: the marker goes.
+// The new version has started well (its first frame, or its event loop
+// with the window hidden in the tray): the marker goes.
 void clear_first_start_marker(const std::filesystem::path& appimage);
+
+// A first start that handed its link to a Tarnik already running on its
+// data folder, and ends in order, says nothing of the build: when the
+// marker holds this start's own record, it is set back to wait for the
+// next start ("handed-over"), which the apply step takes for a start that
+// went well. Where that can't be written the marker goes, the update then
+// kept unchecked. Gives what went wrong, for the log; empty when nothing did.
+std::string first_start_handed_over(const std::filesystem::path& appimage);
 
 // The marker's and the kept file's paths.
 std::filesystem::path first_start_marker(const std::filesystem::path& appimage);
@@ -135,6 +150,27 @@ ApplyStepArguments read_apply_step_arguments(const std::vector<std::string>& arg
 // that time hangs on its way in (its loader, its runtime): it is stopped
 // and taken back, or every start of it would hang the same way.
 inline constexpr std::chrono::milliseconds first_start_limit = std::chrono::seconds(60);
+
+// What became of the new build the apply step started.
+struct FirstStartWatch {
+    enum class Kind {
+        Recorded,   // it recorded its first start: it is left to run
+        HandedOver, // its first start handed its link over and ended in order
+        Ended,      // it ended before it recorded its start
+        Silent,     // it did neither within the limit, and was stopped
+        Unwatched,  // its end can't be waited for
+    };
+    Kind kind = Kind::Recorded;
+    rt::ChildExit exit; // Ended; Unwatched: the wait's error
+};
+
+// Watches the build (our child `pid`, leading a session of its own) until
+// its first start is recorded in `marker`, it ends, or `limit_passed` says
+// the time given is up. The marker is read again once the build has ended,
+// since what it wrote before its end is there, and once more after the
+// limit has passed, before the build is stopped.
+FirstStartWatch watch_first_start(pid_t pid, const std::filesystem::path& marker,
+                                  const std::function<bool()>& limit_passed);
 
 // The apply step as its own process: waits for --wait-pid to end, applies
 // the package to $APPIMAGE and starts it with the arguments after "--",

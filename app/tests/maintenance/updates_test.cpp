@@ -29,6 +29,7 @@
 #include <zstd.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace tarnik::app {
@@ -1142,6 +1144,129 @@ TEST(UpdateApply, AFirstStartThatCantBeRecordedKeepsTheUpdate) {
     EXPECT_EQ(::waitpid(static_cast<pid_t>(*pid), nullptr, 0), static_cast<pid_t>(*pid));
     EXPECT_EQ(file_text(f.image), f.new_build);
     EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
+}
+
+// A first start that hands its link to a running Tarnik sets its own
+// record back to wait for the next start, which records itself as the
+// first; the apply step takes that for a start that went well. A record
+// of another start, which still runs, is left to it; so is a marker
+// without this start's record.
+TEST(UpdateApply, AHandedOverFirstStartLeavesTheUpdateToTheNextStart) {
+    db::test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    const auto marker = first_start_marker(image);
+    write_text(image, "new");
+    write_text(previous_file(image), "old");
+    write_text(marker, "applied\n4.1\n");
+    ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    EXPECT_EQ(first_start_handed_over(image), "");
+    EXPECT_EQ(file_text(marker), "handed-over\n4.1\n");
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    EXPECT_TRUE(file_text(marker).starts_with("started\n4.1\n" + std::to_string(::getpid())))
+        << file_text(marker);
+
+    const auto who = recorded_start(image);
+    ASSERT_EQ(who.size(), 3u);
+    for (const std::string& other :
+         {std::string("started\n4.1\n1 ") + who[1] + " " + who[2] + "\n",
+          std::string("applied\n4.1\n"), std::string("started\n4.1\n")}) {
+        SCOPED_TRACE(other);
+        write_text(marker, other);
+        EXPECT_EQ(first_start_handed_over(image), "");
+        EXPECT_EQ(file_text(marker), other);
+    }
+
+    // Through the apply step: a build that records its start, hands over
+    // and ends is left, and the previous build isn't started.
+    ApplyStepRun f("#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\n"
+                   "printf 'handed-over\\n4.1\\n' > '@marker@'\nexit 0\n");
+    test::LogCapture logs;
+    EXPECT_EQ(f.run(), 0);
+    EXPECT_EQ(file_text(f.image), f.new_build);
+    EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
+    EXPECT_TRUE(logs.has("the update's first start handed over to the Tarnik already running; "
+                         "its next start settles the update version=4.1"))
+        << logs.text();
+    EXPECT_EQ(check_applied_update(f.image).found, StartCheck::FirstStart);
+    EXPECT_FALSE(fs::exists(f.previous_started));
+}
+
+// The watch's last look before it stops a build that ran out of time: a
+// start recorded while the limit passed (here, as the limit is looked at)
+// is seen, and the build is left to run rather than killed.
+TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
+    db::test::TempDir t;
+    const auto marker = t / ".Tarnik.AppImage.update-pending";
+    write_text(marker, "applied\n4.1\n");
+    rt::ChildOptions o;
+    o.program = "/bin/sleep";
+    o.args = {"30"};
+    o.new_session = true;
+    auto pid = rt::start_child(o);
+    ASSERT_TRUE(pid) << pid.error().message();
+    const auto seen = watch_first_start(*pid, marker, [&] {
+        write_text(marker, "started\n4.1\n");
+        return true;
+    });
+    EXPECT_EQ(seen.kind, FirstStartWatch::Kind::Recorded);
+    EXPECT_EQ(::kill(*pid, SIGKILL), 0) << "the build was left running";
+    (void)rt::wait_child(*pid);
+
+    // Without a record the limit stops it.
+    write_text(marker, "applied\n4.1\n");
+    pid = rt::start_child(o);
+    ASSERT_TRUE(pid) << pid.error().message();
+    EXPECT_EQ(watch_first_start(*pid, marker, [] { return true; }).kind,
+              FirstStartWatch::Kind::Silent);
+    EXPECT_NE(::kill(*pid, 0), 0) << "the build was stopped and reaped";
+}
+
+// A taken-back note or a marker that is there but can't be read (a FIFO,
+// a file far past any note's size) counts as none, as before, and says
+// why; neither is waited on nor read whole.
+TEST(UpdateApply, ANoteOrMarkerThatCantBeReadIsSaid) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string why;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "it isn't a regular file"},
+        {"1 GB",
+         [](const fs::path& p) {
+             write_text(p, "");
+             fs::resize_file(p, std::uintmax_t(1) << 30);
+         },
+         "File too large"},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::test::TempDir t;
+        const auto image = t / "Tarnik.AppImage";
+        write_text(image, "new");
+        write_text(previous_file(image), "old");
+        c.make(rolled_back_note(image));
+        c.make(first_start_marker(image));
+        test::LogCapture logs;
+        EXPECT_EQ(rolled_back_version(image), std::nullopt);
+        EXPECT_TRUE(logs.has("the note of the version taken back can't be read, so no version "
+                             "counts as taken back: " +
+                             rolled_back_note(image).string() + ": " + c.why))
+            << logs.text();
+        const auto found = check_applied_update(image);
+        EXPECT_EQ(found.found, StartCheck::Nothing);
+        EXPECT_EQ(found.problem, "the update's first-start marker can't be read, so the update is "
+                                 "kept without the check that it draws: " +
+                                     first_start_marker(image).string() + ": " + c.why);
+        EXPECT_EQ(file_text(image), "new");
+    }
+    // No note is no word.
+    db::test::TempDir t;
+    test::LogCapture logs;
+    EXPECT_EQ(rolled_back_version(t / "Tarnik.AppImage"), std::nullopt);
+    EXPECT_EQ(check_applied_update(t / "Tarnik.AppImage").problem, "");
+    EXPECT_EQ(logs.text(), "");
 }
 
 // A version that was taken back at a start stays back at every start

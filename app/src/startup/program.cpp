@@ -72,13 +72,27 @@ const std::shared_ptr<spdlog::logger>& program_log() {
     return log;
 }
 
-// SIGTERM and SIGINT end the event loop like a close does, so that the
-// shutdown runs in order and the log keeps its last lines.
+// SIGTERM, SIGINT and SIGHUP (a terminal that closes, a logout) end the
+// event loop like a close does, so that the shutdown runs in order, the
+// log keeps its last lines and the instance's socket goes.
 int g_signal_pipe[2] = {-1, -1};
 
-void on_signal(int) {
-    const char byte = 1;
+void on_signal(int sig) {
+    const auto byte = static_cast<char>(sig);
     [[maybe_unused]] auto n = ::write(g_signal_pipe[1], &byte, 1);
+}
+
+const char* stop_signal_name(int sig) {
+    switch (sig) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "another signal";
+    }
 }
 
 std::unique_ptr<QSocketNotifier> watch_stop_signals(QGuiApplication& app) {
@@ -90,11 +104,19 @@ std::unique_ptr<QSocketNotifier> watch_stop_signals(QGuiApplication& app) {
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGINT, &sa, nullptr);
+    // Started under nohup, SIGHUP is ignored on purpose: it stays so.
+    struct sigaction hup {};
+    if (::sigaction(SIGHUP, nullptr, &hup) != 0 || hup.sa_handler != SIG_IGN)
+        ::sigaction(SIGHUP, &sa, nullptr);
     auto notifier = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, [&app] {
         char buf[16];
-        while (::read(g_signal_pipe[0], buf, sizeof buf) > 0) {
-        }
+        int first = 0;
+        for (ssize_t n; (n = ::read(g_signal_pipe[0], buf, sizeof buf)) > 0;)
+            if (first == 0)
+                first = buf[0];
+        if (first != 0)
+            program_log()->info("the program ends in order on {}", stop_signal_name(first));
         app.quit();
     });
     return notifier;
@@ -397,20 +419,31 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         // screen gets a window it can reach the edges of.
         if (!p.snapshots && !p.opts.bench_report)
             ui::fit_window_to_screen(*w);
-        if (!(p.opts.tray && tray_present()))
+        const bool hidden_in_tray = p.opts.tray && tray_present();
+        if (!hidden_in_tray)
             w->show();
-        // The first frame of an update's first start: it started well, so
-        // it stays.
-        if (p.update_first_start)
-            QObject::connect(
-                w, &QQuickWindow::frameSwapped, w,
-                [image = *p.update_first_start, done = false]() mutable {
-                    if (!done) {
-                        done = true;
-                        clear_first_start_marker(image);
-                    }
-                },
-                Qt::QueuedConnection);
+        // An update's first start that got this far started well, so it
+        // stays: a shown window once it has drawn its first frame, one kept
+        // in the tray, which draws none, once the event loop runs.
+        if (p.update_first_start) {
+            auto settle = [image = *p.update_first_start](const char* how) {
+                clear_first_start_marker(image);
+                tarnik::log::get("tarnik::updates")
+                    ->info("the update's first start went well, so it is kept how={}", how);
+            };
+            if (hidden_in_tray)
+                QTimer::singleShot(0, w, [settle] { settle("the event loop in the tray"); });
+            else
+                QObject::connect(
+                    w, &QQuickWindow::frameSwapped, w,
+                    [settle, done = false]() mutable {
+                        if (!done) {
+                            done = true;
+                            settle("the first frame");
+                        }
+                    },
+                    Qt::QueuedConnection);
+        }
 
         status = app.exec();
 
@@ -471,6 +504,17 @@ bool start_waiting_update(const Primary& p) {
     return true;
 }
 
+// A start that ends in order before its window, because another instance
+// runs the data folder or an update waits to be installed, isn't the one
+// to tell whether the build starts well: an update's first start, when
+// this was it, is left to the next start.
+void hand_first_start_on(const Primary& p) {
+    if (!p.update_first_start)
+        return;
+    if (const auto problem = first_start_handed_over(*p.update_first_start); !problem.empty())
+        say_error(tarnik::log::get("tarnik::updates"), problem);
+}
+
 // Every thread the program started ends before its static data goes: the
 // database threads (which read the schema steps) and the blocking pool,
 // then the runtime they report to. A thread that doesn't end in time can't
@@ -492,6 +536,7 @@ int finish(int status, bool ended_cleanly, std::unique_ptr<rt::Runtime>& runtime
         std::_Exit(status);
     }
     runtime.reset();
+    program_log()->info("Tarnik Client 4.0 has shut down status={}", status);
     log_guard.reset();
     return status;
 }
@@ -580,10 +625,12 @@ int run_client(int argc, char** argv) {
         const std::optional<StartLink> link = usable_start_link(args);
         auto decided = decide_instance(name, link, data);
         if (!decided) {
+            hand_first_start_on(p);
             return finish(decided.error(), runtime->shutdown(shutdown_limit), runtime, log_guard);
         }
         p.data_lock = std::move(decided).value();
         if (!p.opts.bench_report && start_waiting_update(p)) {
+            hand_first_start_on(p);
             return finish(0, runtime->shutdown(shutdown_limit), runtime, log_guard);
         }
         auto [links_tx, links_rx] = rt::channel<StartLink>();

@@ -122,10 +122,12 @@ TEST(ClientProgram, StartsLogsAndShutsDownInOrder) {
     EXPECT_EQ(count_rows(run.data / "client.db", "SELECT count(*) FROM server"), 0);
 }
 
-// An instance takes its socket with it when it ends in order: the runtime
-// folder keeps no socket for each data folder ever used.
+// An instance takes its socket with it when it ends in order, on each
+// signal that asks it to stop (a terminal that closes, or a logout, sends
+// SIGHUP): the runtime folder keeps no socket for each data folder ever
+// used, and the log says how it ended.
 TEST(ClientProgram, AnOrderlyEndRemovesTheInstancesSocket) {
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
         ClientRun run;
         ClientProcess client({"--data", run.data.string()}, run.runtime, run.dir / "stderr");
@@ -138,7 +140,20 @@ TEST(ClientProgram, AnOrderlyEndRemovesTheInstancesSocket) {
         client.signal(sig);
         EXPECT_EQ(client.wait(exit_limit), 0) << read_file(run.dir / "stderr");
         EXPECT_EQ(instance_sockets(run.runtime), std::vector<std::string>{});
+        EXPECT_TRUE(run.logged(std::string("the program ends in order on SIG") + sigabbrev_np(sig)))
+            << run.logs();
+        EXPECT_TRUE(run.logged("Tarnik Client 4.0 has shut down status=0")) << run.logs();
     }
+    // Under nohup, SIGHUP stays ignored: only the SIGTERM after it ends it.
+    ClientRun run;
+    ClientProcess client("/usr/bin/nohup", {TARNIK_CLIENT, "--data", run.data.string()},
+                         run.runtime, run.dir / "stderr");
+    ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, start_limit)) << run.logs();
+    client.signal(SIGHUP);
+    client.signal(SIGTERM);
+    EXPECT_EQ(client.wait(exit_limit), 0) << read_file(run.dir / "stderr");
+    EXPECT_TRUE(run.logged("the program ends in order on SIGTERM")) << run.logs();
+    EXPECT_FALSE(run.logged("on SIGHUP")) << run.logs();
 }
 
 // SIGTERM while the update's download stalls: the transfer ends on the

@@ -9,6 +9,7 @@
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/support/dbus_stand_ins.hpp"
 #include "app/tests/support/discord_stand_in.hpp"
+#include "app/tests/support/tray_menu.hpp"
 #include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
 #include "db/tests/support.hpp"
@@ -31,58 +32,6 @@ namespace tarnik::app::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The menu as the desktop's tray reads it: each entry's id and label.
-struct MenuEntry {
-    int id = 0;
-    QString label;
-    bool enabled = true;
-};
-
-std::vector<MenuEntry> read_menu(QDBusConnection& bus, const QString& service) {
-    auto reply =
-        bus_call(bus, service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
-                 QStringLiteral("GetLayout"), {0, -1, QStringList()});
-    std::vector<MenuEntry> out;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
-        return out;
-    // (ia{sv}av), read field by field: no type of the program's is needed.
-    const auto layout = reply.arguments()[1].value<QDBusArgument>();
-    int id = 0;
-    QVariantMap props;
-    layout.beginStructure();
-    layout >> id >> props;
-    layout.beginArray();
-    while (!layout.atEnd()) {
-        QDBusVariant v;
-        layout >> v;
-        const auto child = v.variant().value<QDBusArgument>();
-        MenuEntry e;
-        QVariantMap p;
-        child.beginStructure();
-        child >> e.id >> p;
-        child.endStructure();
-        e.label = p.value(QStringLiteral("label")).toString();
-        e.enabled = p.value(QStringLiteral("enabled"), true).toBool();
-        out.push_back(e);
-    }
-    layout.endArray();
-    layout.endStructure();
-    return out;
-}
-
-int entry_id(const std::vector<MenuEntry>& menu, const QString& label) {
-    for (const auto& e : menu)
-        if (e.label.startsWith(label))
-            return e.id;
-    return -1;
-}
-
-void click(QDBusConnection& bus, const QString& service, int id) {
-    bus_call(bus, service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
-             QStringLiteral("Event"),
-             {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
-}
 
 // The client's top-level windows on the X server, by _NET_WM_PID.
 class XWindows {

@@ -1,0 +1,309 @@
+// An update's first start through the real apply step and the real
+// program: tarnik-client installs a signed package over a stand-in
+// AppImage and starts it, and the package is tarnik-client itself behind a
+// small script. A first start kept hidden in the tray (a stand-in
+// StatusNotifierWatcher on a private session bus), or one that hands its
+// link to a Tarnik already running, keeps a good update however that
+// session ends; a build that dies on its way to its window is still taken
+// back.
+
+#include "app/src/files/file_hash.hpp"
+#include "app/src/updates/apply.hpp"
+#include "app/tests/startup/client_process.hpp"
+#include "app/tests/support/dbus_stand_ins.hpp"
+#include "app/tests/support/tray_menu.hpp"
+#include "app/tests/test_support.hpp"
+#include "rt/src/numbers.hpp"
+#include "rt/src/text.hpp"
+#include "rt/tests/support/private_bus.hpp"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <csignal>
+#include <memory>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+namespace tarnik::app::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Safety nets only: each wait ends on the event it waits for.
+constexpr auto limit = 120s;
+
+constexpr unsigned char feed_seed[32] = {9,  8,  7,  6,  5,  4,  3,  2,  1,  0,  11,
+                                         12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                         23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+
+using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+
+Key feed_key() {
+    return {EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, feed_seed, 32), &EVP_PKEY_free};
+}
+
+std::string feed_key_hex() {
+    unsigned char raw[32];
+    std::size_t n = sizeof raw;
+    EVP_PKEY_get_raw_public_key(feed_key().get(), raw, &n);
+    return hex_lower(raw, n);
+}
+
+std::string signature_base64(const std::string& document) {
+    const auto key = feed_key();
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get());
+    unsigned char sig[64];
+    std::size_t n = sizeof sig;
+    EVP_DigestSign(ctx.get(), sig, &n, reinterpret_cast<const unsigned char*>(document.data()),
+                   document.size());
+    unsigned char text[4 * sizeof sig / 3 + 4];
+    const int len = EVP_EncodeBlock(text, sig, static_cast<int>(n));
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len));
+}
+
+std::string sha256_hex(const std::string& bytes) {
+    unsigned char out[32];
+    unsigned int n = 0;
+    EVP_Digest(bytes.data(), bytes.size(), out, &n, EVP_sha256(), nullptr);
+    return hex_lower(out, n);
+}
+
+// Orphans of the test (the build the apply step starts, once the step has
+// ended) come to it rather than to init, so that their end and status are
+// the test's to see.
+struct Subreaper {
+    Subreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+    ~Subreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+};
+
+// The status of a process of the apply step's once the step has ended: it
+// came to the test, unless the step saw its end and reaped it itself. None
+// when it didn't end in time, died of a signal or was the step's to reap.
+std::optional<int> reap(pid_t pid, std::chrono::milliseconds within) {
+    int status = 0;
+    bool theirs = false;
+    const bool ended = eventually(
+        [&] {
+            const pid_t r = ::waitpid(pid, &status, WNOHANG);
+            theirs = r < 0 && errno == ECHILD && ::kill(pid, 0) != 0;
+            return r == pid || theirs;
+        },
+        within);
+    if (!ended || theirs || !WIFEXITED(status))
+        return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+// Whether that process has ended, reaped by the test or by the step.
+bool gone(pid_t pid, std::chrono::milliseconds within) {
+    return eventually(
+        [&] {
+            const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
+            return r == pid || (r < 0 && errno == ECHILD && ::kill(pid, 0) != 0);
+        },
+        within);
+}
+
+// A process of the apply step's that a failed test leaves behind is
+// ended with it.
+struct EndsWithTheTest {
+    pid_t pid = -1;
+    ~EndsWithTheTest() {
+        if (pid > 0 && ::kill(pid, SIGKILL) == 0)
+            (void)gone(pid, limit);
+    }
+};
+
+// A player's AppImage at 4.0.4 (a script that notes that it started) with
+// 4.1 downloaded beside it: 4.1 is tarnik-client, its pid noted at each
+// start. `wrapped` goes before tarnik-client in the script (an `env` that
+// changes its start).
+struct UpdatedInstall {
+    TempDir dir;
+    fs::path image = dir / "apps/Tarnik.AppImage";
+    fs::path data = dir / "data";
+    fs::path runtime = dir / "run";
+    fs::path package = dir / "updates/4.1.AppImage";
+    fs::path new_pid = dir / "new-pid";
+    fs::path old_started = dir / "old-started";
+    std::string old_build = "#!/bin/sh\necho \"$@\" > '" + old_started.string() + "'\n";
+    std::string new_build;
+    std::map<std::string, std::string> env;
+
+    explicit UpdatedInstall(const std::string& wrapped = "") {
+        fs::create_directories(runtime);
+        write_file(image, old_build);
+        fs::permissions(image, fs::perms::owner_all);
+        new_build = "#!/bin/sh\necho $$ > '" + new_pid.string() + "'\nexec " + wrapped + "'" +
+                    std::string(TARNIK_CLIENT) + "' \"$@\"\n";
+        write_file(package, new_build);
+        const std::string feed = nlohmann::json{{"Assets",
+                                                 {{{"Type", "full"},
+                                                   {"Version", "4.1"},
+                                                   {"Url", "https://127.0.0.1:9/4.1.AppImage"},
+                                                   {"Size", new_build.size()},
+                                                   {"Sha256", sha256_hex(new_build)}}}}}
+                                     .dump();
+        write_file(fs::path(package.native() + ".ready"),
+                   nlohmann::json{{"version", "4.1"},
+                                  {"size", new_build.size()},
+                                  {"sha256", sha256_hex(new_build)},
+                                  {"feed", feed},
+                                  {"signature", signature_base64(feed)}}
+                       .dump());
+        env = {{"APPIMAGE", image.string()}, {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}};
+    }
+    // The apply step as "Restart and update" starts it, the new version to
+    // start with `restart`.
+    std::unique_ptr<ClientProcess> apply(const std::vector<std::string>& restart) {
+        std::vector<std::string> args = {"--apply-update", package.string(), "--state-folder",
+                                         data.string(), "--"};
+        args.insert(args.end(), restart.begin(), restart.end());
+        return std::make_unique<ClientProcess>(args, runtime, dir / "step-stderr", env);
+    }
+    // The pid the new build noted at its start.
+    pid_t started_pid() const {
+        if (!eventually([&] { return read_file(new_pid).ends_with('\n'); }, limit))
+            return -1;
+        const auto pid = rt::parse_unsigned<std::uint32_t>(trim_ascii_space(read_file(new_pid)));
+        return pid ? static_cast<pid_t>(*pid) : -1;
+    }
+    std::string logs() const { return read_logs(data / "logs"); }
+    bool logged(const std::string& piece) const { return logs().find(piece) != std::string::npos; }
+    std::string said() const {
+        return logs() + read_file(dir / "step-stderr") + read_file(dir / "stderr");
+    }
+};
+
+// Started at login with --tray while 4.1 waited: the new build's window
+// stays in the tray for the whole session, which the player ends from the
+// tray's menu, or a logout ends with SIGHUP. Its event loop ran, so the
+// update stays: the next start finds nothing to take back.
+TEST(UpdateFirstStart, AFirstStartHiddenInTheTrayKeepsTheUpdateHoweverItsSessionEnds) {
+    const Subreaper reaper;
+    tarnik::test::PrivateBus session;
+    static int argc = 1;
+    static char name[] = "update_first_start_test";
+    static char* argv[] = {name, nullptr};
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
+    StandInWatcher watcher;
+    auto& bus = watcher.bus();
+
+    for (const bool from_the_tray : {true, false}) {
+        SCOPED_TRACE(from_the_tray ? "quit from the tray" : "a logout's SIGHUP");
+        UpdatedInstall u;
+        u.env["DBUS_SESSION_BUS_ADDRESS"] = session.address();
+        const auto items_before = watcher.registered().size();
+        auto step = u.apply({"--tray", "--data", u.data.string()});
+        EXPECT_EQ(step->wait(limit), 0) << u.said();
+        const pid_t pid = u.started_pid();
+        ASSERT_GT(pid, 0) << u.said();
+        EndsWithTheTest ends{pid};
+        // In the tray, with its store read: the session a player leaves
+        // running until the evening.
+        ASSERT_TRUE(eventually([&] { return watcher.registered().size() > items_before; }, limit))
+            << u.said();
+        ASSERT_TRUE(eventually([&] { return u.logged("no 3.x data to take over"); }, limit))
+            << u.said();
+        EXPECT_TRUE(u.logged("the update's first start went well, so it is kept how=the event "
+                             "loop in the tray"))
+            << u.said();
+
+        if (from_the_tray) {
+            const QString service = watcher.registered().back();
+            std::vector<MenuEntry> menu;
+            ASSERT_TRUE(eventually(
+                [&] {
+                    menu = read_menu(bus, service);
+                    return entry_id(menu, QStringLiteral("Quit Tarnik")) > 0;
+                },
+                limit));
+            click(bus, service, entry_id(menu, QStringLiteral("Quit Tarnik")));
+        } else {
+            ::kill(pid, SIGHUP);
+        }
+        EXPECT_EQ(reap(pid, limit), 0) << u.said();
+        ends.pid = -1;
+
+        const auto next = check_applied_update(u.image);
+        EXPECT_EQ(next.found, StartCheck::Nothing) << next.problem;
+        EXPECT_EQ(read_file(u.image), u.new_build);
+        EXPECT_FALSE(fs::exists(rolled_back_note(u.image)));
+        EXPECT_FALSE(fs::exists(u.old_started)) << "the previous build never ran";
+    }
+}
+
+// A Tarnik already runs on the data folder when the new build first starts
+// (a start that came while the update was installed): the new build
+// records its start, hands its link over and ends. That says nothing of
+// it, so the apply step leaves it, and the next start of it is its first:
+// it draws its first frame and the update stays.
+TEST(UpdateFirstStart, AFirstStartThatHandsItsLinkOverLeavesTheUpdateToTheNextStart) {
+    UpdatedInstall u;
+    ClientProcess running({"--data", u.data.string()}, u.runtime, u.dir / "running-stderr");
+    ASSERT_TRUE(eventually([&] { return u.logged("no 3.x data to take over"); }, limit))
+        << u.logs();
+
+    auto step = u.apply({"--data", u.data.string()});
+    EXPECT_EQ(step->wait(limit), 0) << u.said();
+    EXPECT_TRUE(eventually(
+        [&] { return u.logged("another client is running; this start's link went to it"); }, limit))
+        << u.said();
+    // The step may have seen the start recorded before the hand-over: the
+    // marker, once the new build has ended, says that it handed over.
+    EXPECT_TRUE(eventually(
+        [&] { return read_file(first_start_marker(u.image)).starts_with("handed-over\n4.1\n"); },
+        limit))
+        << read_file(first_start_marker(u.image));
+    EXPECT_EQ(read_file(u.image), u.new_build);
+    running.signal(SIGTERM);
+    EXPECT_EQ(running.wait(limit), 0);
+
+    // The player's next start, from the AppImage: it draws its first
+    // frame, unless it took the update back and started the previous build.
+    ClientProcess next(u.image.string(), {"--data", u.data.string()}, u.runtime, u.dir / "stderr",
+                       u.env);
+    ASSERT_TRUE(eventually(
+        [&] {
+            return u.logged("the update's first start went well, so it is kept how=the first "
+                            "frame") ||
+                   fs::exists(u.old_started);
+        },
+        limit))
+        << u.said();
+    EXPECT_FALSE(fs::exists(first_start_marker(u.image)));
+    next.signal(SIGTERM);
+    EXPECT_EQ(next.wait(limit), 0) << u.said();
+    EXPECT_EQ(read_file(u.image), u.new_build);
+    EXPECT_FALSE(fs::exists(rolled_back_note(u.image)));
+    EXPECT_FALSE(fs::exists(u.old_started)) << "the previous build never ran";
+    EXPECT_EQ(u.logs().find("previous version"), std::string::npos) << u.logs();
+}
+
+// A build that records its start and then dies before its window is made
+// (here Qt aborts, finding no platform it can start) is a build that can't
+// start, tray or not: the next start puts the previous one back.
+TEST(UpdateFirstStart, ABuildThatDiesBeforeItsWindowIsStillTakenBack) {
+    const Subreaper reaper;
+    UpdatedInstall u("env QT_QPA_PLATFORM=no-such-platform ");
+    auto step = u.apply({"--tray", "--data", u.data.string()});
+    EXPECT_EQ(step->wait(limit), 0) << u.said();
+    const pid_t pid = u.started_pid();
+    ASSERT_GT(pid, 0) << u.said();
+    EndsWithTheTest ends{pid};
+    ASSERT_TRUE(gone(pid, limit)) << u.said();
+    ends.pid = -1;
+    EXPECT_TRUE(read_file(first_start_marker(u.image)).starts_with("started\n4.1\n"));
+
+    EXPECT_EQ(check_applied_update(u.image).found, StartCheck::RolledBack);
+    EXPECT_EQ(read_file(u.image), u.old_build);
+    EXPECT_EQ(rolled_back_version(u.image), "4.1");
+}
+
+} // namespace
+} // namespace tarnik::app::test

@@ -12,6 +12,7 @@
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/support/dbus_stand_ins.hpp"
 #include "app/tests/support/tray_menu.hpp"
+#include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
@@ -182,8 +183,9 @@ struct UpdatedInstall {
 
 // Started at login with --tray while 4.1 waited: the new build's window
 // stays in the tray for the whole session, which the player ends from the
-// tray's menu, or a logout ends with SIGHUP. Its event loop ran, so the
-// update stays: the next start finds nothing to take back.
+// tray's menu, or a logout ends with SIGHUP or by closing the display
+// under it. Its event loop ran, so the update stays: the next start finds
+// nothing to take back.
 TEST(UpdateFirstStart, AFirstStartHiddenInTheTrayKeepsTheUpdateHoweverItsSessionEnds) {
     const Subreaper reaper;
     tarnik::test::PrivateBus session;
@@ -194,10 +196,20 @@ TEST(UpdateFirstStart, AFirstStartHiddenInTheTrayKeepsTheUpdateHoweverItsSession
     StandInWatcher watcher;
     auto& bus = watcher.bus();
 
-    for (const bool from_the_tray : {true, false}) {
-        SCOPED_TRACE(from_the_tray ? "quit from the tray" : "a logout's SIGHUP");
+    enum class End { TraysQuit, Hangup, DisplayCloses };
+    for (const End end : {End::TraysQuit, End::Hangup, End::DisplayCloses}) {
+        SCOPED_TRACE(end == End::TraysQuit ? "quit from the tray"
+                     : end == End::Hangup  ? "a logout's SIGHUP"
+                                           : "a logout that closes the display");
         UpdatedInstall u;
         u.env["DBUS_SESSION_BUS_ADDRESS"] = session.address();
+        std::optional<XvfbDisplay> x;
+        if (end == End::DisplayCloses) {
+            x.emplace();
+            ASSERT_TRUE(x->up()) << "Xvfb didn't start (scripts/install-deps installs it)";
+            u.env["QT_QPA_PLATFORM"] = "xcb";
+            u.env["DISPLAY"] = x->name();
+        }
         const auto items_before = watcher.registered().size();
         auto step = u.apply({"--tray", "--data", u.data.string()});
         EXPECT_EQ(step->wait(limit), 0) << u.said();
@@ -214,7 +226,8 @@ TEST(UpdateFirstStart, AFirstStartHiddenInTheTrayKeepsTheUpdateHoweverItsSession
                              "loop in the tray"))
             << u.said();
 
-        if (from_the_tray) {
+        switch (end) {
+        case End::TraysQuit: {
             const QString service = watcher.registered().back();
             std::vector<MenuEntry> menu;
             ASSERT_TRUE(eventually(
@@ -224,10 +237,19 @@ TEST(UpdateFirstStart, AFirstStartHiddenInTheTrayKeepsTheUpdateHoweverItsSession
                 },
                 limit));
             click(bus, service, entry_id(menu, QStringLiteral("Quit Tarnik")));
-        } else {
-            ::kill(pid, SIGHUP);
+            EXPECT_EQ(reap(pid, limit), 0) << u.said();
+            break;
         }
-        EXPECT_EQ(reap(pid, limit), 0) << u.said();
+        case End::Hangup:
+            ::kill(pid, SIGHUP);
+            EXPECT_EQ(reap(pid, limit), 0) << u.said();
+            break;
+        case End::DisplayCloses:
+            // How Qt ends without its display is Qt's; that it ends is ours.
+            x->stop();
+            EXPECT_TRUE(gone(pid, limit)) << u.said();
+            break;
+        }
         ends.pid = -1;
 
         const auto next = check_applied_update(u.image);

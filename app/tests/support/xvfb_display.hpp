@@ -54,8 +54,7 @@ public:
 
     bool up() const { return pid_ > 0 && !name_.empty(); }
     const std::string& name() const { return name_; }
-
-private:
+    // Ends the server, which closes every client's connection to it.
     void stop() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
@@ -64,6 +63,7 @@ private:
         pid_ = -1;
     }
 
+private:
     pid_t pid_ = -1;
     std::string name_;
 };

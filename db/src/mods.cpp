@@ -69,29 +69,46 @@ asio::awaitable<DbResult<std::vector<ModHash>>> load_mod_hashes(const DatabaseSe
 
 asio::awaitable<DbResult<Unit>> store_mod_hash(const DatabaseService& db, ModHash hash,
                                                std::vector<ModPbo> pbos) {
-    auto body = [hash, pbos = std::move(pbos)](Connection& c) -> DbResult<Unit> {
+    std::vector<ModHashStore> one;
+    one.push_back({hash, std::move(pbos)});
+    co_return co_await store_mod_hashes(db, std::move(one));
+}
+
+asio::awaitable<DbResult<Unit>> store_mod_hashes(const DatabaseService& db,
+                                                 std::vector<ModHashStore> mods) {
+    auto body = [mods = std::move(mods)](Connection& c) -> DbResult<Unit> {
+        if (mods.empty())
+            return Unit{};
         // The upsert changes the row in place, so its PBO rows do not cascade
         // away here; they are replaced explicitly below.
-        c.execute("INSERT INTO mod_hash (workshop_id, installed_version, size, hash, computed_at, "
-                  "keys_read) VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (workshop_id) DO UPDATE "
-                  "SET installed_version = excluded.installed_version, size = excluded.size, "
-                  "hash = excluded.hash, computed_at = excluded.computed_at, "
-                  "keys_read = excluded.keys_read",
-                  hash.workshop_id, hash.installed_version, hash.size, widened(hash.hash),
-                  hash.computed_at, hash.keys_read);
-        c.execute("DELETE FROM mod_pbo WHERE workshop_id = ?1", hash.workshop_id);
+        auto hash_upsert = c.prepare(
+            "INSERT INTO mod_hash (workshop_id, installed_version, size, hash, computed_at, "
+            "keys_read) VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (workshop_id) DO UPDATE "
+            "SET installed_version = excluded.installed_version, size = excluded.size, "
+            "hash = excluded.hash, computed_at = excluded.computed_at, "
+            "keys_read = excluded.keys_read");
+        auto pbo_delete = c.prepare("DELETE FROM mod_pbo WHERE workshop_id = ?1");
         auto pbo_insert =
             c.prepare("INSERT OR IGNORE INTO mod_pbo (workshop_id, pbo) VALUES (?1, ?2)");
         auto key_insert = c.prepare(
             "INSERT OR IGNORE INTO mod_pbo_key (workshop_id, pbo, key_name) VALUES (?1, ?2, ?3)");
-        for (const auto& p : pbos) {
-            pbo_insert.reset();
-            pbo_insert.bind_all(hash.workshop_id, p.pbo);
-            pbo_insert.run();
-            for (const auto& key : p.key_names) {
-                key_insert.reset();
-                key_insert.bind_all(hash.workshop_id, p.pbo, key);
-                key_insert.run();
+        for (const auto& [hash, pbos] : mods) {
+            hash_upsert.reset();
+            hash_upsert.bind_all(hash.workshop_id, hash.installed_version, hash.size,
+                                 widened(hash.hash), hash.computed_at, hash.keys_read);
+            hash_upsert.run();
+            pbo_delete.reset();
+            pbo_delete.bind_all(hash.workshop_id);
+            pbo_delete.run();
+            for (const auto& p : pbos) {
+                pbo_insert.reset();
+                pbo_insert.bind_all(hash.workshop_id, p.pbo);
+                pbo_insert.run();
+                for (const auto& key : p.key_names) {
+                    key_insert.reset();
+                    key_insert.bind_all(hash.workshop_id, p.pbo, key);
+                    key_insert.run();
+                }
             }
         }
         return Unit{};

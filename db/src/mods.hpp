@@ -68,9 +68,20 @@ boost::asio::awaitable<DbResult<Unit>> store_workshop_items(const DatabaseServic
 // 32-bit range reads as no hash.
 boost::asio::awaitable<DbResult<std::vector<ModHash>>> load_mod_hashes(const DatabaseService& db);
 
+// One mod's hash row with its whole PBO set.
+struct ModHashStore {
+    ModHash hash;
+    std::vector<ModPbo> pbos;
+};
+
 // Replaces a mod's hash row and its whole PBO set as one unit.
 boost::asio::awaitable<DbResult<Unit>> store_mod_hash(const DatabaseService& db, ModHash hash,
                                                       std::vector<ModPbo> pbos);
+
+// The same for several mods in one transaction: a scan stores what has
+// finished since its last store at once, as one commit instead of one each.
+boost::asio::awaitable<DbResult<Unit>> store_mod_hashes(const DatabaseService& db,
+                                                        std::vector<ModHashStore> mods);
 
 // Every mod with at least one PBO, by ascending Workshop id; PBOs and keys in
 // case-insensitive order.

@@ -63,6 +63,21 @@ TEST_F(ModsStoreTest, HashWithPbosRoundTripsWithCaseFoldedNames) {
     EXPECT_EQ(count("SELECT count(*) FROM mod_pbo_key"), 0);
 }
 
+TEST_F(ModsStoreTest, SeveralModsStoredAtOnceEachReplaceOnlyTheirOwnPbos) {
+    ok(run(store_mod_hash(db, {1, 1, 1, 1, 1, true}, {{"old.pbo", {"k"}}})));
+    ok(run(store_mod_hash(db, {2, 1, 1, 2, 1, true}, {{"kept.pbo", {"k"}}})));
+    ok(run(store_mod_hashes(db, {{{1, 2, 2, 10, 2, true}, {{"new.pbo", {"a", "b"}}}},
+                                 {{3, 2, 2, 30, 2, true}, {{"x.pbo", {}}, {"y.pbo", {"c"}}}}})));
+    EXPECT_EQ(count("SELECT hash FROM mod_hash WHERE workshop_id = 1"), 10);
+    EXPECT_EQ(count("SELECT hash FROM mod_hash WHERE workshop_id = 3"), 30);
+    std::vector<ModPboKeys> expected{
+        {1, {{"new.pbo", {"a", "b"}}}},
+        {2, {{"kept.pbo", {"k"}}}},
+        {3, {{"x.pbo", {}}, {"y.pbo", {"c"}}}},
+    };
+    EXPECT_EQ(ok(run(load_mod_pbo_keys(db))), expected);
+}
+
 TEST_F(ModsStoreTest, PboKeysComeByModThenNameIgnoringCase) {
     ok(run(store_mod_hash(db, {300, {}, {}, 1, 1, true}, {{"b.pbo", {"k"}}})));
     ok(run(store_mod_hash(db, {200, {}, {}, 1, 1, true}, {{"Z.pbo", {"y", "X"}}, {"a.pbo", {}}})));

@@ -10,6 +10,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -20,6 +21,7 @@ namespace tarnik::mods {
 
 namespace fs = std::filesystem;
 namespace asio = boost::asio;
+using namespace boost::asio::experimental::awaitable_operators;
 
 namespace {
 
@@ -29,6 +31,12 @@ const std::shared_ptr<spdlog::logger>& scan_log() {
 }
 
 constexpr std::size_t jobs_in_flight = 4;
+
+// How often a scan sends a snapshot at most: each one copies every row (and
+// each reader rebuilds from it), so one per hashed mod made a scan of a big
+// library cost as the square of its size. Under the Mods screen's tick, so
+// the screen still has something new at each of its rebuilds.
+constexpr std::chrono::milliseconds scan_publish_interval{100};
 
 using Reading = Result<InstalledMods, SteamFileError>;
 
@@ -213,49 +221,103 @@ asio::awaitable<void> hash_installed_mods(ModsService& svc,
 
     std::uint64_t finished = 0;
     const std::uint64_t total = jobs.size();
+    // The first hashed mod shows at once; later ones at most once an
+    // interval, and never later than that after they were stored.
+    auto next_publish = svc.clock->now();
+    bool held_back = false;
     while (finished < total) {
-        auto got = co_await done_rx.receive();
+        auto got = done_rx.try_receive();
+        if (!got && held_back) {
+            // Nothing to store now: what was held back goes out when due,
+            // unless a hash comes first.
+            auto next_hash = done_rx.receive();
+            auto due = svc.clock->sleep_until(next_publish);
+            auto first = co_await (std::move(next_hash) || std::move(due));
+            if (first.index() == 1) {
+                auto held = co_await svc.lock.acquire();
+                svc.publish_if_touched();
+                held_back = false;
+                next_publish = svc.clock->now() + scan_publish_interval;
+                continue;
+            }
+            got = std::get<0>(std::move(first));
+        } else if (!got) {
+            got = co_await done_rx.receive();
+        }
         if (!got)
             break;
-        if (next < jobs.size())
-            start_next();
-        ++finished;
-        const auto& job = jobs[got->job];
-        if (progress) {
-            const std::string& name =
-                names[got->job].empty() ? std::to_string(job.id) : names[got->job];
-            if (!progress->send(scan_task(name, finished, total)))
-                scan_log()->trace("scan progress with nobody listening");
+        // Whatever else has finished meanwhile is stored with it, in one
+        // commit: a commit per mod wrote the same pages again for each.
+        std::vector<HashDone> batch;
+        batch.push_back(std::move(*got));
+        while (auto more = done_rx.try_receive())
+            batch.push_back(std::move(*more));
+        bool cancelled = false;
+        std::vector<std::uint64_t> ids;
+        std::vector<db::ModHashStore> records;
+        for (auto& done : batch) {
+            if (next < jobs.size())
+                start_next();
+            ++finished;
+            const auto& job = jobs[done.job];
+            if (progress) {
+                const std::string& name =
+                    names[done.job].empty() ? std::to_string(job.id) : names[done.job];
+                if (!progress->send(scan_task(name, finished, total)))
+                    scan_log()->trace("scan progress with nobody listening");
+            }
+            ModHashed hashed;
+            if (!done.result) {
+                if (done.result.error().kind == ModHashError::Kind::Cancelled) {
+                    cancelled = true;
+                    break;
+                }
+                scan_log()->warn("couldn't hash the mod: {} id={}", done.result.error().display(),
+                                 job.id);
+            } else {
+                hashed = std::move(done.result).value();
+            }
+            if (job.id > rt::i64_max)
+                continue;
+            db::ModHashStore record;
+            record.hash.workshop_id = static_cast<std::int64_t>(job.id);
+            record.hash.installed_version = job.time;
+            record.hash.size = job.size;
+            record.hash.hash = hashed.hash;
+            record.hash.computed_at = svc.clock->unix_ms();
+            record.hash.keys_read = true;
+            record.pbos = store_form(hashed.pbos);
+            ids.push_back(job.id);
+            records.push_back(std::move(record));
         }
-        ModHashed hashed;
-        if (!got->result) {
-            if (got->result.error().kind == ModHashError::Kind::Cancelled)
-                co_return;
-            scan_log()->warn("couldn't hash the mod: {} id={}", got->result.error().display(),
-                             job.id);
-        } else {
-            hashed = std::move(got->result).value();
+        if (!records.empty()) {
+            auto to_store = records;
+            auto stored = co_await db::store_mod_hashes(svc.db, std::move(to_store));
+            if (!stored)
+                for (auto id : ids)
+                    scan_log()->warn("couldn't store the mod's hash: {} id={}",
+                                     stored.error().display(), id);
+            auto held = co_await svc.lock.acquire();
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                svc.state.hash_records[ids[i]] = std::move(records[i].hash);
+                svc.state.pbo_records[ids[i]] = std::move(records[i].pbos);
+                svc.touch(ids[i]);
+            }
+            // The state reads the new hashes at once; the snapshot follows.
+            svc.rebuild_touched();
+            const auto now = svc.clock->now();
+            if (now >= next_publish) {
+                svc.publish_if_touched();
+                next_publish = now + scan_publish_interval;
+            }
+            held_back = svc.state.unsent;
         }
-        if (job.id > rt::i64_max)
-            continue;
-        db::ModHash record;
-        record.workshop_id = static_cast<std::int64_t>(job.id);
-        record.installed_version = job.time;
-        record.size = job.size;
-        record.hash = hashed.hash;
-        record.computed_at = svc.clock->unix_ms();
-        record.keys_read = true;
-        auto pbos = store_form(hashed.pbos);
-        auto stored = co_await db::store_mod_hash(svc.db, record, pbos);
-        if (!stored)
-            scan_log()->warn("couldn't store the mod's hash: {} id={}", stored.error().display(),
-                             job.id);
-        auto held = co_await svc.lock.acquire();
-        svc.state.hash_records[job.id] = std::move(record);
-        svc.state.pbo_records[job.id] = std::move(pbos);
-        svc.touch(job.id);
-        svc.publish();
+        if (cancelled)
+            break;
     }
+    // The scan's end, cancelled or not, shows every mod it hashed.
+    auto held = co_await svc.lock.acquire();
+    svc.publish_if_touched();
 }
 
 } // namespace tarnik::mods

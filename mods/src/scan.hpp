@@ -29,7 +29,10 @@ Result<InstalledMods, SteamFileError> read_library(const std::filesystem::path& 
 boost::asio::awaitable<void> reload_installed_mods(ModsService& svc);
 
 // Hashes the mods whose record doesn't fit (all of them with `force`), at
-// most four at once, storing and publishing each as it finishes.
+// most four at once. What has finished is stored together and reads in the
+// state at once; the snapshot shows the first at once, then at most every
+// tenth of a second, and everything hashed when the scan ends (cancelled or
+// not).
 boost::asio::awaitable<void> hash_installed_mods(ModsService& svc,
                                                  std::optional<rt::Sender<ui::TaskView>> progress,
                                                  rt::CancelToken cancel, bool force);

@@ -219,12 +219,14 @@ void ModsService::touch_all() {
 }
 
 void ModsService::publish_if_touched() {
-    if (state.touched_all || !state.touched.empty())
+    if (state.touched_all || !state.touched.empty() || state.unsent)
         publish();
 }
 
-void ModsService::publish() {
+void ModsService::rebuild_touched() {
     auto& s = state;
+    if (!s.touched_all && s.touched.empty())
+        return;
     if (s.touched_all) {
         derive_needs(s);
         s.index.hashes.clear();
@@ -263,7 +265,13 @@ void ModsService::publish() {
     }
     s.touched.clear();
     s.touched_all = false;
+    s.unsent = true;
+}
 
+void ModsService::publish() {
+    rebuild_touched();
+    auto& s = state;
+    s.unsent = false;
     auto snap = std::make_shared<ModsSnapshot>();
     snap->publish = ++s.publishes;
     snap->installed_read_at = s.installed_read_at;

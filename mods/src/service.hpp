@@ -199,6 +199,8 @@ struct ModsState {
     // Ids changed since the last publish, and whether everything did.
     std::set<std::uint64_t> touched;
     bool touched_all = true;
+    // Rows rebuilt since the last snapshot went out.
+    bool unsent = false;
     std::uint64_t publishes = 0;
 };
 
@@ -270,8 +272,13 @@ public:
 
     // Under `lock`: rebuilds what changed and sends the new snapshot.
     void publish();
-    // Under `lock`: publishes when something changed since the last time,
-    // so that the rows are current.
+    // Under `lock`: rebuilds what changed (rows, counts, the hashes and keys
+    // in force) without sending it, so that the state reads current at once;
+    // the next publish sends it. Every snapshot copies every row, so a run of
+    // many small changes (a scan) rebuilds each and publishes now and then.
+    void rebuild_touched();
+    // Under `lock`: publishes when something changed since the last
+    // snapshot went out, so that the rows are current and shown.
     void publish_if_touched();
     // Under `lock`: the ids whose rows must be rebuilt at the next publish.
     void touch(std::uint64_t id);

@@ -3,6 +3,7 @@
 
 #include "db/src/mod_store.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 using namespace tarnik;
@@ -106,6 +107,26 @@ TEST_F(Scan, HashesOnlyWhatNoLongerFits) {
     EXPECT_EQ(hash().size(), 2u);
     EXPECT_NE(*row(1)->hash, old_hash);
     EXPECT_EQ(hash(true).size(), 2u);
+}
+
+TEST_F(Scan, AScanOfMoreModsThanSlotsShowsEveryHashAtItsEnd) {
+    // More mods than hashing slots, so results queue while one is stored and
+    // the scan holds some snapshots back; none may stay unsent at its end.
+    for (std::uint64_t id = 1; id <= 9; ++id)
+        (id % 2 ? steam : second).install(id, 100, 2, "key", std::to_string(id));
+    reload();
+    ASSERT_EQ(hash(true).size(), 9u);
+    for (std::uint64_t id = 1; id <= 9; ++id) {
+        ASSERT_NE(row(id), nullptr) << id;
+        ASSERT_TRUE(row(id)->hash) << id;
+        EXPECT_EQ(*row(id)->hash,
+                  count(fmt::format("SELECT hash FROM mod_hash WHERE workshop_id = {}", id)))
+            << id;
+    }
+    EXPECT_EQ(snap()->counts.installed, 9u);
+    // Stored together, each mod keeps its own two PBOs and their keys.
+    EXPECT_EQ(count("SELECT count(*) FROM mod_pbo"), 18);
+    EXPECT_EQ(count("SELECT count(DISTINCT workshop_id) FROM mod_pbo_key"), 9);
 }
 
 TEST_F(Scan, AMissingPboFolderHashesToNothingAndIsNotRetried) {

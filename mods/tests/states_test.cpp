@@ -193,6 +193,32 @@ TEST(ModStates, AHashRecordCountsOnlyForTheCopyItWasMadeFor) {
     }
 }
 
+TEST(ModStates, ARebuiltChangeReadsAtOnceAndGoesOutWithTheNextPublish) {
+    // How a scan holds its snapshots back: the state is current at once,
+    // and what was rebuilt but not sent still counts as a change.
+    Facts f;
+    auto svc = make(f);
+    const auto sent = svc->snapshot();
+    svc->state.hash_records[id].hash = 0xBBBB;
+    svc->touch(id);
+    svc->rebuild_touched();
+    EXPECT_EQ(server_mod_state(svc->state, {id, "From server", f.server_hash}, f.server_keys).kind,
+              ModStateKind::Mismatch);
+    EXPECT_EQ(svc->state.rows.at(id)->hash, 0xBBBBu);
+    EXPECT_EQ(svc->snapshot(), sent);
+
+    svc->publish_if_touched();
+    const auto next = svc->snapshot();
+    ASSERT_NE(next, sent);
+    ASSERT_EQ(next->rows.size(), 1u);
+    EXPECT_EQ(next->rows[0]->hash, 0xBBBBu);
+    EXPECT_EQ(next->rows[0]->status, tarnik::ui::ModStatus::Mismatch);
+    EXPECT_EQ(next->counts.mismatch, 1u);
+    // Sent once: nothing is left to send.
+    svc->publish_if_touched();
+    EXPECT_EQ(svc->snapshot(), next);
+}
+
 TEST(ModStates, RowsNameModsAndCountThem) {
     ModsService svc(ModsServiceSetup{});
     auto& s = svc.state;

@@ -40,12 +40,17 @@ Item {
 
     height: ModsColumns.row_height
 
+    // Opaque, in the page's own colour when the row is neither chosen nor
+    // pointed at: the software renderer then paints a row's texts within
+    // its rectangle instead of gathering every text's area of every row
+    // into one dirty region, which cost a scrolled frame more than drawing
+    // it.
     Rectangle {
         objectName: "row_background"
         width: root.width
         height: root.height
         color: root.record.selected ? WindowTheme.highlight
-             : (root.menu_open || pointer.containsMouse) ? ThemeColours.hover : "transparent"
+             : (root.menu_open || pointer.containsMouse) ? ThemeColours.hover : ThemeColours.page_background
     }
     Rectangle {
         y: root.height - 1

@@ -313,7 +313,7 @@ TEST(ModsRow, MenuLookFollowsTheMenuRowNotTheSelection) {
     rows[2].selected = true;
     ModsListScene scene(rows);
     QTest::mouseMove(scene.w(), QPoint(1190, 5)); // off the rows
-    const QColor hover("#EBECF0");
+    const QColor hover("#EBECF0"), page("#FFFFFF");
     auto background = [&](int i) { return colour_of(scene.row(i), "row_background"); };
     scene.bridge()->set_menu_row(4);
     scene.bridge()->set_open_menu(ModsMenu::RowMenu);
@@ -321,15 +321,15 @@ TEST(ModsRow, MenuLookFollowsTheMenuRowNotTheSelection) {
     EXPECT_EQ(background(4), hover) << "an unselected row holding the menu";
     const QColor selection = scene.theme()->highlight();
     EXPECT_EQ(background(2), selection);
-    EXPECT_EQ(background(3).alpha(), 0);
+    EXPECT_EQ(background(3), page) << "opaque, in the page's colour";
     scene.bridge()->set_menu_row(2);
     settle_events();
-    EXPECT_EQ(background(4).alpha(), 0);
+    EXPECT_EQ(background(4), page);
     EXPECT_EQ(background(2), selection) << "a selected row keeps its fill with the menu open";
     scene.bridge()->set_open_menu(ModsMenu::Sort);
     scene.bridge()->set_menu_row(4);
     settle_events();
-    EXPECT_EQ(background(4).alpha(), 0) << "another Mods menu marks no row";
+    EXPECT_EQ(background(4), page) << "another Mods menu marks no row";
 }
 
 TEST(ModsRow, DatesHaveColumnsOnlyWhileTheListIsWide) {

@@ -12,6 +12,7 @@
 #include "app/src/process/start_link.hpp"
 #include "app/src/process/start_options.hpp"
 #include "app/src/process/web_settings.hpp"
+#include "app/src/startup/display_loss.hpp"
 #include "app/src/startup/forward_tasks.hpp"
 #include "app/src/startup/scroll_bench_window.hpp"
 #include "app/src/startup/service_starts.hpp"
@@ -53,8 +54,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace tarnik::app {
 
@@ -120,6 +123,28 @@ std::unique_ptr<QSocketNotifier> watch_stop_signals(QGuiApplication& app) {
         app.quit();
     });
     return notifier;
+}
+
+// A display that goes away (a logout that closes it under a session in the
+// tray) would have Qt's platform call exit(1), and exit() destroy the static
+// data under service threads still at work. The program ends first: in
+// order on the window's thread once its event loop runs, otherwise with the
+// least that any thread may do (the instance's socket goes, the log is
+// written out); then the process ends without those destructors.
+std::atomic<bool> g_in_event_loop{false};
+std::thread::id g_window_thread;
+std::function<void()> g_end_in_order;
+
+void end_on_display_lost(const std::function<void()>& end_at_once) {
+    if (g_in_event_loop.load() && std::this_thread::get_id() == g_window_thread) {
+        program_log()->warn("the display went away, so the program ends in order");
+        g_end_in_order();
+    } else {
+        program_log()->warn("the display went away, so the program ends at once");
+        end_at_once();
+    }
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 // The built-in country flags, decoded once at start in table order; a
@@ -251,6 +276,11 @@ struct Primary {
     bool ended_cleanly = true;
     // The AppImage whose update starts for the first time.
     std::optional<std::filesystem::path> update_first_start;
+    // For an end that doesn't return from the window: what follows the
+    // window's end (the socket, the threads, the log's last line), and the
+    // least of it, which any thread may do.
+    std::function<void()> end_after_window;
+    std::function<void()> end_at_once;
     // What the start's check of an applied update found wrong, said once
     // the log is set up.
     std::string update_problem;
@@ -263,6 +293,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
 
     // A widget application, so that Qt's own file dialog can stand in for a
     // desktop without the file-chooser portal.
+    g_window_thread = std::this_thread::get_id();
+    on_display_lost([end_at_once = p.end_at_once] { end_on_display_lost(end_at_once); });
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false); // closing to the tray keeps it running
     ui::install_translations();
@@ -445,21 +477,31 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                     Qt::QueuedConnection);
         }
 
-        status = app.exec();
-
         // Shutdown, in order: the tray, the token, the window sides, main's
         // service senders, the services (each ends on the token); then the
         // timers and the window.
-        set_tray_present(false);
-        rt::shutdown_token().cancel();
-        bridge->close(); // later posts find no window
-        started.window_sides.clear();
-        started.mods_window.reset();
-        hub.close_senders();
-        // The services' handles go with the last reader of their watch: the
-        // mods service among them, whose end ends its followers' tasks.
-        watches.services_reader = ServicesWatch();
-        p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
+        auto end_services = [&] {
+            set_tray_present(false);
+            rt::shutdown_token().cancel();
+            bridge->close(); // later posts find no window
+            started.window_sides.clear();
+            started.mods_window.reset();
+            hub.close_senders();
+            // The services' handles go with the last reader of their watch:
+            // the mods service among them, whose end ends its followers' tasks.
+            watches.services_reader = ServicesWatch();
+            p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
+        };
+        g_end_in_order = [&] {
+            end_services();
+            p.end_after_window();
+        };
+        g_in_event_loop.store(true);
+
+        status = app.exec();
+        g_in_event_loop.store(false);
+
+        end_services();
         if (status != 0)
             program_log()->error("the window failed: the event loop ended with {}", status);
         if (const int warned = qml_warnings->load(); warned > 0) {
@@ -655,6 +697,17 @@ int run_client(int argc, char** argv) {
         p.snapshots = std::move(jobs).value();
     }
 
+    p.end_after_window = [&] {
+        if (socket_file)
+            remove_single_instance_socket(*socket_file);
+        finish(1, p.ended_cleanly, runtime, log_guard);
+    };
+    p.end_at_once = [&] {
+        if (socket_file)
+            remove_single_instance_socket(*socket_file);
+        if (log_guard)
+            log_guard->flush();
+    };
     const int status = run_window(p, *runtime, argc, argv);
     // Gone with this instance, however its window ended (a close to quit, the
     // tray's Quit, SIGTERM, a restart): the folder keeps no socket per data

@@ -245,9 +245,14 @@ TEST(UpdateFirstStart, AFirstStartHiddenInTheTrayKeepsTheUpdateHoweverItsSession
             EXPECT_EQ(reap(pid, limit), 0) << u.said();
             break;
         case End::DisplayCloses:
-            // How Qt ends without its display is Qt's; that it ends is ours.
+            // Qt ends the process when its display goes; the end is ours,
+            // in order, while the services are at work: no static data
+            // goes under their threads.
             x->stop();
-            EXPECT_TRUE(gone(pid, limit)) << u.said();
+            EXPECT_EQ(reap(pid, limit), 1) << u.said();
+            EXPECT_TRUE(u.logged("the display went away, so the program ends in order"))
+                << u.said();
+            EXPECT_TRUE(u.logged("Tarnik Client 4.0 has shut down status=1")) << u.said();
             break;
         }
         ends.pid = -1;

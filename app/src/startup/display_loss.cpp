@@ -1,0 +1,58 @@
+#include "app/src/startup/display_loss.hpp"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+namespace tarnik::app {
+
+namespace {
+
+QtMessageHandler g_previous = nullptr;
+std::mutex g_lock;
+std::function<void()> g_end;
+
+void handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (g_previous)
+        g_previous(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (type != QtWarningMsg && type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    if (!says_display_lost(message.toUtf8().constData()))
+        return;
+    std::function<void()> end;
+    {
+        std::lock_guard lk(g_lock);
+        end = std::exchange(g_end, nullptr);
+    }
+    if (end)
+        end();
+}
+
+} // namespace
+
+bool says_display_lost(const char* message) {
+    // The words of Qt's X11 platform (its event loop's check and its Xlib
+    // I/O error handler) and of its Wayland one.
+    for (const char* lost : {"The X11 connection broke", "The Wayland connection broke"})
+        if (std::strncmp(message, lost, std::strlen(lost)) == 0)
+            return true;
+    return false;
+}
+
+void on_display_lost(std::function<void()> end) {
+    static std::once_flag installed;
+    {
+        std::lock_guard lk(g_lock);
+        g_end = std::move(end);
+    }
+    std::call_once(installed, [] { g_previous = qInstallMessageHandler(handler); });
+}
+
+} // namespace tarnik::app

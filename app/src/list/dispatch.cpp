@@ -218,7 +218,7 @@ void ping_results(ListState& state, const std::vector<a2s::PingResult>& results)
         const auto now = p.answered ? std::optional<std::uint32_t>(p.milliseconds) : std::nullopt;
         if (ping != now) {
             ping = now;
-            state.rows_changed = true;
+            touch_row(state, it->second);
         }
         send_row_ping_to_overlay(state, it->second);
     }
@@ -500,12 +500,26 @@ bool apply(ListState& state, ListCommand& command) {
 
 namespace {
 
+// A request that changes the view or the selection and nothing of the
+// rows: the publish that follows remakes no row's records.
+bool leaves_rows_alone(const ListCommand& c) {
+    return command_as<cmd::SortByColumn>(c) || command_as<cmd::SetSearch>(c) ||
+           command_as<cmd::ToggleChip>(c) || command_as<cmd::SetHideFull>(c) ||
+           command_as<cmd::SetHidePassworded>(c) || command_as<cmd::SetMapFilter>(c) ||
+           command_as<cmd::SetPerspective>(c) || command_as<cmd::SetMaxPing>(c) ||
+           command_as<cmd::SetGroupFilter>(c) || command_as<cmd::ClearFilters>(c) ||
+           command_as<cmd::SetCards>(c) || command_as<cmd::SelectRow>(c) ||
+           command_as<cmd::MoveSelection>(c);
+}
+
 // Runs `change` and what follows a change of the view or the selection:
 // the choices are stored and the new selection's details are read.
 // `handover`: the start-up hand-over, which reads the selection's details
-// itself; `from_store`: a view just read from the store, not written back.
+// itself; `from_store`: a view just read from the store, not written back;
+// `rows_alone`: the change leaves every row as it was (leaves_rows_alone).
 template <class Change>
-bool apply_and_follow(ListState& state, bool handover, bool from_store, Change change) {
+bool apply_and_follow(ListState& state, bool handover, bool from_store, bool rows_alone,
+                      Change change) {
     const auto view_before = state.list_view;
     const auto selected_before = state.selected_server;
 
@@ -513,7 +527,9 @@ bool apply_and_follow(ListState& state, bool handover, bool from_store, Change c
     // What is published at once has changed; other changes of the rows mark
     // them where they happen, so that a command that leaves the list alone
     // (a notice clearing, a page shown) rebuilds nothing.
-    if (publish)
+    if (publish && rows_alone)
+        state.view_changed = true;
+    else if (publish)
         state.rows_changed = true;
 
     if (state.list_view != view_before || state.selected_server != selected_before) {
@@ -537,7 +553,9 @@ bool apply_and_follow(ListState& state, bool handover, bool from_store, Change c
 bool list_dispatch(ListState& state, ListCommand command) {
     const bool handover = command_as<cmd::StartupReady>(command) != nullptr;
     const bool from_store = handover || command_as<cmd::SettingsInForceChanged>(command) != nullptr;
-    return apply_and_follow(state, handover, from_store, [&] { return apply(state, command); });
+    const bool rows_alone = leaves_rows_alone(command);
+    return apply_and_follow(state, handover, from_store, rows_alone,
+                            [&] { return apply(state, command); });
 }
 
 void launch_server(ListState& state, std::int64_t server_id) {

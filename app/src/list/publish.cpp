@@ -2,14 +2,12 @@
 
 #include "app/src/list/rows.hpp"
 #include "app/src/list/search.hpp"
-#include "app/src/view/map_names.hpp"
 #include "app/src/view/text_util.hpp"
 #include "db/src/service.hpp"
 
 #include <algorithm>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
 
 namespace tarnik::app {
 
@@ -31,19 +29,34 @@ std::int32_t saturate(std::size_t n) {
         n, static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
 }
 
+// All but the rows, which list_tick compares by their ids and changes.
 bool same_content(const ListPublish& a, const ListPublish& b) {
-    return a.rows == b.rows && a.selection == b.selection && a.map_names == b.map_names &&
-           a.view == b.view && a.selected_server == b.selected_server &&
-           a.selected_row == b.selected_row && a.last_answer == b.last_answer &&
-           a.group_name == b.group_name && a.saved_count == b.saved_count &&
-           a.shown_count == b.shown_count && a.shared_record == b.shared_record;
+    return a.selection == b.selection && a.map_names == b.map_names && a.view == b.view &&
+           a.selected_server == b.selected_server && a.selected_row == b.selected_row &&
+           a.last_answer == b.last_answer && a.group_name == b.group_name &&
+           a.saved_count == b.saved_count && a.shown_count == b.shown_count &&
+           a.shared_record == b.shared_record;
+}
+
+// The figures that follow the clock of the rows that have any, as the
+// records of the last build show them, or as they read at `wall`.
+std::vector<std::pair<std::size_t, RowClockFigures>> clock_figures_of(const ListState& state) {
+    std::vector<std::pair<std::size_t, RowClockFigures>> figures;
+    figures.reserve(state.derived.clock_rows.size());
+    for (const auto i : state.derived.clock_rows) {
+        const auto& v = state.derived.views[i];
+        figures.emplace_back(i,
+                             RowClockFigures{v.days_since_played, v.next_reboot, v.wiped_recently});
+    }
+    return figures;
 }
 
 std::vector<std::pair<std::size_t, RowClockFigures>> clock_figures_of(const ListState& state,
                                                                       std::int64_t wall) {
     std::vector<std::pair<std::size_t, RowClockFigures>> figures;
-    for (std::size_t i = 0; i < state.rows.size(); ++i)
-        if (row_follows_clock(state.rows[i]))
+    figures.reserve(state.derived.clock_rows.size());
+    for (const auto i : state.derived.clock_rows)
+        if (i < state.rows.size())
             figures.emplace_back(i, row_clock_figures(state.rows[i], state.time_base, wall));
     return figures;
 }
@@ -59,7 +72,7 @@ LastAnswerClock selected_last_answer(const ListState& state, std::int64_t wall) 
 // list shows follows it as far as it went: the days since a play or since
 // the selection's last answer, a reboot that came, a wipe that aged.
 bool clock_moved_nothing(const ListState& state, std::int64_t wall) {
-    return !state.rows_changed && state.last_publish && wall >= state.last_build_ms &&
+    return state.last_publish && wall >= state.last_build_ms &&
            selected_last_answer(state, wall) == state.last_publish->last_answer &&
            clock_figures_of(state, wall) == state.clock_figures;
 }
@@ -124,44 +137,46 @@ ServerViewChoices view_choices_of(const ListView& v) {
     return c;
 }
 
-ListViewModel build_view_model(const ListState& state, std::int64_t now_ms) {
+ListViewModel build_view_model(ListState& state, std::int64_t now_ms, bool all_rows) {
     ListViewModel m;
     const auto choices = view_choices_of(state.list_view);
     const auto terms = search_words(state.list_view.search);
+    ListDerived& derived = state.derived;
 
-    std::vector<ServerRow> server_rows;
-    server_rows.reserve(state.rows.size());
-    for (const auto& row : state.rows)
-        server_rows.push_back(server_row_of(row));
+    std::vector<std::uint8_t> changed;
+    update_list_derived(derived, state.rows, state.time_base, now_ms, all_rows, state.touched_rows,
+                        changed);
+    state.touched_rows.clear();
 
-    for (std::size_t i = 0; i < server_rows.size(); ++i)
-        if (server_row_visible(server_rows[i], choices, terms, now_ms))
-            m.visible.push_back(i);
-    std::stable_sort(m.visible.begin(), m.visible.end(), [&](std::size_t a, std::size_t b) {
-        return compare_server_rows(server_rows[a], server_rows[b], choices.sort, choices.descending,
-                                   now_ms) < 0;
-    });
-
-    m.rows.reserve(m.visible.size());
-    for (auto i : m.visible)
-        m.rows.push_back(make_server_row_view(state.rows[i], state.time_base, now_ms));
-    if (state.selected_server) {
-        if (const auto* row = list_row_by_id(state, *state.selected_server))
-            m.selection = make_server_row_view(*row, state.time_base, now_ms);
-    }
-    // Few distinct maps among many servers: each is named once.
-    std::unordered_map<std::string_view, std::string> named;
-    for (const auto& row : state.rows) {
-        if (!row.server.last_known.map)
+    // The sort's figure of each visible row is worked out once, not in
+    // each of the sort's comparisons.
+    const bool searching = !terms.empty();
+    std::vector<std::pair<ServerSortKey, std::size_t>> order;
+    order.reserve(derived.rows.size());
+    for (std::size_t i = 0; i < derived.rows.size(); ++i) {
+        RowDerived& d = derived.rows[i];
+        if (!server_row_visible(d.rules, row_filter_texts(d, searching), choices, terms, now_ms))
             continue;
-        const auto& map = *row.server.last_known.map;
-        if (!named.contains(map))
-            named.emplace(map, map_display_name(map));
+        order.emplace_back(
+            server_sort_key(d.rules, choices.sort, d.texts.map_name, d.next_reboot_ms), i);
+        m.views_changed = m.views_changed || changed[i];
     }
-    for (auto& [map, name] : named)
-        m.map_names.push_back(std::move(name));
-    std::sort(m.map_names.begin(), m.map_names.end());
-    m.map_names.erase(std::unique(m.map_names.begin(), m.map_names.end()), m.map_names.end());
+    // Keys that compare equal (only rows of the same id can) keep the rows'
+    // order, as a stable sort would.
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        const auto c = compare_sort_keys(a.first, b.first, choices.sort, choices.descending);
+        return c != 0 ? c < 0 : a.second < b.second;
+    });
+    m.visible.reserve(order.size());
+    for (const auto& [key, i] : order)
+        m.visible.push_back(i);
+
+    if (state.selected_server) {
+        if (const auto it = state.row_index.find(*state.selected_server);
+            it != state.row_index.end() && it->second < derived.views.size())
+            m.selection = derived.views[it->second];
+    }
+    m.map_names = derived_map_names(derived);
     return m;
 }
 
@@ -170,22 +185,32 @@ void list_tick(ListState& state, ListClock::time_point now) {
         return;
     const auto t0 = ListClock::now();
     const auto wall = list_now_ms(state);
-    if (!state.rows_changed && state.last_publish && wall >= state.last_build_ms &&
+    const bool changed = state.rows_changed || state.view_changed || !state.touched_rows.empty();
+    if (!changed && state.last_publish && wall >= state.last_build_ms &&
         wall - state.last_build_ms < clock_rebuild_ms)
         return;
-    if (clock_moved_nothing(state, wall)) {
+    if (!changed && clock_moved_nothing(state, wall)) {
         state.last_build_ms = wall;
         return;
     }
+    // Only the rows touched since are remade (none after a change of the
+    // view alone), unless anything else may have changed; a build for the
+    // clock alone checks every row too.
+    const bool all_rows = state.rows_changed || !state.last_publish ||
+                          (state.touched_rows.empty() && !state.view_changed);
     state.rows_changed = false;
+    state.view_changed = false;
     state.last_build_ms = wall;
-    state.clock_figures = clock_figures_of(state, wall);
 
-    auto model = build_view_model(state, wall);
+    auto model = build_view_model(state, wall, all_rows);
+    state.clock_figures = clock_figures_of(state);
     state.visible = std::move(model.visible);
+    std::vector<std::int64_t> ids;
+    ids.reserve(state.visible.size());
+    for (auto i : state.visible)
+        ids.push_back(state.rows[i].server.id);
 
     ListPublish p;
-    p.rows = std::move(model.rows);
     p.selection = std::move(model.selection);
     p.map_names = std::move(model.map_names);
     p.view = state.list_view;
@@ -199,9 +224,16 @@ void list_tick(ListState& state, ListClock::time_point now) {
     p.shown_count = saturate(state.visible.size());
     p.shared_record = state.shared_record;
 
-    if (state.last_publish && same_content(*state.last_publish, p))
+    // The rows are the same when the same servers show in the same order
+    // and none of their records changed.
+    const bool same_rows = !model.views_changed && ids == state.published_ids;
+    if (state.last_publish && same_rows && same_content(*state.last_publish, p))
         return;
     state.last_publish = p;
+    state.published_ids = std::move(ids);
+    p.rows.reserve(state.visible.size());
+    for (auto i : state.visible)
+        p.rows.push_back(state.derived.views[i]);
 
     const auto built = ListClock::now();
     p.build_ms = std::chrono::duration<double, std::milli>(built - t0).count();

@@ -14,14 +14,20 @@
 
 namespace tarnik::app {
 
+// The rows' records are those the state keeps (ListState::derived), which
+// the build brings up to date.
 struct ListViewModel {
     std::vector<std::size_t> visible;
-    std::vector<ServerRowView> rows;
+    // The record of a visible row differs from the last build's.
+    bool views_changed = false;
     std::optional<ServerRowView> selection;
     std::vector<std::string> map_names;
 };
 
-ListViewModel build_view_model(const ListState& state, std::int64_t now_ms);
+// Brings the rows' records up to date (every row's when `all_rows`, else
+// those of the rows touched since) and works out which rows show, in which
+// order.
+ListViewModel build_view_model(ListState& state, std::int64_t now_ms, bool all_rows);
 
 void list_tick(ListState& state, ListClock::time_point now);
 

@@ -21,9 +21,13 @@ std::int64_t clamp_count(std::uint64_t n) {
 
 void apply_outcome(ListState& state, QueryOutcome outcome) {
     auto it = state.row_index.find(outcome.server_id);
-    if (it == state.row_index.end() || it->second >= state.rows.size())
+    if (it == state.row_index.end() || it->second >= state.rows.size()) {
+        state.rows_changed = true;
         return;
+    }
     const auto pos = it->second;
+    // The answer changes this row alone.
+    touch_row(state, pos);
     auto& row = state.rows[pos];
     auto& known = row.server.last_known;
     const auto players_before = known.players;
@@ -78,6 +82,10 @@ std::string mod_list_as_text(const std::vector<OutcomeMod>& mods) {
 }
 
 void apply_refresh_event(ListState& state, RefreshFeed event) {
+    if (auto* refreshed = std::get_if<ServerRefreshed>(&event)) {
+        apply_outcome(state, std::move(refreshed->outcome));
+        return;
+    }
     state.rows_changed = true;
     if (auto* started = std::get_if<PassStarted>(&event)) {
         if (!started->manual)
@@ -85,10 +93,6 @@ void apply_refresh_event(ListState& state, RefreshFeed event) {
         for (auto id : started->server_ids)
             if (auto* row = list_row_by_id(state, id))
                 row->refreshing = true;
-        return;
-    }
-    if (auto* refreshed = std::get_if<ServerRefreshed>(&event)) {
-        apply_outcome(state, std::move(refreshed->outcome));
         return;
     }
     const auto& next = std::get<NextRefreshAt>(event);

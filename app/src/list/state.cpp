@@ -106,6 +106,10 @@ bool remove_row(ListState& state, std::int64_t server_id) {
     return true;
 }
 
+void touch_row(ListState& state, std::size_t position) {
+    state.touched_rows.push_back(position);
+}
+
 std::optional<std::string> group_name_of(const std::vector<db::ServerGroup>& groups,
                                          std::optional<std::int64_t> group_id) {
     if (!group_id)

@@ -11,6 +11,7 @@
 #include "app/src/list/actions_state.hpp"
 #include "app/src/list/links.hpp"
 #include "app/src/list/list_window.hpp"
+#include "app/src/list/row_derived.hpp"
 #include "app/src/list_inbox/command.hpp"
 #include "app/src/prefs/list_prefs.hpp"
 #include "app/src/process/start_link.hpp"
@@ -186,12 +187,24 @@ struct ListState {
     // What the row actions keep for themselves.
     ActionsState actions;
 
-    // Something may have changed since the last publish.
+    // Something may have changed since the last publish: every row is
+    // compared with what its records were made from.
     bool rows_changed = false;
+    // The rows (positions) changed since the last publish where the change
+    // is known to touch them alone (touch_row): only theirs are remade.
+    std::vector<std::size_t> touched_rows;
+    // The view or the selection changed since the last publish, and nothing
+    // of the rows with it: no row's records are remade for it.
+    bool view_changed = false;
+    // What the publish derived from the rows, kept from one to the next.
+    ListDerived derived;
     // The wall clock in Unix milliseconds (db::now_unix_ms when empty).
     std::function<std::int64_t()> wall_clock;
-    // What was last posted, to post only what changed; and when it was built.
+    // What was last posted, to post only what changed (its rows as the ids
+    // of the visible servers in their order: a record that changed since is
+    // found as the records are brought up to date); and when it was built.
     std::optional<ListPublish> last_publish;
+    std::vector<std::int64_t> published_ids;
     std::int64_t last_build_ms = 0;
     // The figures that follow the wall clock of the rows that have any, as
     // of the last build: while they hold, the clock alone rebuilds nothing.
@@ -227,6 +240,10 @@ ListRow& add_row(ListState& state, db::SavedServer server);
 // Removes the server's row, keeping the index, `visible` and the
 // selection consistent; false when the id is not in the list.
 bool remove_row(ListState& state, std::int64_t server_id);
+// Row `position` changed, and nothing else did: the next publish remakes
+// that row's records alone (what changes more, or elsewhere, sets
+// rows_changed instead).
+void touch_row(ListState& state, std::size_t position);
 // The group name of a group id among `groups`.
 std::optional<std::string> group_name_of(const std::vector<db::ServerGroup>& groups,
                                          std::optional<std::int64_t> group_id);

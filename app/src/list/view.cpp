@@ -170,6 +170,13 @@ bool row_follows_clock(const ListRow& row) {
 
 RowClockFigures row_clock_figures(const ListRow& row, std::int64_t time_base_ms,
                                   std::int64_t now_ms) {
+    std::optional<std::int64_t> next_reboot_ms;
+    return row_clock_figures(row, time_base_ms, now_ms, next_reboot_ms);
+}
+
+RowClockFigures row_clock_figures(const ListRow& row, std::int64_t time_base_ms,
+                                  std::int64_t now_ms,
+                                  std::optional<std::int64_t>& next_reboot_ms) {
     const auto& s = row.server;
     RowClockFigures f;
     if (s.last_played_at) {
@@ -180,8 +187,9 @@ RowClockFigures row_clock_figures(const ListRow& row, std::int64_t time_base_ms,
     }
     const RebootSchedule schedule{s.reboot_interval_minutes, s.reboot_base_time_local,
                                   s.reboot_last_at};
-    if (const auto next = next_reboot_at(schedule, now_ms))
-        f.next_reboot = seconds_from_base(*next, time_base_ms);
+    next_reboot_ms = next_reboot_at(schedule, now_ms);
+    if (next_reboot_ms)
+        f.next_reboot = seconds_from_base(*next_reboot_ms, time_base_ms);
     if (s.wipe_at) {
         const __int128 since = static_cast<__int128>(now_ms) - *s.wipe_at;
         f.wiped_recently = since >= 0 && since < 1'209'600'000;

@@ -64,6 +64,10 @@ struct RowClockFigures {
 bool row_follows_clock(const ListRow& row);
 RowClockFigures row_clock_figures(const ListRow& row, std::int64_t time_base_ms,
                                   std::int64_t now_ms);
+// The same, with the instant of the next reboot itself (Unix milliseconds;
+// none without one), which the sort by next reboot reads.
+RowClockFigures row_clock_figures(const ListRow& row, std::int64_t time_base_ms,
+                                  std::int64_t now_ms, std::optional<std::int64_t>& next_reboot_ms);
 
 // Whole seconds from `base_ms` to `t_ms`, rounded toward minus infinity;
 // 2147483647 when later than the range, unknown_instant_s when earlier.

@@ -10,64 +10,95 @@ namespace tarnik::app {
 
 namespace {
 
-template <class T>
-std::strong_ordering compare_present(const std::optional<T>& a, const std::optional<T>& b,
-                                     bool descending) {
-    if (a && b)
-        return descending ? *b <=> *a : *a <=> *b;
-    if (a)
-        return std::strong_ordering::less; // rows without a value go last either way
-    if (b)
-        return std::strong_ordering::greater;
-    return std::strong_ordering::equal;
-}
-
 std::optional<std::string> map_name_of(const ServerRow& r) {
     if (!r.map)
         return std::nullopt;
     return map_display_name(*r.map);
 }
 
-std::strong_ordering by_sort(const ServerRow& a, const ServerRow& b, ServerSort sort, bool desc,
-                             std::int64_t now) {
-    switch (sort) {
-    case ServerSort::Custom:
-        return desc ? b.saved_order <=> a.saved_order : a.saved_order <=> b.saved_order;
-    case ServerSort::Name:
-        return desc ? b.name_lower <=> a.name_lower : a.name_lower <=> b.name_lower;
-    case ServerSort::Players:
-        return compare_present(a.players, b.players, desc);
-    case ServerSort::Ping:
-        return compare_present(a.ping_ms, b.ping_ms, desc);
-    case ServerSort::LastPlayed:
-        return compare_present(a.last_played_at_ms, b.last_played_at_ms, desc);
-    case ServerSort::HoursPlayed: {
-        auto hours = [](const ServerRow& r) {
-            return r.play_seconds > 0 ? std::optional(r.play_seconds) : std::nullopt;
-        };
-        return compare_present(hours(a), hours(b), desc);
-    }
-    case ServerSort::Map:
-        return compare_present(map_name_of(a), map_name_of(b), desc);
-    case ServerSort::NextReboot:
-        return compare_present(next_reboot_at(a.reboot, now), next_reboot_at(b.reboot, now), desc);
-    }
-    return std::strong_ordering::equal;
+template <class T>
+void set_figure(ServerSortKey& key, const std::optional<T>& figure) {
+    key.present = figure.has_value();
+    if (figure)
+        key.number = static_cast<std::int64_t>(*figure);
+}
+
+std::strong_ordering by_sort(const ServerSortKey& a, const ServerSortKey& b, ServerSort sort,
+                             bool desc) {
+    // Rows without a value go last either way.
+    if (!a.present || !b.present)
+        return b.present <=> a.present;
+    const bool by_text = sort == ServerSort::Name || sort == ServerSort::Map;
+    if (by_text)
+        return desc ? b.text <=> a.text : a.text <=> b.text;
+    return desc ? b.number <=> a.number : a.number <=> b.number;
 }
 
 constexpr std::int64_t fourteen_days_ms = 1'209'600'000;
 
 } // namespace
 
-std::strong_ordering compare_server_rows(const ServerRow& a, const ServerRow& b, ServerSort sort,
-                                         bool descending, std::int64_t now_ms) {
-    if (auto c = by_sort(a, b, sort, descending, now_ms); c != 0)
+ServerSortKey server_sort_key(const ServerRow& r, ServerSort sort,
+                              const std::optional<std::string>& map_name,
+                              std::optional<std::int64_t> next_reboot_ms) {
+    ServerSortKey key;
+    key.saved_order = r.saved_order;
+    key.id = r.id;
+    switch (sort) {
+    case ServerSort::Custom:
+        key.present = true;
+        key.number = r.saved_order;
+        break;
+    case ServerSort::Name:
+        key.present = true;
+        key.text = r.name_lower;
+        break;
+    case ServerSort::Players:
+        set_figure(key, r.players);
+        break;
+    case ServerSort::Ping:
+        set_figure(key, r.ping_ms);
+        break;
+    case ServerSort::LastPlayed:
+        set_figure(key, r.last_played_at_ms);
+        break;
+    case ServerSort::HoursPlayed:
+        key.present = r.play_seconds > 0;
+        key.number = r.play_seconds;
+        break;
+    case ServerSort::Map:
+        key.present = map_name.has_value();
+        if (map_name)
+            key.text = *map_name;
+        break;
+    case ServerSort::NextReboot:
+        set_figure(key, next_reboot_ms);
+        break;
+    }
+    return key;
+}
+
+std::strong_ordering compare_sort_keys(const ServerSortKey& a, const ServerSortKey& b,
+                                       ServerSort sort, bool descending) {
+    if (auto c = by_sort(a, b, sort, descending); c != 0)
         return c;
     // Rows the sort finds equal keep the user's own order, whatever the
     // direction.
     if (auto c = a.saved_order <=> b.saved_order; c != 0)
         return c;
     return a.id <=> b.id;
+}
+
+std::strong_ordering compare_server_rows(const ServerRow& a, const ServerRow& b, ServerSort sort,
+                                         bool descending, std::int64_t now_ms) {
+    const bool by_map = sort == ServerSort::Map;
+    const auto map_a = by_map ? map_name_of(a) : std::nullopt;
+    const auto map_b = by_map ? map_name_of(b) : std::nullopt;
+    const bool by_reboot = sort == ServerSort::NextReboot;
+    const auto reboot_a = by_reboot ? next_reboot_at(a.reboot, now_ms) : std::nullopt;
+    const auto reboot_b = by_reboot ? next_reboot_at(b.reboot, now_ms) : std::nullopt;
+    return compare_sort_keys(server_sort_key(a, sort, map_a, reboot_a),
+                             server_sort_key(b, sort, map_b, reboot_b), sort, descending);
 }
 
 std::string row_search_text(const ServerRow& r) {
@@ -87,7 +118,22 @@ std::string row_search_text(const ServerRow& r) {
     return t;
 }
 
+ServerRowTexts server_row_texts(const ServerRow& r) {
+    return {map_name_of(r), row_search_text(r)};
+}
+
 bool server_row_visible(const ServerRow& r, const ServerViewChoices& v,
+                        const std::vector<std::string>& terms, std::int64_t now) {
+    // Only the texts the choices read.
+    ServerRowTexts texts;
+    if (v.map)
+        texts.map_name = map_name_of(r);
+    if (!terms.empty())
+        texts.search_text = row_search_text(r);
+    return server_row_visible(r, texts, v, terms, now);
+}
+
+bool server_row_visible(const ServerRow& r, const ServerRowTexts& texts, const ServerViewChoices& v,
                         const std::vector<std::string>& terms, std::int64_t now) {
     static constexpr ServerKind chip_kinds[] = {ServerKind::PvE, ServerKind::PvP,
                                                 ServerKind::PvPZones, ServerKind::WeekendPvP,
@@ -116,7 +162,7 @@ bool server_row_visible(const ServerRow& r, const ServerViewChoices& v,
         return false;
     if (v.group_id && r.group_id != v.group_id)
         return false;
-    if (v.map && (!r.map || map_display_name(*r.map) != *v.map))
+    if (v.map && (!r.map || texts.map_name != *v.map))
         return false;
     if (v.perspective == Perspective::FirstPerson && !r.first_person)
         return false;
@@ -126,9 +172,8 @@ bool server_row_visible(const ServerRow& r, const ServerViewChoices& v,
         return false;
     if (terms.empty())
         return true;
-    auto text = row_search_text(r);
     for (const auto& term : terms)
-        if (text.find(term) == std::string::npos)
+        if (texts.search_text.find(term) == std::string::npos)
             return false;
     return true;
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnik::app {
@@ -73,6 +74,31 @@ struct ServerViewChoices {
 std::strong_ordering compare_server_rows(const ServerRow& a, const ServerRow& b, ServerSort sort,
                                          bool descending, std::int64_t now_ms);
 
+// A row's place under one sort, worked out once for a sort of many rows:
+// compare_server_rows worked the sort's figure out of both rows in every
+// comparison (a map's display name, a reboot's time in local time), which
+// cost a sort of 5,000 rows tens of milliseconds. Two keys of the same sort
+// compare (compare_sort_keys) as their rows do.
+struct ServerSortKey {
+    // The sort's figure, or its text for the sorts by name and map; a row
+    // without one sorts last either way.
+    bool present = false;
+    std::int64_t number = 0;
+    std::string_view text;
+    std::int64_t saved_order = 0;
+    std::int64_t id = 0;
+};
+
+// `map_name` is the display name of the row's map (none without a map),
+// which the key points into: it must outlive the key, as must the row;
+// `next_reboot_ms` is next_reboot_at of the row's schedule at the sort's
+// time.
+ServerSortKey server_sort_key(const ServerRow& row, ServerSort sort,
+                              const std::optional<std::string>& map_name,
+                              std::optional<std::int64_t> next_reboot_ms);
+std::strong_ordering compare_sort_keys(const ServerSortKey& a, const ServerSortKey& b,
+                                       ServerSort sort, bool descending);
+
 // The search text of a row: name, address, game port, map folder, map
 // display name, group and note, each lower-cased and ended by a line feed,
 // then the row's prepared search text.
@@ -80,6 +106,20 @@ std::string row_search_text(const ServerRow& row);
 
 bool server_row_visible(const ServerRow& row, const ServerViewChoices& view,
                         const std::vector<std::string>& terms, std::int64_t now_ms);
+
+// The texts the filters read of a row beyond its fields: the display name
+// of its map (none without a map) and its search text (row_search_text).
+// A list filtered again and again keeps them with the row; made anew for
+// each filter, the search text's seven lower-casings were most of what a
+// search of 5,000 rows cost.
+struct ServerRowTexts {
+    std::optional<std::string> map_name;
+    std::string search_text;
+};
+ServerRowTexts server_row_texts(const ServerRow& row);
+bool server_row_visible(const ServerRow& row, const ServerRowTexts& texts,
+                        const ServerViewChoices& view, const std::vector<std::string>& terms,
+                        std::int64_t now_ms);
 
 // The index of the next row at or after `position` that passes the view
 // rules (one of the kinds whose chips are On, the wipe chip, the filters,

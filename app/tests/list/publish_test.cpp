@@ -107,6 +107,50 @@ TEST_F(ListTest, OnePublishHoldsTheViewSelectionMapsAndCounts) {
     EXPECT_EQ(last().shown_count, 0);
 }
 
+// The publish keeps each row's record from one build to the next: a ping
+// or an answer remakes its own row's, and any other change, a removal
+// included, is still found.
+TEST_F(ListTest, EachChangeOfARowReachesItsRecord) {
+    const auto a = save_server("Alpha", "192.0.2.1", 2302);
+    const auto b = save_server("Bravo", "192.0.2.2", 2302);
+    start();
+    ASSERT_EQ(shown_names(), (std::vector<std::string>{"Alpha", "Bravo"}));
+
+    dispatch(cmd::PingResults{{a2s::PingResult{b, 1, 48}}});
+    tick();
+    EXPECT_EQ(last().rows[1].ping, 48);
+    EXPECT_EQ(last().rows[0].ping, -1);
+
+    dispatch(cmd::QueryResults{answered(a, "namalsk", 7, wall_ms)});
+    tick();
+    EXPECT_EQ(last().rows[0].players, 7);
+    EXPECT_EQ(last().rows[0].map, "Namalsk");
+    EXPECT_EQ(last().map_names, (std::vector<std::string>{"Namalsk"}));
+
+    // An edit that no command marks as one row's.
+    state.rows[1].server.notes = "wipes on Fridays";
+    state.rows[1].server.name = "Aardvark";
+    state.rows_changed = true;
+    tick();
+    EXPECT_EQ(shown_names(), (std::vector<std::string>{"Aardvark", "Alpha"}));
+    EXPECT_EQ(last().rows[0].notes, "wipes on Fridays");
+
+    // The search finds the new name, not the old one.
+    dispatch(cmd::SetSearch{"bravo"});
+    tick();
+    EXPECT_TRUE(shown_names().empty());
+    dispatch(cmd::SetSearch{"aard"});
+    tick();
+    EXPECT_EQ(shown_names(), (std::vector<std::string>{"Aardvark"}));
+    dispatch(cmd::SetSearch{""});
+
+    ASSERT_TRUE(remove_row(state, a));
+    tick();
+    EXPECT_EQ(shown_names(), (std::vector<std::string>{"Aardvark"}));
+    EXPECT_EQ(last().rows[0].server_id, b);
+    EXPECT_TRUE(last().map_names.empty()) << "the map went with the only row that showed it";
+}
+
 TEST_F(ListTest, StartUpFailureReachesTheWindowAsItsText) {
     dispatch(cmd::StartupFailed{"The saved servers couldn't be read: disk I/O error"});
     tick();

@@ -3,7 +3,6 @@
 #include "rt/src/own_strand.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/semaphore.hpp"
-#include "rt/src/spread.hpp"
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/cancellation_signal.hpp>
@@ -18,12 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -261,72 +257,6 @@ asio::awaitable<int> waiting_body(Receiver<int>& rx, std::atomic<int>* aborted) 
 
 // The body's value, its exception or its end come back to the caller, and
 // a caller that loses a race cancels the body where it waits.
-TEST(SpreadOverPool, CallsEveryIndexOnceOnAtMostItsWidthOfThreads) {
-    struct Case {
-        std::size_t count;
-        std::size_t width;
-    };
-    for (const Case c : {Case{0, 4}, Case{1, 4}, Case{3, 8}, Case{200, 4}, Case{50, 0}}) {
-        std::vector<std::atomic<int>> calls(c.count);
-        std::mutex mutex;
-        std::condition_variable joined;
-        std::set<std::thread::id> threads;
-        const std::function<void(std::size_t)> each = [&](std::size_t i) {
-            std::unique_lock lock(mutex);
-            threads.insert(std::this_thread::get_id());
-            joined.notify_all();
-            // The first call waits for a second thread: a spread that
-            // left its helpers idle would run every call here.
-            if (i == 0 && c.count > 1 && c.width > 1)
-                joined.wait_for(lock, std::chrono::seconds(30), [&] { return threads.size() > 1; });
-            lock.unlock();
-            ++calls[i];
-        };
-        spread_over_pool(c.count, c.width, each);
-        // Read only after the return: a call still running would be seen.
-        for (std::size_t i = 0; i < c.count; ++i)
-            EXPECT_EQ(calls[i].load(), 1) << c.count << " over " << c.width << ", index " << i;
-        EXPECT_LE(threads.size(), std::max<std::size_t>(c.width, 1)) << c.count;
-        if (c.count > 1 && c.width > 1)
-            EXPECT_GT(threads.size(), 1u) << c.count << " over " << c.width;
-    }
-
-    // A failed call fails the spread once the others have ended.
-    std::atomic<int> ended{0};
-    const std::function<void(std::size_t)> failing = [&](std::size_t i) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-        if (i == 3)
-            throw std::runtime_error("index 3");
-        ++ended;
-    };
-    EXPECT_THROW(spread_over_pool(40, 4, failing), std::runtime_error);
-    EXPECT_EQ(ended.load(), 39);
-}
-
-TEST(SpreadOverPool, EndsOnTheCallersThreadWhenThePoolHasNoThreadFree) {
-    // More jobs than the pool has threads, each waiting until the spread
-    // has ended: the spread's helpers queue behind them.
-    constexpr int jobs = 64;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> finished{0};
-    for (int k = 0; k < jobs; ++k)
-        asio::post(blocking_pool(), [released, &finished] {
-            released.wait();
-            ++finished;
-        });
-    std::vector<std::thread::id> ran(20);
-    const std::function<void(std::size_t)> each = [&](std::size_t i) {
-        ran[i] = std::this_thread::get_id();
-    };
-    spread_over_pool(ran.size(), 4, each);
-    release.set_value();
-    for (const auto id : ran)
-        EXPECT_EQ(id, std::this_thread::get_id());
-    while (finished.load() != jobs)
-        std::this_thread::yield();
-}
-
 TEST(OwnStrand, GivesTheBodysEndAndPassesTheCallersCancelOn) {
     asio::io_context io;
     std::vector<std::string> seen;

@@ -11,7 +11,6 @@
 #include "rt/src/last_error.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
-#include "rt/src/spread.hpp"
 #include "rt/src/text.hpp"
 #include "rt/src/unique_fd.hpp"
 
@@ -48,10 +47,6 @@ bool old_enough(const timespec& mtime, std::int64_t max_age_s, const timespec& n
     }
     return secs > max_age_s || (secs == max_age_s && nanos >= 0);
 }
-
-// The threads that measure leftover folders at once: each folder is read
-// on its own, and a few cores read a hundred of them sooner than one.
-constexpr std::size_t measuring_threads = 4;
 
 timespec wall_now() {
     timespec t{};
@@ -170,22 +165,16 @@ std::vector<FreeablePath> measured_leftovers(const std::vector<fs::path>& librar
                 {std::move(item.folder), 0, item.workshop_id, std::move(item.content)});
     // Each folder is measured from its content folder, opened once: the
     // whole path of every folder isn't looked up again.
-    std::vector<rt::UniqueFd> contents;
-    std::vector<int> parent(leftovers.size(), -1);
+    rt::UniqueFd parent;
     for (std::size_t i = 0; i < leftovers.size(); ++i) {
-        if (i == 0 || leftovers[i].content != leftovers[i - 1].content)
-            contents.emplace_back(
-                ::open(leftovers[i].content.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        parent[i] = contents.back().get();
-    }
-    const std::function<void(std::size_t)> measure = [&](std::size_t i) {
         auto& l = leftovers[i];
-        if (parent[i] < 0)
-            return;
-        const auto size = mods::disk_size_at(parent[i], l.path.filename().c_str(), l.path);
+        if (i == 0 || l.content != leftovers[i - 1].content)
+            parent = rt::UniqueFd(::open(l.content.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (parent.get() < 0)
+            continue;
+        const auto size = mods::disk_size_at(parent.get(), l.path.filename().c_str(), l.path);
         l.size = size ? *size : 0;
-    };
-    rt::spread_over_pool(leftovers.size(), measuring_threads, measure);
+    }
     return leftovers;
 }
 

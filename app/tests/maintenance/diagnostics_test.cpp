@@ -170,8 +170,8 @@ TEST(Storage, LeftoversAreUnlistedWorkshopFoldersWithTheBytesOfTheirFiles) {
     write(p / "a/steamapps/workshop/appworkshop_221100.acf",
           R"("AppWorkshop" { "WorkshopItemsInstalled" { "111" { "size" "4" } } })");
     write(content("a") / "111/listed.pbo", "1234");
-    // Enough folders in two libraries that several threads measure them,
-    // each of its own size.
+    // Folders in two libraries, each of its own size, measured from the
+    // content folder of each in turn.
     std::map<std::uint64_t, std::uint64_t> expected;
     for (int i = 0; i < 60; ++i) {
         const auto id = static_cast<std::uint64_t>(1000 + i);

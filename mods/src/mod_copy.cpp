@@ -224,7 +224,8 @@ FsResult<Unit> remove_mod_folder(const fs::path& parent, std::uint64_t workshop_
 namespace {
 
 // The bytes of the regular files below the open folder `dir` (which it
-// closes), one fstatat per entry and never through a link.
+// closes), never through a link: one fstatat per entry the listing doesn't
+// already say is a folder or something other than a file.
 FsResult<std::uint64_t> folder_size(int dir, const fs::path& where) {
     DIR* d = ::fdopendir(dir);
     if (!d) {
@@ -245,12 +246,18 @@ FsResult<std::uint64_t> folder_size(int dir, const fs::path& where) {
         const std::string_view name(e->d_name);
         if (name == "." || name == "..")
             continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return fail(where / name, last_error());
-        if (S_ISREG(st.st_mode)) {
-            total += static_cast<std::uint64_t>(st.st_size);
-        } else if (S_ISDIR(st.st_mode)) {
+        bool folder = e->d_type == DT_DIR;
+        if (!folder) {
+            if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN)
+                continue; // a link, or anything else, counts 0
+            struct stat st {};
+            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return fail(where / name, last_error());
+            if (S_ISREG(st.st_mode))
+                total += static_cast<std::uint64_t>(st.st_size);
+            folder = S_ISDIR(st.st_mode);
+        }
+        if (folder) {
             const int sub =
                 ::openat(::dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub < 0)
@@ -266,14 +273,18 @@ FsResult<std::uint64_t> folder_size(int dir, const fs::path& where) {
 } // namespace
 
 FsResult<std::uint64_t> disk_size(const fs::path& path) {
+    return disk_size_at(AT_FDCWD, path.c_str(), path);
+}
+
+FsResult<std::uint64_t> disk_size_at(int parent, const char* name, const fs::path& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
+    if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return fail(path, last_error());
     if (S_ISREG(st.st_mode))
         return static_cast<std::uint64_t>(st.st_size);
     if (!S_ISDIR(st.st_mode))
         return std::uint64_t(0); // a link, or anything else, counts 0
-    const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int dir = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0)
         return fail(path, last_error());
     return folder_size(dir, path);

@@ -64,6 +64,11 @@ FsResult<Unit> remove_mod_folder(const std::filesystem::path& parent, std::uint6
 // The bytes of a file or a folder tree: regular files' lengths, nothing for
 // links (never followed). The first error fails it.
 FsResult<std::uint64_t> disk_size(const std::filesystem::path& path);
+// The same for the entry `name` of the open folder `parent` (AT_FDCWD for
+// the working folder), which stays open, named `path` in an error: one who
+// measures many entries of one folder looks up only the last part of each.
+FsResult<std::uint64_t> disk_size_at(int parent, const char* name,
+                                     const std::filesystem::path& path);
 
 // <root>/<id in decimal>/<hash as eight upper-case hexadecimal digits>
 std::filesystem::path backup_folder_path(const std::filesystem::path& root,

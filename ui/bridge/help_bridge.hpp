@@ -179,6 +179,24 @@ public:
         if (actions_)
             actions_->open_topic(index);
     }
+    // With `on`, while no search has matches, the matches are `count` blank
+    // rows, for which the matches' list makes its cards before the first
+    // search (and keeps them for it, hidden, as it keeps the cards of any
+    // search's matches that went); without, they go again. A search's
+    // matches replace them.
+    Q_INVOKABLE void hold_blank_matches(bool on, int count) {
+        if (on && matches_->records().empty()) {
+            // Placed at -1, so that no blank card is named as a match's.
+            HelpMatchRecord blank;
+            blank.index = -1;
+            matches_->replace(
+                std::vector<HelpMatchRecord>(static_cast<std::size_t>(std::max(count, 0)), blank));
+            blank_matches_ = true;
+        } else if (!on && blank_matches_) {
+            matches_->replace({});
+            blank_matches_ = false;
+        }
+    }
     // The labels of a block's links, in the text's order.
     Q_INVOKABLE QStringList block_links(int block) const {
         QStringList out;
@@ -209,6 +227,7 @@ private:
     HelpTopicModel* topics_;
     HelpMatchModel* matches_;
     HelpBlockModel* blocks_;
+    bool blank_matches_ = false;
     std::shared_ptr<HelpActions> actions_;
 };
 

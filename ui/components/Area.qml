@@ -75,6 +75,10 @@ Rectangle {
         selectionColor: WindowTheme.highlight
         selectedTextColor: ThemeColours.text
 
+        // Each keystroke lays its paragraph out again; its glyphs are kept
+        // for the cursor and the drawing rather than shaped twice more.
+        Component.onCompleted: TextLayouts.keep_shaped(input.textDocument)
+
         Accessible.role: Accessible.EditableText
         Accessible.editable: true
         Accessible.readOnly: false

@@ -41,6 +41,16 @@ Item {
         font.weight: Font.DemiBold
     }
 
+    // Makes a page of cards for blank matches and keeps them for the first
+    // search, which binds them to its matches as any later search does: the
+    // first cards made, each made anew, took half that keystroke's frame.
+    function make_cards() {
+        HelpBridge.hold_blank_matches(true, 32);
+        list.forceLayout();
+        HelpBridge.hold_blank_matches(false, 0);
+        list.forceLayout();
+    }
+
     ListView {
         id: list
         objectName: "help_matches_view"

@@ -148,6 +148,7 @@ Item {
         }
     }
     BoundLoader {
+        id: matches_body
         objectName: "help_matches"
         keep: true
         y: 44
@@ -159,7 +160,8 @@ Item {
     // The matches' body (its list, scroll bar and count line) is made once
     // the page has drawn itself and put away until a search finds
     // something: made by the first keystroke, it doubled that keystroke's
-    // frame. It is made between two frames, with no card in it.
+    // frame. It is made between two frames, and makes a page of blank
+    // cards that it keeps for the first search.
     property bool making_matches: false
     property bool matches_made: false
     Connections {
@@ -170,6 +172,7 @@ Item {
             if (HelpBridge.mode === HelpMode.Matches)
                 return;
             root.making_matches = true;
+            (matches_body.item as HelpMatches)?.make_cards();
             root.making_matches = false;
         }
     }

@@ -539,9 +539,12 @@ FocusScope {
                 color: ThemeColours.text_secondary
             }
             Text {
+                id: reads_text
                 objectName: "overlay_reads_text"
                 width: parent.width
-                text: OverlayBridge.selected_preview
+                // Laid out only as far as it can show, at every keystroke.
+                text: TextLayouts.within(OverlayBridge.selected_preview, reads_text.font,
+                                         reads_text.width)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 2

@@ -55,11 +55,14 @@ Rectangle {
             model: root.lines.length
 
             Text {
+                id: line
                 required property int index
 
                 objectName: "preview_box_line"
                 width: Math.min(implicitWidth, root.line_room)
-                text: root.lines[index] ?? ""
+                // Only as much of a long line as can show is laid out: it is
+                // laid out again at every keystroke into the overlay's text.
+                text: TextLayouts.within(root.lines[index] ?? "", line.font, root.line_room)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: "Inter"

@@ -270,7 +270,12 @@ TEST_F(HelpPage, MatchesAndNoMatchShowTheSearchAsPlainText) {
     const QRectF count = scene_rect(in_screen("match_count"));
     EXPECT_NEAR(count.top() - view.top(), 16, 0.5);
     EXPECT_NEAR(scene_rect(in_screen("match_row_0")).top() - count.bottom(), 8, 0.5);
-    EXPECT_EQ(text_of("match_title"), "· Servers");
+    // A card's parts, in the card: the list keeps cards it no longer shows.
+    QQuickItem* first_card = in_screen("match_row_0");
+    ASSERT_TRUE(first_card);
+    QQuickItem* title = find_quietly(first_card, "match_title");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("· Servers"));
     h->post_matching_topics(1);
     settle_frame(w);
     EXPECT_EQ(text_of("match_count"), "1 topic mentions “ <b>steam</b> ”");

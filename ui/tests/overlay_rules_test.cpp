@@ -1,11 +1,18 @@
 // The overlay editor's rules as tables of cases: the numbers a slider, an
 // offset box and a drag send, where a preview box stands, the colour of a
 // "#RRGGBB" text, the presets a pick sends, the footer, the lists a click
-// opens, the keys, and the byte offsets of the text inputs.
+// opens, the keys, the byte offsets of the text inputs, and how much of a
+// long preview line the window lays out.
 
+#include "ui/components/text_layouts.hpp"
 #include "ui/components/text_offsets.hpp"
 #include "ui/overlay/overlay_rules.hpp"
 
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -268,6 +275,69 @@ TEST(TextOffsets, AByteOffsetMovesForwardToTheNextCharacter) {
     for (const auto& c : cases)
         EXPECT_EQ(text_index_at_byte(QString::fromUtf8(c.text), c.offset), c.index)
             << c.text << " " << c.offset;
+}
+
+TEST(TextLayouts, ALongLineIsCutWhereItIsStillWiderThanItsRoom) {
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(13);
+    const QFontMetricsF metrics(font);
+    const double room = 120;
+    const QString long_line = QStringLiteral("Chernarus 1PP · 41 of 60 · ").repeated(20);
+
+    // Short texts, and any text without room, stay whole.
+    for (const QString& whole : {QStringLiteral("12:00 day"), QString(), long_line.left(20)})
+        EXPECT_EQ(text_within(whole, font, room), whole) << whole.toStdString();
+    EXPECT_EQ(text_within(long_line, font, 0), long_line);
+    EXPECT_EQ(text_within(long_line, font, -5), long_line);
+
+    // A long line keeps its start and is still wider than the room, so an
+    // item elides it as it would the whole line; and far shorter.
+    const QString cut = text_within(long_line, font, room);
+    EXPECT_TRUE(long_line.startsWith(cut));
+    EXPECT_GT(metrics.horizontalAdvance(cut), room);
+    EXPECT_LT(cut.size(), long_line.size() / 2);
+
+    // Each line on its own: short ones stay, every line stays.
+    const QString lines =
+        QStringLiteral("reboot in 2 h\n") + long_line + QStringLiteral("\n35 ms\n");
+    const QString cut_lines = text_within(lines, font, room);
+    const QStringList parts = cut_lines.split(QLatin1Char('\n'));
+    ASSERT_EQ(parts.size(), 4);
+    EXPECT_EQ(parts[0], QStringLiteral("reboot in 2 h"));
+    EXPECT_EQ(parts[1], cut);
+    EXPECT_EQ(parts[2], QStringLiteral("35 ms"));
+    EXPECT_EQ(parts[3], QString());
+
+    // Never inside a character: a letter keeps its accent, an emoji both
+    // halves.
+    const QString accents = QStringLiteral("e\u0301").repeated(400);
+    const QString accents_cut = text_within(accents, font, room);
+    ASSERT_LT(accents_cut.size(), accents.size());
+    EXPECT_EQ(accents_cut.back(), QChar(0x0301));
+    const QString emoji = QStringLiteral("\U0001F600").repeated(400);
+    const QString emoji_cut = text_within(emoji, font, room);
+    ASSERT_LT(emoji_cut.size(), emoji.size());
+    EXPECT_TRUE(emoji_cut.back().isLowSurrogate());
+
+    // Marks take no room: a line of them is never cut for its length.
+    const QString marks = QStringLiteral("a") + QString(600, QChar(0x0301)) + QStringLiteral("b");
+    EXPECT_EQ(text_within(marks, font, room), marks);
+}
+
+TEST(TextLayouts, ADocumentKeepsEachParagraphsGlyphsOnceLaidOut) {
+    QTextDocument document(QStringLiteral("first\nsecond"));
+    keep_shaped_glyphs(&document);
+    keep_shaped_glyphs(&document); // once is enough; again changes nothing
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        EXPECT_TRUE(b.layout()->cacheEnabled()) << b.text().toStdString();
+    // Paragraphs typed later keep theirs too.
+    QTextCursor at_end(&document);
+    at_end.movePosition(QTextCursor::End);
+    at_end.insertText(QStringLiteral("\nthird\nfourth"));
+    int blocks = 0;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next(), ++blocks)
+        EXPECT_TRUE(b.layout()->cacheEnabled()) << b.text().toStdString();
+    EXPECT_EQ(blocks, 4);
 }
 
 } // namespace

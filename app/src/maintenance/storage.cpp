@@ -8,12 +8,18 @@
 #include "mods/src/remove.hpp"
 #include "mods/src/steam_files.hpp"
 #include "rt/src/folder_deletion.hpp"
+#include "rt/src/last_error.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "rt/src/text.hpp"
+#include "rt/src/unique_fd.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace tarnik::app {
@@ -48,6 +54,32 @@ timespec wall_now() {
     return t;
 }
 
+// A listing of an open folder, closed with it.
+using Listing = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+Listing listing_of(int fd) {
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!d && fd >= 0)
+        ::close(fd);
+    return Listing(d, &::closedir);
+}
+
+// What an entry of a listing is, never through a link: the listing's own
+// word where the file system gives it, else one fstatat, which also fills
+// `st` (left empty otherwise).
+enum class EntryKind { Folder, File, Other };
+EntryKind entry_kind(DIR* d, const dirent& e, struct stat& st) {
+    if (e.d_type == DT_DIR)
+        return EntryKind::Folder;
+    if (e.d_type != DT_REG && e.d_type != DT_UNKNOWN)
+        return EntryKind::Other;
+    if (::fstatat(::dirfd(d), e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return EntryKind::Other;
+    return S_ISDIR(st.st_mode)   ? EntryKind::Folder
+           : S_ISREG(st.st_mode) ? EntryKind::File
+                                 : EntryKind::Other;
+}
+
 Result<std::vector<WorkshopItem>, std::string> scan_one(const fs::path& library) {
     std::vector<WorkshopItem> out;
     const auto paths = mods::workshop_paths(library);
@@ -61,27 +93,89 @@ Result<std::vector<WorkshopItem>, std::string> scan_one(const fs::path& library)
             return err(read.error().display());
         manifest = std::move(*read);
     }
-    std::error_code ec;
-    fs::directory_iterator it(paths.content, ec);
-    if (ec) {
+    const auto failed = [&](std::error_code ec) {
+        return err(utf8_lossy(paths.content.native()) + ": " + ec.message());
+    };
+    const Listing content =
+        listing_of(::open(paths.content.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!content) {
+        const auto ec = rt::last_error();
         if (ec == std::errc::no_such_file_or_directory)
             return out;
-        return err(utf8_lossy(paths.content.native()) + ": " + ec.message());
+        return failed(ec);
     }
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            return err(utf8_lossy(paths.content.native()) + ": " + ec.message());
-        std::error_code type_ec;
-        const auto status = it->symlink_status(type_ec);
-        if (type_ec || !fs::is_directory(status))
-            continue; // a link is never a Workshop folder of ours to measure or free
-        const auto name = it->path().filename().native();
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(content.get());
+        if (!e) {
+            if (errno != 0)
+                return failed(rt::last_error());
+            return out;
+        }
+        // The name first: it costs no system call, and most entries that
+        // fail are named wrongly, not of the wrong kind.
+        const std::string_view name(e->d_name);
         const auto id = mods::parse_plus_u64(name);
         if (!id || std::to_string(*id) != name)
             continue;
-        out.push_back({*id, it->path(), paths.content, manifest.contains(*id)});
+        struct stat st {};
+        if (entry_kind(content.get(), *e, st) != EntryKind::Folder)
+            continue; // a link is never a Workshop folder of ours to measure or free
+        out.push_back({*id, paths.content / name, paths.content, manifest.contains(*id)});
     }
-    return out;
+}
+
+// Appends the regular files of the open folder `d`, named `where`, that are
+// old enough, in listing order; with `folders`, the names of its
+// subfolders (never links) go there.
+void old_files_of(DIR* d, const fs::path& where, std::int64_t max_age_s, const timespec& now,
+                  std::vector<std::string>* folders, std::vector<FreeablePath>& out) {
+    for (;;) {
+        const dirent* e = ::readdir(d);
+        if (!e)
+            return;
+        const std::string_view name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        const EntryKind kind = entry_kind(d, *e, st);
+        if (kind == EntryKind::Folder) {
+            if (folders)
+                folders->emplace_back(name);
+            continue;
+        }
+        if (kind != EntryKind::File || !old_enough(st.st_mtim, max_age_s, now))
+            continue;
+        out.push_back({where / name, static_cast<std::uint64_t>(st.st_size), 0, {}});
+    }
+}
+
+// The Workshop folders of `libraries` that Steam doesn't list and nothing
+// needs, each measured; none when a library can't be read. Blocking.
+std::vector<FreeablePath> measured_leftovers(const std::vector<fs::path>& libraries,
+                                             const std::vector<std::uint64_t>& needed) {
+    auto scanned = scan_workshop_items(libraries);
+    if (!scanned)
+        return {};
+    const std::set<std::uint64_t> keep(needed.begin(), needed.end());
+    std::vector<FreeablePath> leftovers;
+    for (auto& item : *scanned)
+        if (!item.listed && !keep.contains(item.workshop_id))
+            leftovers.push_back(
+                {std::move(item.folder), 0, item.workshop_id, std::move(item.content)});
+    // Each folder is measured from its content folder, opened once: the
+    // whole path of every folder isn't looked up again.
+    rt::UniqueFd parent;
+    for (std::size_t i = 0; i < leftovers.size(); ++i) {
+        auto& l = leftovers[i];
+        if (i == 0 || l.content != leftovers[i - 1].content)
+            parent = rt::UniqueFd(::open(l.content.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (parent.get() < 0)
+            continue;
+        const auto size = mods::disk_size_at(parent.get(), l.path.filename().c_str(), l.path);
+        l.size = size ? *size : 0;
+    }
+    return leftovers;
 }
 
 // A file of one of the two roots, named below it; none outside them.
@@ -114,33 +208,16 @@ scan_workshop_items(const std::vector<fs::path>& libraries) {
 std::vector<FreeablePath> list_old_files(const fs::path& folder, std::int64_t max_age_s,
                                          timespec now) {
     std::vector<FreeablePath> out;
-    std::vector<std::pair<fs::path, bool>> stack{{folder, true}};
-    while (!stack.empty()) {
-        auto [dir, descend] = stack.back();
-        stack.pop_back();
-        std::error_code ec;
-        fs::directory_iterator it(dir, ec);
-        if (ec)
-            continue;
-        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-            std::error_code type_ec;
-            const auto status = it->symlink_status(type_ec);
-            if (type_ec)
-                continue;
-            if (fs::is_directory(status)) {
-                if (descend)
-                    stack.emplace_back(it->path(), false);
-                continue;
-            }
-            if (!fs::is_regular_file(status))
-                continue;
-            struct stat st {};
-            if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-                continue;
-            if (!old_enough(st.st_mtim, max_age_s, now))
-                continue;
-            out.push_back({it->path(), static_cast<std::uint64_t>(st.st_size), 0, {}});
-        }
+    const Listing root = listing_of(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root)
+        return out;
+    std::vector<std::string> folders;
+    old_files_of(root.get(), folder, max_age_s, now, &folders, out);
+    for (auto name = folders.rbegin(); name != folders.rend(); ++name) {
+        const Listing sub = listing_of(::openat(::dirfd(root.get()), name->c_str(),
+                                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sub)
+            old_files_of(sub.get(), folder / *name, max_age_s, now, nullptr, out);
     }
     return out;
 }
@@ -184,27 +261,13 @@ asio::awaitable<StorageFindings> measure_storage(MeasureInput in,
     // Place 2: Workshop folders Steam doesn't list and nothing needs.
     auto needed = co_await needed_workshop_ids(in.db);
     if (needed) {
-        auto libraries = in.libraries;
-        auto scan = [libraries] { return scan_workshop_items(libraries); };
-        auto scanned = co_await rt::spawn_blocking(std::move(scan));
-        if (scanned && *scanned) {
-            const std::set<std::uint64_t> keep(needed->begin(), needed->end());
-            std::vector<FreeablePath> leftovers;
-            for (auto& item : **scanned)
-                if (!item.listed && !keep.contains(item.workshop_id))
-                    leftovers.push_back({item.folder, 0, item.workshop_id, item.content});
-            // One job for every folder: a round trip to the blocking pool
-            // per folder costs more than measuring it.
-            auto measure = [leftovers = std::move(leftovers)]() mutable {
-                for (auto& l : leftovers) {
-                    auto size = mods::disk_size(l.path);
-                    l.size = size ? *size : 0;
-                }
-                return std::move(leftovers);
-            };
-            if (auto measured = co_await rt::spawn_blocking(std::move(measure)))
-                f.leftover_folders = std::move(*measured);
-        }
+        // One job for every folder: a round trip to the blocking pool per
+        // folder costs more than measuring it.
+        auto work = [libraries = in.libraries, ids = std::move(*needed)] {
+            return measured_leftovers(libraries, ids);
+        };
+        if (auto measured = co_await rt::spawn_blocking(std::move(work)))
+            f.leftover_folders = std::move(*measured);
     }
     progress(3);
     // Places 3 and 4: old logs, then old staging files.

@@ -1,6 +1,6 @@
 // DayZ's crash reports, the support file's cleaning and archive, the old
-// files a measurement lists, and the version rule and feed reading of the
-// updates.
+// files and leftover Workshop folders a measurement lists, and the version
+// rule and feed reading of the updates.
 
 #include "app/src/crashreport/crash_report.hpp"
 #include "app/src/maintenance/storage.hpp"
@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <sys/stat.h>
 
 namespace tarnik::app {
@@ -150,6 +151,7 @@ TEST(Storage, OldFilesAreTheRootsAndItsFoldersOnly) {
     write(p / "sub/deeper/c.log", "1");
     set_mtime(p / "sub/deeper/c.log", 1);
     fs::create_symlink(p / "a.log", p / "link.log");
+    fs::create_directory_symlink(p / "sub", p / "linked");
     write(p / "future.log", "1");
     set_mtime(p / "future.log", now + 100);
     const auto files = list_old_files(p, old_file_seconds, timespec{now, 0});
@@ -157,6 +159,53 @@ TEST(Storage, OldFilesAreTheRootsAndItsFoldersOnly) {
     EXPECT_EQ(files[0].path, p / "a.log");
     EXPECT_EQ(files[0].size, 5u);
     EXPECT_EQ(files[1].path, p / "sub/b.log");
+}
+
+TEST(Storage, LeftoversAreUnlistedWorkshopFoldersWithTheBytesOfTheirFiles) {
+    db::test::TempDir t;
+    const auto p = t.path();
+    const auto content = [&](const char* library) {
+        return p / library / "steamapps/workshop/content/221100";
+    };
+    write(p / "a/steamapps/workshop/appworkshop_221100.acf",
+          R"("AppWorkshop" { "WorkshopItemsInstalled" { "111" { "size" "4" } } })");
+    write(content("a") / "111/listed.pbo", "1234");
+    // Folders in two libraries, each of its own size, measured from the
+    // content folder of each in turn.
+    std::map<std::uint64_t, std::uint64_t> expected;
+    for (int i = 0; i < 60; ++i) {
+        const auto id = static_cast<std::uint64_t>(1000 + i);
+        const auto folder = content(i % 2 ? "a" : "b") / std::to_string(id);
+        write(folder / "addons/mod.pbo", std::string(static_cast<std::size_t>(i) + 1, 'x'));
+        write(folder / "meta.cpp", "ab");
+        expected[id] = static_cast<std::uint64_t>(i) + 3;
+    }
+    // Files deep down count; links, to files or folders, and a FIFO don't.
+    write(content("a") / "222/addons/deep/deeper/mod.pbo", "12345");
+    fs::create_symlink(content("a") / "111/listed.pbo", content("a") / "222/link.pbo");
+    fs::create_directory_symlink(content("a") / "111", content("a") / "222/linked");
+    ASSERT_EQ(::mkfifo((content("a") / "222/pipe").c_str(), 0600), 0);
+    expected[222] = 5;
+    // No Workshop folders: a link to one, a file, and names that aren't an
+    // id as Steam writes it.
+    fs::create_directory_symlink(content("a") / "222", content("a") / "333");
+    write(content("a") / "444", "file");
+    write(content("a") / "0555/mod.pbo", "x");
+    write(content("a") / "+666/mod.pbo", "x");
+    write(content("a") / "notes/mod.pbo", "x");
+
+    auto store = db::test::open_service(p / "client.db");
+    MeasureInput in{store, {p / "a", p / "b", p / "no library"}, p / "logs", p / "takeover", {}};
+    const auto found = db::test::run(measure_storage(std::move(in), [](std::int32_t) {}));
+    std::map<std::uint64_t, std::uint64_t> sizes;
+    bool in_b = false;
+    for (const auto& f : found.leftover_folders) {
+        EXPECT_EQ(f.path, f.content / std::to_string(f.workshop_id));
+        in_b = in_b || f.content == content("b");
+        EXPECT_EQ(f.content, content(in_b ? "b" : "a")) << "in library order";
+        sizes[f.workshop_id] = f.size;
+    }
+    EXPECT_EQ(sizes, expected);
 }
 
 TEST(UpdateFeed, VersionRule) {

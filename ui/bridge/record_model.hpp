@@ -180,7 +180,7 @@ public:
         } else {
             // Matched by key where the new keys are all different too, else
             // by position.
-            const std::vector<std::pair<std::int64_t, int>> places = places_by_key(next);
+            const KeyPlaces places = places_by_key(next);
             if (places.empty() && !next.empty()) {
                 replace_by_position(next);
                 rows_keys_unique_ = false;
@@ -256,31 +256,71 @@ private:
             });
     }
 
-    // Each row's key with its place, sorted by key; empty when a key
-    // repeats. A sorted list rather than a hash map: a sort of 5,000 rows
-    // looks up every key, and a node per key cost the window's thread more
-    // than the lookups.
-    static std::vector<std::pair<std::int64_t, int>> places_by_key(const std::vector<R>& records) {
-        std::vector<std::pair<std::int64_t, int>> places;
-        places.reserve(records.size());
-        for (int i = 0; i < static_cast<int>(records.size()); ++i)
-            places.emplace_back(key_of(records[static_cast<std::size_t>(i)]), i);
-        std::sort(places.begin(), places.end());
-        const auto repeat =
-            std::adjacent_find(places.begin(), places.end(),
-                               [](const auto& a, const auto& b) { return a.first == b.first; });
-        if (repeat != places.end())
-            places.clear();
-        return places;
-    }
+    // Each row's key with its place, in a table open-addressed by the key's
+    // hash; empty when a key repeats. A publish of 5,000 rows looks up
+    // every key: a node per key (a hash map) cost the window's thread more
+    // than the lookups, and sorting the keys, as this did, most of what
+    // matching them cost.
+    class KeyPlaces {
+    public:
+        bool empty() const { return count_ == 0; }
+        // The place of `key`, or -1.
+        int place_of(std::int64_t key) const {
+            if (count_ == 0)
+                return -1;
+            for (std::size_t at = slot(key);; at = (at + 1) & mask_) {
+                const Entry& e = entries_[at];
+                if (e.place < 0)
+                    return -1;
+                if (e.key == key)
+                    return e.place;
+            }
+        }
+
+        static KeyPlaces of(const std::vector<R>& records) {
+            KeyPlaces t;
+            if (records.empty())
+                return t;
+            std::size_t size = 16;
+            while (size < records.size() * 2)
+                size *= 2;
+            t.entries_.assign(size, Entry{});
+            t.mask_ = size - 1;
+            for (int i = 0; i < static_cast<int>(records.size()); ++i) {
+                const std::int64_t key = key_of(records[static_cast<std::size_t>(i)]);
+                std::size_t at = t.slot(key);
+                while (t.entries_[at].place >= 0) {
+                    if (t.entries_[at].key == key)
+                        return KeyPlaces{};
+                    at = (at + 1) & t.mask_;
+                }
+                t.entries_[at] = Entry{key, i};
+            }
+            t.count_ = records.size();
+            return t;
+        }
+
+    private:
+        struct Entry {
+            std::int64_t key = 0;
+            int place = -1;
+        };
+        std::size_t slot(std::int64_t key) const {
+            // Ids count up from one another: spread them over the table.
+            return static_cast<std::size_t>(
+                       (static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) &
+                   mask_;
+        }
+
+        std::vector<Entry> entries_;
+        std::size_t mask_ = 0;
+        std::size_t count_ = 0;
+    };
+
+    static KeyPlaces places_by_key(const std::vector<R>& records) { return KeyPlaces::of(records); }
 
     // The place of `key` in `places` (places_by_key), or -1.
-    static int place_of(const std::vector<std::pair<std::int64_t, int>>& places, std::int64_t key) {
-        const auto it = std::lower_bound(
-            places.begin(), places.end(), key,
-            [](const std::pair<std::int64_t, int>& p, std::int64_t k) { return p.first < k; });
-        return it != places.end() && it->first == key ? it->second : -1;
-    }
+    static int place_of(const KeyPlaces& places, std::int64_t key) { return places.place_of(key); }
 
     // Whether the rows' keys are all different, worked out once for the
     // rows a replace left.
@@ -406,8 +446,7 @@ private:
         }
     }
 
-    void replace_by_key(std::vector<R>& next,
-                        const std::vector<std::pair<std::int64_t, int>>& new_place) {
+    void replace_by_key(std::vector<R>& next, const KeyPlaces& new_place) {
         // Rows that are gone, last first so that earlier positions hold.
         for (int i = count() - 1; i >= 0;) {
             if (place_of(new_place, key_of(row(i))) >= 0) {

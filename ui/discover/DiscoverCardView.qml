@@ -4,61 +4,122 @@ import QtQuick.Controls
 import Tarnik
 
 // The shown listings as cards: `columns` cards of `card_width` to a row, 16
-// px from the list area's edges and 12 px apart, in a grid that makes only
-// the cards in view. The gestures are the rows': a click selects the
-// listing, a double click selects it and runs the row menu's first entry,
-// a right press selects it and opens the row menu at the pointer.
-GridView {
+// px from the list area's edges and 12 px apart, in a list of rows of cards
+// that makes only the rows in view. The gestures are the rows': a click
+// selects the listing, a double click selects it and runs the row menu's
+// first entry, a right press selects it and opens the row menu at the
+// pointer.
+//
+// A list of rows rather than a grid: this Qt's GridView makes every card
+// that scrolls in anew and drops every one that scrolls out, where a
+// ListView reuses the items of a row that left for the one that comes
+// (DiscoverCardRows). Each row is drawn as one picture over the page's own
+// colour, so a scrolled frame moves a handful of pictures instead of the
+// dozen items of every card in view.
+//
+// It answers as a view of the listings: `count` is theirs, and
+// `itemAtIndex` gives a listing's card.
+Item {
     id: root
 
     property int columns: 1
     property real card_width: 300
 
+    property alias contentY: list.contentY
+    readonly property alias contentHeight: list.contentHeight
+    readonly property int count: DiscoverBridge.rows.count
+
     signal selected_by_click
     signal focus_requested
 
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    topMargin: 16
-    leftMargin: 16
-    bottomMargin: 16
-    cellWidth: card_width + 12
-    cellHeight: 186 + 12
-    model: DiscoverBridge.rows
-    reuseItems: true
-    cacheBuffer: 0
+    // The card of the listing at `index` while its row is made, else null.
+    function itemAtIndex(index: int): Item {
+        const line = list.itemAtIndex(Math.floor(index / root.columns));
+        return line ? line.card(index % root.columns) : null;
+    }
 
-    ScrollBar.vertical: ScrollBar {}
-
-    delegate: DCard {
-        id: card
-
-        required property int index
-        required property discoverRow record
-
-        objectName: "discover_card_" + index
-        width: root.card_width
-        row: record
-
-        onClicked: {
-            DiscoverBridge.select_row(index);
-            root.selected_by_click();
-            root.focus_requested();
+    ListView {
+        id: list
+        objectName: "discover_card_rows"
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        topMargin: 16
+        bottomMargin: 16
+        reuseItems: true
+        cacheBuffer: 0
+        model: DiscoverCardRows {
+            listings: DiscoverBridge.rows
+            columns: root.columns
         }
-        onDouble_clicked: {
-            DiscoverBridge.select_row(index);
-            DiscoverBridge.listing_action(DiscoverListingAction.Launch);
-        }
-        onRight_clicked: (x, y) => {
-            const at = card.mapToItem(null, x, y);
-            DiscoverBridge.open_row_menu(index, at.x, at.y);
-            root.focus_requested();
+
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Item {
+            id: line
+
+            required property int index
+
+            function card(column: int): Item {
+                return cards.itemAt(column);
+            }
+
+            width: list.width
+            height: 186 + 12
+            // Drawn once into a picture as its cards are bound, and the
+            // picture moved as the list scrolls; opaque in the page's own
+            // colour, so that nothing under it is drawn or blended.
+            layer.enabled: true
+
+            Rectangle {
+                width: line.width
+                height: line.height
+                color: WindowTheme.light ? "#FFFFFF" : "#1E1F22"
+            }
+
+            Repeater {
+                id: cards
+                model: root.columns
+                delegate: DCard {
+                    id: card
+
+                    required property int index
+                    readonly property int at: line.index * root.columns + index
+
+                    objectName: "discover_card_" + at
+                    visible: place.valid
+                    x: 16 + index * (root.card_width + 12)
+                    width: root.card_width
+                    row: place.record
+
+                    DiscoverRowAt {
+                        id: place
+                        listings: DiscoverBridge.rows
+                        index: card.at
+                    }
+
+                    onClicked: {
+                        DiscoverBridge.select_row(card.at);
+                        root.selected_by_click();
+                        root.focus_requested();
+                    }
+                    onDouble_clicked: {
+                        DiscoverBridge.select_row(card.at);
+                        DiscoverBridge.listing_action(DiscoverListingAction.Launch);
+                    }
+                    onRight_clicked: (x, y) => {
+                        const at = card.mapToItem(null, x, y);
+                        DiscoverBridge.open_row_menu(card.at, at.x, at.y);
+                        root.focus_requested();
+                    }
+                }
+            }
         }
     }
 
     SelectionInView {
         index: DiscoverBridge.selected_position
         count: root.count
-        onShow: at => root.positionViewAtIndex(at, GridView.Contain)
+        onShow: at => list.positionViewAtIndex(Math.floor(at / root.columns), ListView.Contain)
     }
 }

@@ -39,6 +39,9 @@ Item {
     // The Server column's left edge inside its 8 px padding.
     readonly property real server_x: 132 + 8
     readonly property bool has_kind: row.kind > 0
+    readonly property color face: row.selected ? WindowTheme.highlight
+                                : area.containsMouse || menu_open ? ThemeColours.hover
+                                : WindowTheme.light ? "#FFFFFF" : "#1E1F22"
 
     height: DiscoverColumns.row_height
     implicitHeight: DiscoverColumns.row_height
@@ -50,20 +53,14 @@ Item {
     Rectangle {
         objectName: "row_background"
         anchors.fill: parent
-        color: root.row.selected ? WindowTheme.highlight
-             : area.containsMouse || root.menu_open ? ThemeColours.hover
-             : WindowTheme.light ? "#FFFFFF" : "#1E1F22"
-    }
-    Rectangle {
-        y: root.height - 1
-        width: root.width
-        height: 1
-        color: ThemeColours.hover
+        color: root.face
     }
 
+    // Filled with the row's colour, so that its picture is opaque too.
     RowTexts {
         width: root.width
         height: root.height
+        fillColor: root.face
 
         // Status: the state word after its dot, and the last answer under
         // it when there is one.
@@ -181,6 +178,14 @@ Item {
             text: root.wipe_reboot ? root.cells.reboot : ""
             color: root.row.reboot_in < 0 ? ThemeColours.text_muted : root.figure_colour
         }
+    }
+
+    // The line along the bottom, over the texts' opaque box.
+    Rectangle {
+        y: root.height - 1
+        width: root.width
+        height: 1
+        color: ThemeColours.hover
     }
 
     // The marks, each on its line as drawn.

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringView>
 
+#include <limits>
 #include <utility>
 
 namespace tarnik::ui {
@@ -266,7 +267,10 @@ void DiscoverAbout::set_source(const QString& markdown) {
     source_ = markdown;
     pieces_->reset_to(discover_about_pieces(markdown));
     emit source_changed();
-    pieces_->show_next(at_once_characters, false);
+    // A short About whole at once; of a long one, nothing until the frame
+    // after the details, however small its first pieces.
+    if (markdown.size() <= at_once_characters)
+        pieces_->show_next(std::numeric_limits<qsizetype>::max(), false);
     if (complete() != was_complete)
         emit complete_changed();
 }

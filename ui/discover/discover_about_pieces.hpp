@@ -22,8 +22,10 @@
 namespace tarnik::ui {
 
 struct AboutPieceLimits {
-    // A piece ends at the first place it may after this many characters...
-    int piece = 1024;
+    // A piece ends at the first place it may after this many characters
+    // (a piece's layout and drawing, a few milliseconds per kilobyte, is
+    // what a frame that fills in the About costs)...
+    int piece = 512;
     // ...and at the next line, or space, after this many.
     int most = 4096;
 };
@@ -69,11 +71,12 @@ class DiscoverAbout : public QObject {
     Q_PROPERTY(tarnik::ui::RecordModel* pieces READ pieces CONSTANT)
 
 public:
-    // An About of up to this many characters shows as soon as it is set...
+    // An About of up to this many characters shows whole as soon as it is
+    // set...
     static constexpr int at_once_characters = 1024;
     // ...and a longer one this many characters at a time (at least one
-    // piece).
-    static constexpr int frame_characters = 2048;
+    // piece): mostly one piece a frame.
+    static constexpr int frame_characters = 1024;
 
     explicit DiscoverAbout(QObject* parent = nullptr);
 

@@ -248,7 +248,13 @@ void RowLine::changed(bool geometry) {
         owner_->line_changed(geometry);
 }
 
-RowTexts::RowTexts(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+RowTexts::RowTexts(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    // A row that fills its box with an opaque colour hides what lies under
+    // it: told so, the software renderer copies its picture instead of
+    // blending it and leaves out what it covers.
+    connect(this, &QQuickPaintedItem::fillColorChanged, this,
+            [this] { setOpaquePainting(fillColor().alpha() == 255); });
+}
 
 QQmlListProperty<RowLine> RowTexts::lines() {
     return {this,

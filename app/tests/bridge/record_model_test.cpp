@@ -3,6 +3,7 @@
 // move, only the roles whose values changed are reported, and rows that come
 // or go are inserted or removed.
 
+#include "ui/bridge/discover_card_rows.hpp"
 #include "ui/bridge/record_model.hpp"
 
 #include <QAbstractItemModelTester>
@@ -413,4 +414,61 @@ TEST(RecordModel, TasksCarryTheirEnumsAndBytes) {
     EXPECT_TRUE(task_running(t));
     t.phase = TaskPhase::Ended;
     EXPECT_FALSE(task_running(t));
+}
+
+// The cards' rows follow the listings' count with rows added or taken at
+// the end (a view keeps the rows it has), and a card's place follows what
+// each publish puts there, telling a change only when the listing there
+// changed.
+TEST(DiscoverCardRows, RowsFollowTheCountAndEachPlaceItsListing) {
+    using tarnik::ui::DiscoverRowView;
+    const auto listings = [](int n, const char* name) {
+        std::vector<DiscoverRowView> rows(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            rows[static_cast<std::size_t>(i)].id = i;
+            rows[static_cast<std::size_t>(i)].name = name + std::to_string(i);
+        }
+        return rows;
+    };
+    tarnik::ui::DiscoverRowModel shown;
+    shown.match_by_place(true);
+    tarnik::ui::DiscoverCardRows rows;
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    rows.set_columns(3);
+    rows.set_listings(&shown);
+    tarnik::ui::DiscoverRowAt fifth;
+    fifth.set_listings(&shown);
+    fifth.set_index(4);
+    EXPECT_FALSE(fifth.valid());
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&fifth, &tarnik::ui::DiscoverRowAt::record_changed);
+
+    shown.replace(listings(7, "a"));
+    EXPECT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.data(rows.index(2), tarnik::ui::DiscoverCardRows::FirstRole).toInt(), 6);
+    ASSERT_TRUE(fifth.valid());
+    EXPECT_EQ(fifth.record().name, u"a4"_qs);
+    EXPECT_EQ(changed.count(), 1);
+
+    shown.replace(listings(7, "a"));
+    EXPECT_EQ(changed.count(), 1) << "the same listing at its place";
+    auto renamed = listings(7, "a");
+    renamed[4].name = "b4";
+    shown.replace(renamed);
+    EXPECT_EQ(fifth.record().name, u"b4"_qs);
+    EXPECT_EQ(changed.count(), 2);
+
+    shown.replace(listings(4, "c"));
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_FALSE(fifth.valid());
+    fifth.set_index(1);
+    EXPECT_TRUE(fifth.valid());
+    EXPECT_EQ(fifth.record().name, u"c1"_qs);
+    EXPECT_EQ(resets.count(), 0) << "a count change is rows at the end, not a reset";
+
+    rows.set_columns(2);
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(resets.count(), 1) << "other columns put other listings in every row";
 }

@@ -32,10 +32,19 @@ Item {
     signal selected_by_click
     signal focus_requested
 
-    // The card of the listing at `index` while its row is made, else null.
+    // The card of the listing at `index` while its row is made, else null:
+    // the list hands back its row as a plain Item, so the card is found
+    // among the row's children by the name each card carries.
     function itemAtIndex(index: int): Item {
         const line = list.itemAtIndex(Math.floor(index / root.columns));
-        return line ? line.card(index % root.columns) : null;
+        if (!line)
+            return null;
+        const name = "discover_card_" + index;
+        const children = line.children;
+        for (let i = 0; i < children.length; ++i)
+            if (children[i].objectName === name)
+                return children[i];
+        return null;
     }
 
     ListView {
@@ -59,10 +68,6 @@ Item {
             id: line
 
             required property int index
-
-            function card(column: int): Item {
-                return cards.itemAt(column);
-            }
 
             width: list.width
             height: 186 + 12

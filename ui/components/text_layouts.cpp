@@ -1,6 +1,7 @@
 #include "ui/components/text_layouts.hpp"
 
 #include <QFontMetricsF>
+#include <QObject>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -35,6 +36,14 @@ qsizetype cut_of(const QString& text, qsizetype start, qsizetype end, const QFon
     return end;
 }
 
+// Marks a document whose paragraphs keep their shaped glyphs, and holds
+// the connection that keeps them for what is typed later: a child of the
+// document, it goes with it.
+class ShapedGlyphsKept final : public QObject {
+public:
+    using QObject::QObject;
+};
+
 } // namespace
 
 QString text_within(const QString& text, const QFont& font, double room) {
@@ -65,9 +74,10 @@ QString text_within(const QString& text, const QFont& font, double room) {
 }
 
 void keep_shaped_glyphs(QTextDocument* document) {
-    if (!document || document->property("tarnik_keeps_shaped").toBool())
+    if (!document ||
+        document->findChild<ShapedGlyphsKept*>(QString(), Qt::FindDirectChildrenOnly) != nullptr)
         return;
-    document->setProperty("tarnik_keeps_shaped", true);
+    auto* kept = new ShapedGlyphsKept(document);
     // A document tells of its edits only once it has a layout (a text
     // edit's always has).
     (void)document->documentLayout();
@@ -77,7 +87,7 @@ void keep_shaped_glyphs(QTextDocument* document) {
             b.layout()->setCacheEnabled(true);
     };
     keep(0, 0, document->characterCount());
-    QObject::connect(document, &QTextDocument::contentsChange, document, keep);
+    QObject::connect(document, &QTextDocument::contentsChange, kept, keep);
 }
 
 void TextLayouts::keep_shaped(QQuickTextDocument* document) const {

@@ -118,10 +118,6 @@ std::string row_search_text(const ServerRow& r) {
     return t;
 }
 
-ServerRowTexts server_row_texts(const ServerRow& r) {
-    return {map_name_of(r), row_search_text(r)};
-}
-
 bool server_row_visible(const ServerRow& r, const ServerViewChoices& v,
                         const std::vector<std::string>& terms, std::int64_t now) {
     // Only the texts the choices read.

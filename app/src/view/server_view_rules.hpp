@@ -116,7 +116,6 @@ struct ServerRowTexts {
     std::optional<std::string> map_name;
     std::string search_text;
 };
-ServerRowTexts server_row_texts(const ServerRow& row);
 bool server_row_visible(const ServerRow& row, const ServerRowTexts& texts,
                         const ServerViewChoices& view, const std::vector<std::string>& terms,
                         std::int64_t now_ms);

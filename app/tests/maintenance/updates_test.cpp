@@ -1176,10 +1176,13 @@ TEST(UpdateApply, AHandedOverFirstStartLeavesTheUpdateToTheNextStart) {
         EXPECT_EQ(file_text(marker), other);
     }
 
-    // Through the apply step: a build that records its start, hands over
-    // and ends is left, and the previous build isn't started.
-    ApplyStepRun f("#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\n"
-                   "printf 'handed-over\\n4.1\\n' > '@marker@'\nexit 0\n");
+    // Through the apply step: a build whose first start hands over and
+    // ends is left, and the previous build isn't started. The record goes
+    // in by a rename, as the program writes it. (A watch that reads the
+    // "started" record a real start writes first says the update has
+    // started instead; either way the update is kept.)
+    ApplyStepRun f("#!/bin/sh\nprintf 'handed-over\\n4.1\\n' > '@marker@.new'\n"
+                   "mv '@marker@.new' '@marker@'\nexit 0\n");
     test::LogCapture logs;
     EXPECT_EQ(f.run(), 0);
     EXPECT_EQ(file_text(f.image), f.new_build);

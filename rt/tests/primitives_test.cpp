@@ -351,13 +351,25 @@ int a_service_that_doesnt_end_is_named_and_abandoned() {
     Runtime rt(2);
     CancelToken never;
     std::atomic<bool> finished{false};
+    std::atomic<int> quick_done{0};
+    auto quick = [&]() -> asio::awaitable<void> {
+        ++quick_done;
+        co_return;
+    };
     spawn_service(rt, "stuck_task", wait_for(never, &finished));
-    spawn_service(rt, "quick_task", []() -> asio::awaitable<void> { co_return; }());
+    spawn_service(rt, "quick_task", quick());
     // A task spawned outside the services keeps the pool just as busy.
     std::atomic<bool> detached_finished{false};
     spawn_detached(rt.executor(), "stuck_detached", wait_for(never, &detached_finished));
-    spawn_detached(rt.executor(), "quick_detached", []() -> asio::awaitable<void> { co_return; }());
-    const bool ended = rt.shutdown(std::chrono::milliseconds(100));
+    spawn_detached(rt.executor(), "quick_detached", quick());
+    // The quick ones have run before the limit starts, and the limit leaves
+    // their ends a second: on a loaded machine a pool's fresh threads may
+    // not run them within a tenth of one, and they'd be named as abandoned.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((quick_done < 2 || rt.running_services().size() > 1) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool ended = rt.shutdown(std::chrono::seconds(1));
     const bool named = rt.running_services() == std::vector<std::string>{"stuck_task"};
     // Woken after the pool stopped: the task never runs again.
     never.cancel();

@@ -106,37 +106,37 @@ void prune_registry_backups(const fs::path& folder) {
 }
 
 // Writes the text to a new file beside `target` with the target's
-// permissions, flushes it and its folder to disk and renames it over the
-// target.
-std::error_code replace_file(const fs::path& target, std::string_view text) {
+// permissions and renames it over the target; the file and the target's
+// folder are left to `pending` to flush.
+std::error_code replace_file(const fs::path& target, std::string_view text,
+                             RegistryFlush& pending) {
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0)
         return last_error();
     std::string temp = target.string() + ".tarnik-XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    rt::UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd)
         return last_error();
     std::error_code failure;
-    if (::fchmod(fd, st.st_mode & 07777) != 0)
+    if (::fchmod(fd.get(), st.st_mode & 07777) != 0)
         failure = last_error();
     if (!failure)
-        failure = write_all(fd, text);
-    if (!failure && ::fsync(fd) != 0)
-        failure = last_error();
-    if (::close(fd) != 0 && !failure)
-        failure = last_error();
+        failure = write_all(fd.get(), text);
     if (!failure && ::rename(temp.c_str(), target.c_str()) != 0)
         failure = last_error();
     if (failure) {
         ::unlink(temp.c_str());
         return failure;
     }
-    return sync_folder(target.parent_path());
+    pending.add(std::move(fd), target.parent_path());
+    return {};
 }
 
-} // namespace
-
-Result<fs::path, std::string> back_up_registry(const fs::path& folder, std::string_view bytes) {
+// Copies `bytes` into `folder` as "registry.vdf-<UTC time>" (0600); the
+// copy and the folder are left to `pending` to flush, and the old copies to
+// trim once they are.
+Result<fs::path, std::string> copy_registry(const fs::path& folder, std::string_view bytes,
+                                            RegistryFlush& pending) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
@@ -144,31 +144,66 @@ Result<fs::path, std::string> back_up_registry(const fs::path& folder, std::stri
                                ec.message()));
     const std::string stamp = registry_backup_stamp();
     fs::path copy;
-    int fd = -1;
+    rt::UniqueFd fd;
     // Two copies in one millisecond get a number after the time.
-    for (int n = 0; n < 100 && fd < 0; ++n) {
+    for (int n = 0; n < 100 && !fd; ++n) {
         copy = folder / (std::string(registry_backup_prefix) + stamp +
                          (n == 0 ? std::string() : fmt::format("-{}", n)));
-        fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
+        fd.reset(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!fd && errno != EEXIST)
             break;
     }
-    if (fd < 0)
+    if (!fd)
         return err(fmt::format("Steam's registry.vdf couldn't be backed up in {}: {}",
                                folder.string(), last_error().message()));
-    auto failure = write_all(fd, bytes);
-    if (!failure && ::fsync(fd) != 0)
-        failure = last_error();
-    if (::close(fd) != 0 && !failure)
-        failure = last_error();
-    if (!failure)
-        failure = sync_folder(folder);
-    if (failure) {
+    if (auto failure = write_all(fd.get(), bytes)) {
         ::unlink(copy.c_str());
         return err(fmt::format("Steam's registry.vdf couldn't be backed up in {}: {}",
                                folder.string(), failure.message()));
     }
-    prune_registry_backups(folder);
+    pending.add(std::move(fd), folder);
+    pending.trim_backups_in(folder);
+    return copy;
+}
+
+} // namespace
+
+void RegistryFlush::add(rt::UniqueFd file, fs::path folder) {
+    files_.push_back(std::move(file));
+    folders_.push_back(std::move(folder));
+}
+
+void RegistryFlush::trim_backups_in(fs::path folder) {
+    backups_ = std::move(folder);
+}
+
+std::error_code RegistryFlush::flush() {
+    std::error_code failure;
+    for (auto& fd : files_)
+        if (::fsync(fd.get()) != 0 && !failure)
+            failure = last_error();
+    files_.clear();
+    for (const auto& folder : folders_)
+        if (auto e = sync_folder(folder); e && !failure)
+            failure = e;
+    folders_.clear();
+    // The oldest copies go only once the new one is on disk.
+    if (!failure && !backups_.empty())
+        prune_registry_backups(backups_);
+    backups_.clear();
+    return failure;
+}
+
+Result<fs::path, std::string> back_up_registry(const fs::path& folder, std::string_view bytes) {
+    RegistryFlush pending;
+    auto copy = copy_registry(folder, bytes, pending);
+    if (!copy)
+        return copy;
+    if (auto failure = pending.flush()) {
+        ::unlink(copy->c_str());
+        return err(fmt::format("Steam's registry.vdf couldn't be backed up in {}: {}",
+                               folder.string(), failure.message()));
+    }
     return copy;
 }
 
@@ -205,9 +240,9 @@ std::optional<std::string> with_auto_login_user(std::string_view registry, std::
     return out;
 }
 
-Result<void, std::string> set_auto_login_user(const std::optional<SteamInstall>& install,
-                                              std::string_view account_name,
-                                              const fs::path& backup_folder) {
+Result<RegistryFlush, std::string> write_auto_login_user(const std::optional<SteamInstall>& install,
+                                                         std::string_view account_name,
+                                                         const fs::path& backup_folder) {
     if (!install)
         return err(std::string("no Steam was found"));
     if (has_control_character(account_name))
@@ -220,12 +255,25 @@ Result<void, std::string> set_auto_login_user(const std::optional<SteamInstall>&
     auto updated = with_auto_login_user(*text, account_name);
     if (!updated)
         return err(std::string("Steam's registry.vdf has no AutoLoginUser"));
+    RegistryFlush pending;
     if (!backup_folder.empty())
-        if (auto copy = back_up_registry(backup_folder, *text); !copy)
+        if (auto copy = copy_registry(backup_folder, *text, pending); !copy)
             return err(std::move(copy).error());
     // Through a link, the file it leads to is replaced, not the link.
-    if (auto ec = replace_file(canonical_or_same(path), *updated))
+    if (auto ec = replace_file(canonical_or_same(path), *updated, pending))
         return err(fmt::format("{} couldn't be written: {}", path.string(), ec.message()));
+    return pending;
+}
+
+Result<void, std::string> set_auto_login_user(const std::optional<SteamInstall>& install,
+                                              std::string_view account_name,
+                                              const fs::path& backup_folder) {
+    auto written = write_auto_login_user(install, account_name, backup_folder);
+    if (!written)
+        return err(std::move(written).error());
+    if (auto ec = written->flush())
+        return err(
+            fmt::format("Steam's registry.vdf couldn't be flushed to disk: {}", ec.message()));
     return {};
 }
 

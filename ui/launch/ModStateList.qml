@@ -87,6 +87,10 @@ Item {
                 width: column.width
                 height: 23
                 fillColor: root.line_colour
+                // Most lines are made as the panel opens or as they scroll
+                // in, and each scrolled frame makes one: drawn into the
+                // window, a line costs its words and no picture of its own.
+                draws_in_place: true
 
                 RowLine {
                     objectName: "mod_state_name"

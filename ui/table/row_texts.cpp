@@ -5,6 +5,9 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
 #include <QStaticText>
 
 #include <mutex>
@@ -351,22 +354,96 @@ void RowTexts::lay_out() {
     laying_out_ = false;
 }
 
-void RowTexts::paint(QPainter* painter) {
-    if (grip_dots_) {
-        // Two columns of three dots, 1.7 px wide, in a 14 px square 6 px
-        // from the left and centred in the row's height.
-        const qreal top = (height() - 14) / 2;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(grip_color_);
-        for (qreal dy : {2.7, 6.2, 9.7})
-            for (qreal dx : {4.4, 7.9})
-                painter->drawEllipse(QRectF(6 + dx, top + dy, 1.7, 1.7));
-        painter->restore();
+namespace {
+
+// The two columns of three dots of the drag grip, 1.7 px wide, in a 14 px
+// square 6 px from the left and centred in the row's height.
+void paint_grip(QPainter* painter, qreal row_height, const QColor& colour) {
+    const qreal top = (row_height - 14) / 2;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(colour);
+    for (qreal dy : {2.7, 6.2, 9.7})
+        for (qreal dx : {4.4, 7.9})
+            painter->drawEllipse(QRectF(6 + dx, top + dy, 1.7, 1.7));
+    painter->restore();
+}
+
+void paint_text(QPainter* painter, const RowTexts::DrawnText& t) {
+    painter->setFont(t.font);
+    painter->setPen(t.color);
+    painter->drawStaticText(t.at, t.text);
+}
+
+// A row drawn straight into the window by the software renderer, from what
+// the row drew when the window last took it in: the render may run on a
+// thread of its own while the row changes.
+class InPlaceRowNode : public QSGRenderNode {
+public:
+    explicit InPlaceRowNode(QQuickWindow* window) : window_(window) {}
+
+    void take(const QSizeF& size, const QColor& fill, bool grip, const QColor& grip_colour,
+              std::vector<RowTexts::DrawnText> texts) {
+        size_ = size;
+        fill_ = fill;
+        grip_ = grip;
+        grip_colour_ = grip_colour;
+        texts_ = std::move(texts);
     }
+
+    void render(const RenderState* state) override {
+        auto* painter = static_cast<QPainter*>(window_->rendererInterface()->getResource(
+            window_, QSGRendererInterface::PainterResource));
+        if (!painter)
+            return;
+        // The clip is in the window's coordinates: set before the row's own.
+        if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
+            painter->setClipRegion(*clip, Qt::ReplaceClip);
+        painter->setTransform(matrix()->toTransform());
+        painter->setOpacity(inheritedOpacity());
+        if (fill_.alpha() > 0)
+            painter->fillRect(rect(), fill_);
+        if (grip_)
+            paint_grip(painter, size_.height(), grip_colour_);
+        for (const auto& t : texts_)
+            paint_text(painter, t);
+    }
+
+    StateFlags changedStates() const override { return {}; }
+
+    RenderingFlags flags() const override {
+        // Filled with an opaque colour, it hides what lies under it, as a
+        // row's picture does.
+        return fill_.alpha() == 255 ? RenderingFlags(BoundedRectRendering | OpaqueRendering)
+                                    : RenderingFlags(BoundedRectRendering);
+    }
+
+    QRectF rect() const override { return QRectF(QPointF(0, 0), size_); }
+
+private:
+    QQuickWindow* window_;
+    QSizeF size_;
+    QColor fill_;
+    bool grip_ = false;
+    QColor grip_colour_;
+    std::vector<RowTexts::DrawnText> texts_;
+};
+
+} // namespace
+
+void RowTexts::set_draws_in_place(bool on) {
+    if (on == draws_in_place_)
+        return;
+    draws_in_place_ = on;
+    emit draws_in_place_changed();
+    update();
+}
+
+template <class Draw>
+void RowTexts::each_text(Draw draw) const {
     RowTextCache& cache = row_text_cache();
-    auto draw = [&](const RowLine& line) {
+    auto add = [&](const RowLine& line) {
         if (!line.shown())
             return;
         const RowTextFace face = cache.face(line.face_key());
@@ -377,15 +454,41 @@ void RowTexts::paint(QPainter* painter) {
             line.align_end() || (line.follow_direction() && line.text().isRightToLeft());
         const qreal x = at_end ? line.x() + line.width() - s.width : line.x();
         const qreal y = line.top() + (line.line_height() - face.height) / 2;
-        painter->setFont(face.font);
-        painter->setPen(line.color());
-        painter->drawStaticText(QPointF(x, y), s.drawn);
+        draw(DrawnText{face.font, line.color(), QPointF(x, y), s.drawn});
     };
     for (const RowLine* first : lines_) {
-        draw(*first);
+        add(*first);
         if (first->second())
-            draw(*first->second());
+            add(*first->second());
     }
+}
+
+void RowTexts::paint(QPainter* painter) {
+    if (grip_dots_)
+        paint_grip(painter, height(), grip_color_);
+    each_text([painter](const DrawnText& t) { paint_text(painter, t); });
+}
+
+QSGNode* RowTexts::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
+    // The way is taken when the row is first drawn: a row drawn into its
+    // picture keeps it.
+    const bool software =
+        window() && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    if ((old && old->type() != QSGNode::RenderNodeType) || !draws_in_place_ || !software)
+        return QQuickPaintedItem::updatePaintNode(old, data);
+    auto* node = static_cast<InPlaceRowNode*>(old);
+    if (width() <= 0 || height() <= 0) {
+        delete node;
+        return nullptr;
+    }
+    if (!node)
+        node = new InPlaceRowNode(window());
+    std::vector<DrawnText> texts;
+    texts.reserve(lines_.size());
+    each_text([&texts](DrawnText t) { texts.push_back(std::move(t)); });
+    node->take(size(), fillColor(), grip_dots_, grip_color_, std::move(texts));
+    node->markDirty(QSGNode::DirtyMaterial);
+    return node;
 }
 
 } // namespace tarnik::ui

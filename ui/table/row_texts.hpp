@@ -15,6 +15,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <QPointF>
+
 #include <vector>
 
 namespace tarnik::ui {
@@ -165,12 +167,21 @@ private:
 // dots of the custom order's drag grip while `grip_dots`: as items, the
 // dots were nine items a row, all made in the publish that turns the
 // custom order on.
+//
+// A row is drawn into a picture of its own, which a frame that only moves
+// it copies again. A row that is seldom moved but often made (the lines of
+// a list that opens with a panel) can instead be drawn straight into the
+// window (`draws_in_place`): a picture of its own cost more to make, fill
+// and copy than the row's words cost to draw, while a frame that moves it
+// draws its words again. The way is taken when the row is first drawn.
 class RowTexts : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQmlListProperty<tarnik::ui::RowLine> lines READ lines)
     Q_PROPERTY(bool grip_dots READ grip_dots WRITE set_grip_dots NOTIFY grip_changed)
     Q_PROPERTY(QColor grip_color READ grip_color WRITE set_grip_color NOTIFY grip_changed)
+    Q_PROPERTY(bool draws_in_place READ draws_in_place WRITE set_draws_in_place NOTIFY
+                   draws_in_place_changed)
     Q_CLASSINFO("DefaultProperty", "lines")
 
 public:
@@ -181,6 +192,8 @@ public:
     void set_grip_dots(bool on);
     QColor grip_color() const { return grip_color_; }
     void set_grip_color(const QColor& color);
+    bool draws_in_place() const { return draws_in_place_; }
+    void set_draws_in_place(bool on);
 
     // A line's text, face or box changed; `geometry` when its place may
     // have moved.
@@ -188,12 +201,22 @@ public:
 
     void paint(QPainter* painter) override;
 
+    // One text as the row draws it.
+    struct DrawnText {
+        QFont font;
+        QColor color;
+        QPointF at;
+        QStaticText text;
+    };
+
 signals:
     void grip_changed();
+    void draws_in_place_changed();
 
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF& now, const QRectF& before) override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
     static void append_line(QQmlListProperty<RowLine>* list, RowLine* line);
@@ -203,10 +226,14 @@ private:
 
     // Places every line: the first lines centred with their seconds.
     void lay_out();
+    // Calls `draw` with each text as it is drawn now, in their order.
+    template <class Draw>
+    void each_text(Draw draw) const;
 
     std::vector<RowLine*> lines_;
     bool laying_out_ = false;
     bool grip_dots_ = false;
+    bool draws_in_place_ = false;
     QColor grip_color_;
 };
 

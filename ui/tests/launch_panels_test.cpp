@@ -414,9 +414,60 @@ TEST_F(LaunchPanels, ModStateListLinesWordsAndSeparators) {
         EXPECT_EQ(number(note, "width"), 72);
     for (auto* name : line_parts(w.window(), "mod_state_name")) {
         EXPECT_LE(number(name, "x") + number(name, "width"), number(notes[0], "x"));
-        EXPECT_LE(number(name, "content_width"), number(name, "width")) << prop(name, "text").toStdString();
+        EXPECT_LE(number(name, "content_width"), number(name, "width"))
+            << prop(name, "text").toStdString();
     }
     EXPECT_EQ(child(w.window(), "list")->height(), 4 * 24 + 1);
+}
+
+// A row drawn straight into the window shows the pixels its picture shows,
+// its words where they stood and in their colours, and again after its
+// words change.
+TEST_F(LaunchPanels, ARowDrawnInPlaceShowsWhatItsPictureShows) {
+    TestWindow w(*engine, QString::fromLatin1(R"(
+        Item {
+            width: 300; height: 60
+            RowTexts {
+                objectName: "in_place"
+                width: 300; height: 23
+                fillColor: "#F7F8FA"
+                draws_in_place: true
+                RowLine { objectName: "in_place_name"; x: 8; width: 120; pixel_size: 12
+                          text: "A mod name long enough to be cut"; color: "#494b57" }
+                RowLine { x: 150; width: 140; pixel_size: 12; monospace: true; align_end: true
+                          text: "24 MB"; color: "#bc2f3e" }
+            }
+            RowTexts {
+                objectName: "picture"
+                y: 30; width: 300; height: 23
+                fillColor: "#F7F8FA"
+                RowLine { objectName: "picture_name"; x: 8; width: 120; pixel_size: 12
+                          text: "A mod name long enough to be cut"; color: "#494b57" }
+                RowLine { x: 150; width: 140; pixel_size: 12; monospace: true; align_end: true
+                          text: "24 MB"; color: "#bc2f3e" }
+            }
+        })"),
+                 300, 60);
+    const auto same_rows = [&](const char* when) {
+        settle(w);
+        const QImage shot = w.window()->grabWindow();
+        int inked = 0;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 300; ++x) {
+                ASSERT_EQ(shot.pixel(x, y), shot.pixel(x, y + 30))
+                    << when << " at " << x << "," << y;
+                inked += shot.pixelColor(x, y) != QColor("#F7F8FA");
+            }
+        EXPECT_GT(inked, 100) << when << ": the words were drawn";
+    };
+    same_rows("first drawn");
+    for (const char* row : {"in_place", "picture"}) {
+        QObject* name =
+            child(w.window(), row)->findChild<QObject*>(QString::fromLatin1(row) + "_name");
+        ASSERT_TRUE(name) << row;
+        name->setProperty("text", "Another");
+    }
+    same_rows("after a change");
 }
 
 // In a scroll area the list makes only the lines the area shows, each where

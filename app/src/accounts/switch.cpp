@@ -2,6 +2,7 @@
 
 #include "app/src/accounts/state.hpp"
 #include "launch/src/process.hpp"
+#include "rt/src/log.hpp"
 #include "rt/src/runtime.hpp"
 #include "steam-install/src/registry.hpp"
 #include "steam-install/src/start.hpp"
@@ -15,6 +16,11 @@ namespace asio = boost::asio;
 namespace {
 
 using RestartResult = Result<void, RestartFailure>;
+
+const std::shared_ptr<spdlog::logger>& switch_log() {
+    static const auto log = tarnik::log::get("tarnik::accounts");
+    return log;
+}
 
 // Runs a Steam step on the blocking pool; a step that fails abnormally
 // ends the restart with that text.
@@ -78,22 +84,30 @@ asio::awaitable<RestartResult> restart_steam(RestartInput in,
         }
     }
     auto write = [install, login = in.login_name, folder = in.backup_folder] {
-        return steam_install::set_auto_login_user(install, login, folder);
+        return steam_install::write_auto_login_user(install, login, folder);
     };
-    auto written = co_await restart_blocking_step(std::move(write));
+    auto written = co_await rt::spawn_blocking(std::move(write));
     auto start = [install] {
         return steam_install::start_steam_client(install, std::nullopt, "start");
     };
-    if (!written) {
+    if (!written || !*written) {
         // The user had a running Steam before: they get it back, signed in
         // as it was.
         if (in.was_running) {
             auto again = co_await restart_blocking_step(std::move(start));
             (void)again;
         }
-        co_return written;
+        co_return err(RestartFailure{written ? std::move(*written).error()
+                                             : "a step of the restart failed unexpectedly"});
     }
-    co_return co_await restart_blocking_step(std::move(start));
+    // Steam reads the renamed file as it starts; the flush to disk waits on
+    // the rest of the disk's writes and would hold up the start for nothing.
+    auto started = co_await restart_blocking_step(std::move(start));
+    auto flush = [pending = std::move(**written)]() mutable { return pending.flush(); };
+    if (auto flushed = co_await rt::spawn_blocking(std::move(flush)); flushed && *flushed)
+        switch_log()->warn("Steam's registry.vdf and its copy couldn't be flushed to disk: {}",
+                           flushed->message());
+    co_return started;
 }
 
 } // namespace tarnik::app

@@ -101,6 +101,109 @@ std::uint64_t add_size(std::uint64_t total, std::optional<std::uint64_t> size) {
     return total + n < total ? std::numeric_limits<std::uint64_t>::max() : total + n;
 }
 
+// A row's place in an ordering as one small record, so that a sort
+// compares records that lie side by side instead of reaching into each row
+// (some 600 bytes apart) for its key: the value the column sorts by, the
+// first eight bytes of the lower-cased name (most names differ there) and
+// the Workshop id, which break ties as compare_lowered_mod_rows does.
+struct OrderKey {
+    std::uint64_t value = 0; // ordered as unsigned
+    std::uint64_t name_head = 0;
+    std::uint64_t workshop_id = 0;
+    const std::string* name = nullptr;
+    std::size_t index = 0;
+    bool present = true;
+};
+
+// Signed values as unsigned ones in the same order.
+std::uint64_t ordered_bits(std::int64_t v) {
+    return static_cast<std::uint64_t>(v) ^ (std::uint64_t{1} << 63);
+}
+
+std::uint64_t name_head(const std::string& name) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        head =
+            head << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : std::uint64_t{0});
+    return head;
+}
+
+OrderKey order_key(const ModSortRow& k, std::int32_t column, std::size_t index) {
+    OrderKey o;
+    o.name_head = name_head(k.name);
+    o.workshop_id = k.workshop_id;
+    o.name = &k.name;
+    o.index = index;
+    const auto optional_value = [&o](auto v, auto bits) {
+        o.present = v.has_value();
+        o.value = v ? bits(*v) : 0;
+    };
+    switch (column) {
+    case 1:
+        o.value = ordered_bits(k.state);
+        break;
+    case 2:
+        optional_value(k.installed ? k.installed_size : k.workshop_size,
+                       [](std::uint64_t v) { return v; });
+        break;
+    case 3:
+        optional_value(k.installed ? k.installed_at : std::nullopt, ordered_bits);
+        break;
+    case 4:
+        o.value = k.servers;
+        break;
+    case 5:
+        optional_value(k.last_used, ordered_bits);
+        break;
+    default:
+        break;
+    }
+    return o;
+}
+
+std::strong_ordering compare_names(const OrderKey& a, const OrderKey& b) {
+    if (a.name_head != b.name_head)
+        return a.name_head <=> b.name_head;
+    const int c = a.name->compare(*b.name);
+    return c < 0 ? std::strong_ordering::less
+                 : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
+}
+
+// compare_lowered_mod_rows over the records.
+std::strong_ordering compare_keys(const OrderKey& a, const OrderKey& b, std::int32_t column,
+                                  bool descending) {
+    std::strong_ordering c = std::strong_ordering::equal;
+    if (column >= 1 && column <= 5) {
+        // A missing value sorts last in both directions.
+        if (a.present != b.present)
+            return a.present ? std::strong_ordering::less : std::strong_ordering::greater;
+        c = descending ? b.value <=> a.value : a.value <=> b.value;
+    } else {
+        c = descending ? compare_names(b, a) : compare_names(a, b);
+        if (c == 0 && descending)
+            return b.workshop_id <=> a.workshop_id;
+    }
+    if (c != 0)
+        return c;
+    if (auto n = compare_names(a, b); n != 0)
+        return n;
+    return a.workshop_id <=> b.workshop_id;
+}
+
+// Sorts `order` (ascending indices) stably by the column.
+void sort_visible(const std::vector<ModListRow>& rows, std::vector<std::size_t>& order,
+                  std::int32_t column, bool descending) {
+    std::vector<OrderKey> keys;
+    keys.reserve(order.size());
+    for (auto i : order)
+        keys.push_back(order_key(rows[i].sort_key(), column, i));
+    std::stable_sort(keys.begin(), keys.end(), [&](const OrderKey& a, const OrderKey& b) {
+        return compare_keys(a, b, column, descending) < 0;
+    });
+    for (std::size_t p = 0; p < keys.size(); ++p)
+        order[p] = keys[p].index;
+}
+
 } // namespace
 
 std::int32_t clamp_s32(std::uint64_t n) {
@@ -183,13 +286,7 @@ std::vector<std::size_t> visible_order(const std::vector<ModListRow>& rows,
             continue;
         order.push_back(i);
     }
-    const auto column = static_cast<std::int32_t>(choices.sort);
-    // Stable over ascending indices: rows that compare equal keep the
-    // snapshot's order.
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return compare_lowered_mod_rows(rows[a].sort_key(), rows[b].sort_key(), column,
-                                        choices.descending) < 0;
-    });
+    sort_visible(rows, order, static_cast<std::int32_t>(choices.sort), choices.descending);
     return order;
 }
 
@@ -277,18 +374,31 @@ ModListRow::ModListRow(ModRowFacts facts) : facts_(std::move(facts)), key_(sort_
     v.workshop_date_year = workshop.year;
     v.installed = r.installed;
     v.installed_date_known = r.installed_date.has_value();
+    if (r.last_used)
+        last_used_ = local_clock_reading(*r.last_used);
 }
 
-ui::ModRowView mod_row_view(const std::vector<ModListRow>& rows, std::size_t index,
-                            const std::vector<std::uint64_t>& selection, std::int64_t now) {
+namespace {
+
+// The row's view against the local clock's reading of now.
+ui::ModRowView row_view_at(const std::vector<ModListRow>& rows, std::size_t index,
+                           const std::vector<std::uint64_t>& selection,
+                           const std::optional<LocalClockReading>& now) {
     const auto& r = rows[index].facts();
     ui::ModRowView v = rows[index].fixed_view();
     if (r.status == 1)
         v.detail = queued_behind(rows, index);
-    const auto days = local_days_between(r.last_used, now);
+    const auto days = local_days_between(rows[index].last_used_reading(), now);
     v.days_since_used = days == 4294967295u ? -1 : clamp_s32(days);
     v.selected = std::find(selection.begin(), selection.end(), r.workshop_id) != selection.end();
     return v;
+}
+
+} // namespace
+
+ui::ModRowView mod_row_view(const std::vector<ModListRow>& rows, std::size_t index,
+                            const std::vector<std::uint64_t>& selection, std::int64_t now) {
+    return row_view_at(rows, index, selection, local_clock_reading(now));
 }
 
 ModsView build_mods_view(const ModsViewInput& in) {
@@ -297,10 +407,12 @@ ModsView build_mods_view(const ModsViewInput& in) {
     const auto& choices = *in.choices;
     const auto& selection = *in.selection;
     ModsView v;
+    // Read once for every row.
+    const auto now = local_clock_reading(in.now);
 
     v.rows.reserve(order.size());
     for (auto i : order)
-        v.rows.push_back(mod_row_view(rows, i, selection, in.now));
+        v.rows.push_back(row_view_at(rows, i, selection, now));
 
     std::uint64_t counts[7] = {};
     std::uint64_t installed = 0;
@@ -360,7 +472,7 @@ ModsView build_mods_view(const ModsViewInput& in) {
     if (selected.size() == 1) {
         const auto& r = rows[selected.front()].facts();
         ModsView::Single s;
-        s.row = mod_row_view(rows, selected.front(), selection, in.now);
+        s.row = row_view_at(rows, selected.front(), selection, now);
         s.details.server_count = clamp_s32(r.servers.size());
         s.details.profile_count = clamp_s32(r.profiles);
         const bool mismatch = r.status == 4;
@@ -424,7 +536,7 @@ ModsView build_mods_view(const ModsViewInput& in) {
         std::uint64_t installed_sum = 0, outdated_sum = 0, missing_sum = 0;
         for (auto i : selected) {
             const auto& r = rows[i].facts();
-            s.rows.push_back(mod_row_view(rows, i, selection, in.now));
+            s.rows.push_back(row_view_at(rows, i, selection, now));
             if (r.status == 3) {
                 ++out_of_date;
                 outdated_sum = add_size(outdated_sum, download_size(r));

@@ -3,6 +3,7 @@
 // the window receives: all of it worked out inside the Mods screen
 // service's task, without locks.
 
+#include "app/src/view/local_days.hpp"
 #include "app/src/view/view_sort.hpp"
 #include "mods/src/service.hpp"
 #include "ui/bridge/enums/mods_enums.hpp"
@@ -90,11 +91,16 @@ public:
     // The row view's fields that depend on this mod alone; the view adds
     // the selection, the days since it was used and a queued row's detail.
     const ui::ModRowView& fixed_view() const { return view_; }
+    // The local clock's reading of when the mod was last used (none when
+    // never, or without a local date), which the days since it was used
+    // are counted from.
+    const std::optional<LocalClockReading>& last_used_reading() const { return last_used_; }
 
 private:
     ModRowFacts facts_;
     ModSortRow key_;
     ui::ModRowView view_;
+    std::optional<LocalClockReading> last_used_;
 };
 
 ModListRow mod_list_row(const mods::ModRow& row,

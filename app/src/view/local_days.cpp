@@ -46,8 +46,11 @@ std::uint64_t whole_days_between(std::int64_t from_ms, std::int64_t to_ms) {
 std::uint32_t local_days_between(std::optional<std::int64_t> from_ms, std::int64_t to_ms) {
     if (!from_ms)
         return 4294967295u;
-    const auto from = local_clock_reading(*from_ms);
-    const auto to = local_clock_reading(to_ms);
+    return local_days_between(local_clock_reading(*from_ms), local_clock_reading(to_ms));
+}
+
+std::uint32_t local_days_between(const std::optional<LocalClockReading>& from,
+                                 const std::optional<LocalClockReading>& to) {
     if (!from || !to)
         return 4294967295u;
     const std::int64_t s = local_seconds_between(*from, *to);

@@ -26,5 +26,9 @@ std::uint64_t whole_days_between(std::int64_t from_ms, std::int64_t to_ms);
 // The same for the Mods screen's figures: 4294967295 when `from` is absent
 // or either instant has no local date, 2147483647 for very long spans.
 std::uint32_t local_days_between(std::optional<std::int64_t> from_ms, std::int64_t to_ms);
+// The same from readings already taken (none: no local date), so that a
+// list read against one `now` reads the clock once for it, not per row.
+std::uint32_t local_days_between(const std::optional<LocalClockReading>& from,
+                                 const std::optional<LocalClockReading>& to);
 
 } // namespace tarnik::app

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 using namespace tarnik;
 using namespace tarnik::app;
 
@@ -116,6 +119,57 @@ TEST(ModsView, SortKeepsMissingValuesLastAndTiesByName) {
         EXPECT_EQ(ids_of(rows, visible_order(rows, choices)), c.ids)
             << sort_word(c.key) << (c.descending ? " descending" : "");
     }
+}
+
+// The order follows compare_lowered_mod_rows under every column both ways:
+// names that differ only after their eighth byte or in length, equal names
+// with other ids, bytes past ASCII, a NUL inside a name, sizes past 2^63, negative times and
+// missing values.
+TEST(ModsView, OrderFollowsTheRowComparisonUnderEveryColumn) {
+    std::vector<ModRowFacts> mods;
+    const std::pair<std::uint64_t, std::string> names[] = {
+        {7, "Mod number 10"},
+        {3, "mod number 1"},
+        {5, "MOD NUMBER 10"},
+        {9, "mod numbe"},
+        {4, "mod"},
+        {8, std::string("mod\0x", 5)},
+        {6, "zed"},
+        {10, "Mod é"},
+        {11, "mod z"},
+        {2, "mod number 10"},
+        {1, ""},
+    };
+    for (const auto& [id, name] : names) {
+        auto m = mod(id, name, static_cast<std::int32_t>(2 + id % 3));
+        m.installed = id % 2 == 0;
+        if (id % 3)
+            m.installed_size = id == 4 ? std::numeric_limits<std::uint64_t>::max() : id * 10;
+        if (id % 4)
+            m.workshop_size = (std::uint64_t{1} << 63) + id % 2;
+        if (id != 6)
+            m.installed_date = id % 2 ? -static_cast<std::int64_t>(id) : 1'700'000'000;
+        m.servers.resize(id % 3);
+        if (id % 3 != 1)
+            m.last_used = static_cast<std::int64_t>(id % 2) * 1000 - 500;
+        mods.push_back(std::move(m));
+    }
+    const auto rows = rows_of(std::move(mods));
+    for (std::int32_t column = 0; column <= mods_sort_key_count; ++column)
+        for (bool descending : {false, true}) {
+            std::vector<std::size_t> want(rows.size());
+            for (std::size_t i = 0; i < want.size(); ++i)
+                want[i] = i;
+            std::stable_sort(want.begin(), want.end(), [&](std::size_t a, std::size_t b) {
+                return compare_lowered_mod_rows(rows[a].sort_key(), rows[b].sort_key(), column,
+                                                descending) < 0;
+            });
+            ModsChoices choices;
+            choices.sort = static_cast<tarnik::ui::ModsSort>(column);
+            choices.descending = descending;
+            EXPECT_EQ(ids_of(rows, visible_order(rows, choices)), ids_of(rows, want))
+                << "column " << column << (descending ? " descending" : "");
+        }
 }
 
 TEST(ModsView, AccentedNamesSortAndMatchLowerCased) {

@@ -14,7 +14,9 @@ Item {
     // The marked row; -1 marks none.
     property int current: -1
     // The part of the list in view, in the list's own coordinates (the
-    // whole list unless told).
+    // whole list unless told). The height may be the most the view can
+    // grow to: the rows are made for it, so that a view that grows as the
+    // list unfolds keeps them instead of making them all again.
     property real view_top: 0
     property real view_height: implicitHeight
 

@@ -497,7 +497,14 @@ TEST_F(DiscoverMenus, AFilterSectionOfHundredsMakesOnlyTheRowsInView) {
         return n;
     };
     ASSERT_NE(in_layer("layer_DFilters", "dfilters_choice_3_0"), nullptr);
-    EXPECT_GT(made(), 10);
+    // The first rows come with the unfolding frame, the rest at the next
+    // frame tick.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            settle_frame(w);
+            return made() > 10;
+        },
+        5000));
     EXPECT_LT(made(), 40) << "only the rows in view are made";
     QQuickItem* scroller = in_layer("layer_DFilters", "menu_scroller");
     ASSERT_NE(scroller, nullptr);

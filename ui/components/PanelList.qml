@@ -21,17 +21,48 @@ Item {
     // view that tall would make every row.
     readonly property real content_height: list.contentHeight
 
+    // Rows that arrive in an empty list show a part of the view at a time:
+    // the frame after they arrive makes the rows of the view's first 200
+    // px, each frame tick after it those of 200 px more. Every row made
+    // costs the window's thread about an eighth of the grown panel's own
+    // layout and drawing, and the first frame draws the grown panel as
+    // well: making a dozen rows in it took most of a frame.
+    property bool filling: false
+    property int shown_count: 0
+    readonly property real part: 200
+    property real filled_height: part
+
     ListView {
         id: list
         x: 16
         width: Math.max(0, root.width - 32 - (bar.needed ? 14 : 0))
-        height: root.height
+        height: root.filling ? Math.min(root.height, root.filled_height) : root.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: true
         // Only the rows in view are made in the frame the rows arrive; the
         // others as they scroll in.
         cacheBuffer: 0
+
+        onCountChanged: {
+            if (root.shown_count === 0 && count > 0) {
+                root.filled_height = root.part;
+                root.filling = true;
+            }
+            root.shown_count = count;
+        }
+    }
+    // The next part of the view from the frame after the one that shows
+    // the first rows.
+    FrameAnimation {
+        running: root.filling
+        onTriggered: {
+            if (currentFrame <= 1)
+                return;
+            root.filled_height += root.part;
+            if (root.filled_height >= root.height)
+                root.filling = false;
+        }
     }
 
     PanelScrollBar {

@@ -144,6 +144,13 @@ void BoundLoader::reload() {
     // the loader's children.
     item->setParent(this);
     item->setParentItem(this);
+    // Given the loader's size before it completes: its parts are then laid
+    // out once, at that size, where taking it afterwards laid each out
+    // again (every row of an unfolded filter list shaped its text twice).
+    if (widthValid())
+        item->setWidth(width());
+    if (heightValid())
+        item->setHeight(height());
     item_ = item;
     component_->completeCreate();
     polish_layouts(item);

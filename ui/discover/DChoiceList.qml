@@ -14,7 +14,9 @@ Item {
     // The marked row; -1 marks none.
     property int current: -1
     // The part of the list in view, in the list's own coordinates (the
-    // whole list unless told).
+    // whole list unless told). The height may be the most the view can
+    // grow to: the rows are made for it, so that a view that grows as the
+    // list unfolds keeps them instead of making them all again.
     property real view_top: 0
     property real view_height: implicitHeight
 
@@ -26,19 +28,45 @@ Item {
     readonly property int shown: Math.max(0, Math.min(labels.length, Math.ceil(view_height / 28) + 1))
     readonly property int first: Math.max(0, Math.min(labels.length - shown, Math.floor(view_top / 28)))
 
+    // The frame that unfolds the list makes its first rows, and the next
+    // frame tick the rest: each row costs the window's thread about as
+    // much as a tenth of the unfolding popup's own layout and drawing,
+    // and the rows are kept once made.
+    readonly property int first_made: Math.min(shown, 8)
+    property bool filling: true
+
     implicitHeight: labels.length * 28
 
+    component ChoiceRow: DChoiceRow {
+        // The row's place among the rows made.
+        property int place: 0
+        readonly property int row: root.first + place
+        objectName: root.objectName + "_" + row
+        y: row * 28
+        width: root.width
+        text: root.labels[row] ?? ""
+        highlighted: row === root.current
+        hovered: row === root.hovered
+    }
     Repeater {
-        model: root.shown
-        delegate: DChoiceRow {
+        model: root.first_made
+        delegate: ChoiceRow {
             required property int index
-            readonly property int row: root.first + index
-            objectName: root.objectName + "_" + row
-            y: row * 28
-            width: root.width
-            text: root.labels[row] ?? ""
-            highlighted: row === root.current
-            hovered: row === root.hovered
+            place: index
+        }
+    }
+    Repeater {
+        model: root.filling ? 0 : root.shown - root.first_made
+        delegate: ChoiceRow {
+            required property int index
+            place: root.first_made + index
+        }
+    }
+    FrameAnimation {
+        running: root.filling
+        onTriggered: {
+            if (currentFrame > 1)
+                root.filling = false;
         }
     }
     MouseArea {

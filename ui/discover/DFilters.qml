@@ -90,7 +90,7 @@ MenuFrame {
                 sourceComponent: DChoiceList {
                     objectName: "dfilters_choice_" + section.index
                     view_top: root.view_top - section.y - choices.y
-                    view_height: root.view_height
+                    view_height: root.view_room
                     labels: root.labels_of(section.modelData)
                     current: DiscoverMenuRules.choice_index(root.options_of(section.modelData), section.selected)
                     onChosen: index => {

@@ -43,6 +43,11 @@ Item {
     // the rows there (a filter list of hundreds of maps).
     readonly property real view_top: scroller.contentY
     readonly property real view_height: scroller.height
+    // The most of the column the panel can show: its view once the column
+    // outgrows the room. A long part that makes rows for this height keeps
+    // them as the panel grows around it, where rows made for the view's
+    // height were all made again once the panel had grown.
+    readonly property real view_room: Math.max(0, room_below - 8)
 
     Item {
         id: panel

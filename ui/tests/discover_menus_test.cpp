@@ -497,7 +497,14 @@ TEST_F(DiscoverMenus, AFilterSectionOfHundredsMakesOnlyTheRowsInView) {
         return n;
     };
     ASSERT_NE(in_layer("layer_DFilters", "dfilters_choice_3_0"), nullptr);
-    EXPECT_GT(made(), 10);
+    // The first rows come with the unfolding frame, the rest at the next
+    // frame tick.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            settle_frame(w);
+            return made() > 10;
+        },
+        5000));
     EXPECT_LT(made(), 40) << "only the rows in view are made";
     QQuickItem* scroller = in_layer("layer_DFilters", "menu_scroller");
     ASSERT_NE(scroller, nullptr);
@@ -940,6 +947,37 @@ TEST_F(DiscoverMenus, LongGroupsAndBlacklistsMakeOnlyTheRowsInView) {
         panels->post_open_panel(DiscoverPanel::None);
         settle();
     }
+}
+
+// Rows that arrive while the panel is open and its list empty show in two
+// frames (the first part of the view, then the rest): the list must still
+// end up showing a whole view of rows, down to its bottom edge.
+TEST_F(DiscoverMenus, RowsArrivingInAnOpenPanelFillItsWholeList) {
+    using tarnik::ui::test::made_rows;
+    panels->post_open_panel(DiscoverPanel::Blacklist);
+    settle_frame(w);
+    QQuickItem* list = in_layer("layer_DBlacklistPanel", "dblacklist_list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(made_rows(list), 0);
+    std::vector<DiscoverItemView> rows;
+    for (int i = 1; i <= 2000; ++i)
+        rows.push_back(item(std::to_string(i), "Entry " + std::to_string(i), 0));
+    panels->blacklist_entries().replace(rows);
+    settle_frame(w);
+    QQuickItem* frame = list->parentItem();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            settle_frame(w);
+            return list->height() > 200 && list->height() == frame->height();
+        },
+        5000))
+        << "the list takes its whole height again";
+    QQuickItem* bottom = nullptr;
+    QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem*, bottom), Q_ARG(qreal, 1.0),
+                              Q_ARG(qreal, list->height() - 1));
+    EXPECT_NE(bottom, nullptr) << "a row shows at the list's bottom edge";
+    EXPECT_GE(made_rows(list), static_cast<int>(list->height() / 48));
 }
 
 TEST_F(DiscoverMenus, TheAdministratorsPanelActsOnlyByItsButton) {

@@ -8,6 +8,11 @@ DiscoverBridge::DiscoverBridge(QObject* parent)
     : QObject(parent), rows_(new DiscoverRowModel(this)), my_listings_(new DiscoverItemModel(this)),
       row_menu_(new RowActionModel(this)), edit_entry_(new RowActionModel(this)),
       admin_menu_(new RowActionModel(this)) {
+    // Each search answers with another list: matched by place, the list
+    // rebinds the rows it shows. Matched by key, a keystroke's publish
+    // told it of the runs of listings that went or came, and the first
+    // ones made a new row for every listing that came into view.
+    rows_->match_by_place(true);
     connect(this, &DiscoverBridge::selected_listing_changed, this, &DiscoverBridge::rebuild_menus);
     connect(this, &DiscoverBridge::directory_host_changed, this, &DiscoverBridge::rebuild_menus);
     rebuild_menus();

@@ -1,5 +1,6 @@
 #include "ui/table/row_texts.hpp"
 #include "ui/components/row_font.hpp"
+#include "ui/table/recent_cache.hpp"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -32,8 +33,9 @@ size_t qHash(const ShapedKey& k, size_t seed = 0) {
 
 // Every row's texts share one cache: the rows on screen repeat most of
 // their words, and a row scrolled in again finds its name laid out. It
-// holds a few screens of rows and starts again when full. Reached from
-// the interface thread and, while it waits, from the render thread's paint.
+// holds a few screens of rows; once full, each new text takes the place of
+// one not drawn for a while (RecentCache). Reached from the interface
+// thread and, while it waits, from the render thread's paint.
 class RowTextCache {
 public:
     RowTextFace face(int key) {
@@ -44,10 +46,8 @@ public:
     RowTextLayout shaped(int face_key, qreal width, const QString& text) {
         const ShapedKey key{face_key, width < 0 ? -1 : qRound64(width * 64), text};
         std::lock_guard lock(mutex_);
-        if (auto it = shaped_.constFind(key); it != shaped_.constEnd())
-            return *it;
-        if (shaped_.size() >= capacity)
-            shaped_.clear();
+        if (const RowTextLayout* found = shaped_.find(key))
+            return *found;
         const RowTextFace face = face_locked(face_key);
         const QFont& font = face.font;
         RowTextLayout s;
@@ -63,12 +63,12 @@ public:
             s.width = elided.isEmpty() ? 0 : s.drawn.size().width();
             s.elided = true;
         }
-        shaped_.insert(key, s);
+        shaped_.put(key, s);
         return s;
     }
 
 private:
-    static constexpr qsizetype capacity = 4096;
+    static constexpr std::size_t capacity = 4096;
 
     RowTextFace face_locked(int key) {
         if (auto it = faces_.constFind(key); it != faces_.constEnd())
@@ -83,7 +83,7 @@ private:
 
     std::mutex mutex_;
     QHash<int, RowTextFace> faces_;
-    QHash<ShapedKey, RowTextLayout> shaped_;
+    RecentCache<ShapedKey, RowTextLayout> shaped_{capacity};
 };
 
 RowTextCache& row_text_cache() {

@@ -4,6 +4,7 @@
 # in the build folder).
 tarnik_test(tarnik_ui_table_test
   SOURCES table_cells_test.cpp table_view_test.cpp table_widgets_test.cpp table_snapshots_test.cpp
+          recent_cache_test.cpp
           table_fixtures.cpp table_support.cpp record_fixtures.cpp
           qml_support.cpp test_main.cpp qml_warnings.cpp
   DEPS tarnik_ui_module Qt6::Test Qt6::Quick)

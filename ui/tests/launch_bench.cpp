@@ -23,6 +23,7 @@
 
 #include "rt/bench/verdict.hpp"
 #include "ui/bridge/server_panels_bridge.hpp"
+#include "ui/components/bound_loader.hpp"
 #include "ui/shell/glyph_warmer.hpp"
 
 #include <QGuiApplication>
@@ -124,8 +125,12 @@ int main(int argc, char** argv) {
     QQmlComponent skip(engine.get());
     skip.setData("import Tarnik\nSkipPanel { anchors.fill: parent }",
                  QUrl(QStringLiteral("qrc:/bench/Skip.qml")));
+    // The summary opens as the window's layer opens it: a loader already in
+    // the window makes the panel in its place, so the window asks for its
+    // frame as the panel goes in, not once the panel is whole.
     QQmlComponent summary(engine.get());
-    summary.setData("import Tarnik\nSummaryPanel { anchors.fill: parent }",
+    summary.setData("import Tarnik\nBoundLoader { anchors.fill: parent; sourceComponent: "
+                    "SummaryPanel {} }",
                     QUrl(QStringLiteral("qrc:/bench/Summary.qml")));
     panels->skip_mods().replace({mod_line(0), mod_line(1), mod_line(2)});
     // The skip question drawn, then closed.
@@ -147,13 +152,21 @@ int main(int argc, char** argv) {
     password.kind = 14;
     password.severity = 2;
 
+    auto layer = make_panel(summary, *w);
+    auto* loader = qobject_cast<tarnik::ui::BoundLoader*>(layer.get());
+    if (!loader)
+        return 1;
+    if (!next_frame())
+        return tarnik::bench::finish();
+
     // Opening: the posts as the list sends them, then the panel made and drawn.
-    std::unique_ptr<QQuickItem> panel;
+    QQuickItem* panel = nullptr;
     const auto opened = bench::time_to_frame(*w, [&] {
         panels->post_findings({finding, password});
         panels->post_summary_count(-1);
         panels->post_summary_action(tarnik::ui::SummaryVerdict::FixAndLaunch);
-        panel = make_panel(summary, *w);
+        loader->set_active(true);
+        panel = loader->item();
     });
     if (!panel)
         return 1;
@@ -164,21 +177,21 @@ int main(int argc, char** argv) {
     const double opening = opened->wall_ms;
 
     ShownLines first;
-    shown_lines(panel.get(), 0, first);
-    if (!find_named(panel.get(), QStringLiteral("summary_row")) || !first.has_index) {
+    shown_lines(panel, 0, first);
+    if (!find_named(panel, QStringLiteral("summary_row")) || !first.has_index) {
         tarnik::bench::not_done("launch summary",
                                 "the opened summary doesn't show its rows and its first mods");
         return tarnik::bench::finish();
     }
 
-    QObject* view = find_named(panel.get(), QStringLiteral("panel_view"));
+    QObject* view = find_named(panel, QStringLiteral("panel_view"));
     if (!view)
         return 1;
     const double end =
         view->property("contentHeight").toDouble() - view->property("height").toDouble();
     const bench::ScrollTimes times = bench::scroll_through(*w, *view, step, end, 1 << 30);
     ShownLines last;
-    shown_lines(panel.get(), mods - 1, last);
+    shown_lines(panel, mods - 1, last);
     if (times.wall.empty() || !last.has_index) {
         tarnik::bench::not_done("launch summary scroll", "the scroll didn't reach the last mod");
         return tarnik::bench::finish();

@@ -15,6 +15,14 @@ Item {
 
     readonly property int columns: HelpRules.topic_columns(root.width)
 
+    // Opaque, in the page's colour: the software renderer gathers the area
+    // of every node that changes and isn't opaque into one dirty region, and
+    // the search puts the whole body away or brings it back at a keystroke.
+    Rectangle {
+        anchors.fill: parent
+        color: ThemeColours.page_background
+    }
+
     Flickable {
         id: flick
         objectName: "help_home_view"

@@ -51,6 +51,14 @@ Item {
         list.forceLayout();
     }
 
+    // Opaque, in the page's colour: the software renderer gathers the area
+    // of every node that changes and isn't opaque into one dirty region, and
+    // the search puts the whole body away or brings it back at a keystroke.
+    Rectangle {
+        anchors.fill: parent
+        color: ThemeColours.page_background
+    }
+
     ListView {
         id: list
         objectName: "help_matches_view"

@@ -15,7 +15,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "heading_0"
         width: root.width
-        active: SettingsRules.section_shown(SettingsSection.Account)
+        active: SettingsRules.section_gate(SettingsSection.Account).shown
         sourceComponent: HeadingRow {
             index: SettingsSection.Account
         }
@@ -24,7 +24,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_0"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.SteamAccount)
+        active: SettingsRules.row_gate(SettingsRow.SteamAccount).shown
         sourceComponent: SettingRow {
             id: account_row
             key: SettingsRow.SteamAccount
@@ -93,7 +93,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_1"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.AccountName)
+        active: SettingsRules.row_gate(SettingsRow.AccountName).shown
         sourceComponent: SettingRow {
             key: SettingsRow.AccountName
             section: SettingsSection.Account
@@ -113,7 +113,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_2"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.ProfileFolder)
+        active: SettingsRules.row_gate(SettingsRow.ProfileFolder).shown
         sourceComponent: FolderRow {
             key: SettingsRow.ProfileFolder
             section: SettingsSection.Account

@@ -16,7 +16,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "heading_7"
         width: root.width
-        active: SettingsRules.section_shown(SettingsSection.DesktopAndStartup)
+        active: SettingsRules.section_gate(SettingsSection.DesktopAndStartup).shown
         sourceComponent: HeadingRow {
             index: SettingsSection.DesktopAndStartup
         }
@@ -25,7 +25,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_31"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.StartAtLogin)
+        active: SettingsRules.row_gate(SettingsRow.StartAtLogin).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.StartAtLogin
             section: SettingsSection.DesktopAndStartup
@@ -43,7 +43,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_32"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.CloseToTray)
+        active: SettingsRules.row_gate(SettingsRow.CloseToTray).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.CloseToTray
             section: SettingsSection.DesktopAndStartup
@@ -60,7 +60,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_33"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.ModNotice)
+        active: SettingsRules.row_gate(SettingsRow.ModNotice).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.ModNotice
             section: SettingsSection.DesktopAndStartup
@@ -74,7 +74,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_34"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.TnkFile)
+        active: SettingsRules.row_gate(SettingsRow.TnkFile).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.TnkFile
             section: SettingsSection.DesktopAndStartup
@@ -88,7 +88,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_35"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.TnkLink)
+        active: SettingsRules.row_gate(SettingsRow.TnkLink).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.TnkLink
             section: SettingsSection.DesktopAndStartup

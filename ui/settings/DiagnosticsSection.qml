@@ -13,7 +13,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "heading_10"
         width: root.width
-        active: SettingsRules.section_shown(SettingsSection.Diagnostics)
+        active: SettingsRules.section_gate(SettingsSection.Diagnostics).shown
         sourceComponent: HeadingRow {
             index: SettingsSection.Diagnostics
         }
@@ -22,7 +22,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_41"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.LogDetail)
+        active: SettingsRules.row_gate(SettingsRow.LogDetail).shown
         sourceComponent: ChoiceRow {
             key: SettingsRow.LogDetail
             section: SettingsSection.Diagnostics

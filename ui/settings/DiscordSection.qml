@@ -12,7 +12,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "heading_9"
         width: root.width
-        active: SettingsRules.section_shown(SettingsSection.Discord)
+        active: SettingsRules.section_gate(SettingsSection.Discord).shown
         sourceComponent: HeadingRow {
             index: SettingsSection.Discord
         }
@@ -21,7 +21,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_38"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.Discord)
+        active: SettingsRules.row_gate(SettingsRow.Discord).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.Discord
             section: SettingsSection.Discord
@@ -34,7 +34,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_39"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.DiscordPlaying)
+        active: SettingsRules.row_gate(SettingsRow.DiscordPlaying).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.DiscordPlaying
             section: SettingsSection.Discord
@@ -49,7 +49,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_40"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.DiscordServer)
+        active: SettingsRules.row_gate(SettingsRow.DiscordServer).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.DiscordServer
             section: SettingsSection.Discord

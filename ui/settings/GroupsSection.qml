@@ -14,7 +14,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "heading_2"
         width: root.width
-        active: SettingsRules.section_shown(SettingsSection.ServerGroups)
+        active: SettingsRules.section_gate(SettingsSection.ServerGroups).shown
         sourceComponent: HeadingRow {
             index: SettingsSection.ServerGroups
             button_icon: "plus"
@@ -27,7 +27,7 @@ SettingsBlock {
         id: table_slot
         objectName: "row_13"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.Groups)
+        active: SettingsRules.row_gate(SettingsRow.Groups).shown
         sourceComponent: GroupsTable {
             block: root
             top_in_block: table_slot.y

@@ -17,6 +17,15 @@ Item {
 
     implicitHeight: 32
 
+    // Opaque, in the page's colour: the software renderer gathers the area
+    // of every changed node that isn't opaque into one dirty region, and a
+    // keystroke of the search moves, hides or brings back most rows.
+    Rectangle {
+        width: root.width
+        height: root.height
+        color: ThemeColours.page_background
+    }
+
     RowLayout {
         width: root.width
         height: 28

@@ -22,7 +22,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "heading_1"
         width: root.width
-        active: SettingsRules.section_shown(SettingsSection.Launching)
+        active: SettingsRules.section_gate(SettingsSection.Launching).shown
         sourceComponent: HeadingRow {
             index: SettingsSection.Launching
             button_icon: "refresh"
@@ -34,7 +34,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_3"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.NoPause)
+        active: SettingsRules.row_gate(SettingsRow.NoPause).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.NoPause
             section: SettingsSection.Launching
@@ -49,7 +49,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_4"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.NoPauseMode)
+        active: SettingsRules.row_gate(SettingsRow.NoPauseMode).shown
         sourceComponent: SettingRow {
             key: SettingsRow.NoPauseMode
             section: SettingsSection.Launching
@@ -70,7 +70,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_5"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.NoSplash)
+        active: SettingsRules.row_gate(SettingsRow.NoSplash).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.NoSplash
             section: SettingsSection.Launching
@@ -84,7 +84,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_6"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.NoBenchmark)
+        active: SettingsRules.row_gate(SettingsRow.NoBenchmark).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.NoBenchmark
             section: SettingsSection.Launching
@@ -98,7 +98,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_7"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.StartInWindow)
+        active: SettingsRules.row_gate(SettingsRow.StartInWindow).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.StartInWindow
             section: SettingsSection.Launching
@@ -113,7 +113,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_8"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.ScriptDebug)
+        active: SettingsRules.row_gate(SettingsRow.ScriptDebug).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.ScriptDebug
             section: SettingsSection.Launching
@@ -129,7 +129,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_9"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.Resolution)
+        active: SettingsRules.row_gate(SettingsRow.Resolution).shown
         sourceComponent: SettingRow {
             key: SettingsRow.Resolution
             section: SettingsSection.Launching
@@ -151,7 +151,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_10"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.ExtraArgs)
+        active: SettingsRules.row_gate(SettingsRow.ExtraArgs).shown
         sourceComponent: SettingRow {
             id: args_row
             key: SettingsRow.ExtraArgs
@@ -174,7 +174,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_11"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.ModFix)
+        active: SettingsRules.row_gate(SettingsRow.ModFix).shown
         sourceComponent: SettingRow {
             key: SettingsRow.ModFix
             section: SettingsSection.Launching
@@ -193,7 +193,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_12"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.LaunchWhenReady)
+        active: SettingsRules.row_gate(SettingsRow.LaunchWhenReady).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.LaunchWhenReady
             section: SettingsSection.Launching

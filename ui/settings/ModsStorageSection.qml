@@ -26,7 +26,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "heading_4"
         width: root.width
-        active: SettingsRules.section_shown(SettingsSection.ModsAndStorage)
+        active: SettingsRules.section_gate(SettingsSection.ModsAndStorage).shown
         sourceComponent: HeadingRow {
             index: SettingsSection.ModsAndStorage
         }
@@ -35,7 +35,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_18"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.ModCheck)
+        active: SettingsRules.row_gate(SettingsRow.ModCheck).shown
         sourceComponent: NumberRow {
             key: SettingsRow.ModCheck
             section: SettingsSection.ModsAndStorage
@@ -51,7 +51,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_19"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.KeepBackups)
+        active: SettingsRules.row_gate(SettingsRow.KeepBackups).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.KeepBackups
             section: SettingsSection.ModsAndStorage
@@ -66,7 +66,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_20"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.BackupsFolder)
+        active: SettingsRules.row_gate(SettingsRow.BackupsFolder).shown
         sourceComponent: FolderRow {
             key: SettingsRow.BackupsFolder
             section: SettingsSection.ModsAndStorage
@@ -82,7 +82,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_21"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.SpaceUsed)
+        active: SettingsRules.row_gate(SettingsRow.SpaceUsed).shown
         sourceComponent: SettingRow {
             id: space_row
             key: SettingsRow.SpaceUsed
@@ -122,7 +122,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_22"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.CleanDays)
+        active: SettingsRules.row_gate(SettingsRow.CleanDays).shown
         sourceComponent: SettingRow {
             id: clean_row
             key: SettingsRow.CleanDays

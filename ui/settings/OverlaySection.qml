@@ -12,7 +12,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "heading_8"
         width: root.width
-        active: SettingsRules.section_shown(SettingsSection.Overlay)
+        active: SettingsRules.section_gate(SettingsSection.Overlay).shown
         sourceComponent: HeadingRow {
             index: SettingsSection.Overlay
         }
@@ -21,7 +21,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_36"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.Overlay)
+        active: SettingsRules.row_gate(SettingsRow.Overlay).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.Overlay
             section: SettingsSection.Overlay
@@ -35,7 +35,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_37"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.OverlayLayout)
+        active: SettingsRules.row_gate(SettingsRow.OverlayLayout).shown
         sourceComponent: ActionRow {
             key: SettingsRow.OverlayLayout
             section: SettingsSection.Overlay

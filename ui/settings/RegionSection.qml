@@ -12,7 +12,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "heading_5"
         width: root.width
-        active: SettingsRules.section_shown(SettingsSection.Region)
+        active: SettingsRules.section_gate(SettingsSection.Region).shown
         sourceComponent: HeadingRow {
             index: SettingsSection.Region
         }
@@ -21,7 +21,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_25"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.Region)
+        active: SettingsRules.row_gate(SettingsRow.Region).shown
         sourceComponent: ChoiceRow {
             key: SettingsRow.Region
             section: SettingsSection.Region
@@ -38,7 +38,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_26"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.Clock24h)
+        active: SettingsRules.row_gate(SettingsRow.Clock24h).shown
         sourceComponent: ToggleRow {
             key: SettingsRow.Clock24h
             section: SettingsSection.Region
@@ -52,7 +52,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_27"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.Preview)
+        active: SettingsRules.row_gate(SettingsRow.Preview).shown
         sourceComponent: SettingRow {
             key: SettingsRow.Preview
             section: SettingsSection.Region

@@ -14,7 +14,7 @@ Item {
 
     signal chosen(int index)
 
-    readonly property bool shown: SettingsRules.section_shown(root.index)
+    readonly property bool shown: SettingsRules.section_gate(root.index).shown
 
     width: 184
     height: shown ? 28 : 0

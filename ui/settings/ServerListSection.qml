@@ -20,7 +20,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "heading_3"
         width: root.width
-        active: SettingsRules.section_shown(SettingsSection.ServerList)
+        active: SettingsRules.section_gate(SettingsSection.ServerList).shown
         sourceComponent: HeadingRow {
             index: SettingsSection.ServerList
         }
@@ -29,7 +29,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_14"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.RefreshEvery)
+        active: SettingsRules.row_gate(SettingsRow.RefreshEvery).shown
         sourceComponent: NumberRow {
             key: SettingsRow.RefreshEvery
             section: SettingsSection.ServerList
@@ -45,7 +45,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_15"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.ServersAsked)
+        active: SettingsRules.row_gate(SettingsRow.ServersAsked).shown
         sourceComponent: NumberRow {
             key: SettingsRow.ServersAsked
             section: SettingsSection.ServerList
@@ -60,7 +60,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_16"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.DoubleClick)
+        active: SettingsRules.row_gate(SettingsRow.DoubleClick).shown
         sourceComponent: SettingRow {
             key: SettingsRow.DoubleClick
             section: SettingsSection.ServerList
@@ -79,7 +79,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_17"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.MiddleClick)
+        active: SettingsRules.row_gate(SettingsRow.MiddleClick).shown
         sourceComponent: SettingRow {
             key: SettingsRow.MiddleClick
             section: SettingsSection.ServerList

@@ -6,7 +6,7 @@ import Tarnik
 // the other. The search hides and shows rows on every keystroke, and making
 // a row takes longer than a frame allows: each row's loader keeps the row
 // it made while the search hides it and puts the same row back (`keep`).
-// A row wholly outside the scroll area is drawn at opacity 0:
+// A row wholly outside the scroll area is drawn at opacity 0 (the band):
 // the software renderer draws the icons (shapes) of a row that its clip
 // leaves out over whatever lies there, the header and the window's title.
 // Opacity, unlike `visible`, keeps the row's place in the column.
@@ -21,19 +21,22 @@ Column {
     // A band of the block (from `top`, `height` tall) reaches into the
     // scroll area; a tall row asks it of its own parts.
     function band_shown(top: real, height: real): bool {
-        if (!root.view)
-            return true;
-        const view_top = root.view.contentY - root.y;
-        return top + height > view_top && top < view_top + root.view.height;
+        return !isFinite(band.height) || (top + height > band.top
+                                          && top < band.top + band.height);
+    }
+
+    SettingsBand {
+        id: band
+        block: root
+        top: root.view ? root.view.contentY - root.y : 0
+        height: root.view ? root.view.height : Infinity
     }
 
     Component.onCompleted: {
         for (let i = 0; i < root.children.length; ++i) {
-            const row = root.children[i];
-            const loader = row as BoundLoader;
+            const loader = root.children[i] as BoundLoader;
             if (loader)
                 loader.keep = true;
-            row.opacity = Qt.binding(() => root.band_shown(row.y, row.height) ? 1 : 0);
         }
     }
 }

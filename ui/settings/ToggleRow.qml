@@ -43,6 +43,15 @@ Item {
             root.register_words();
     }
 
+    // Opaque, in the page's colour: the software renderer gathers the area
+    // of every changed node that isn't opaque into one dirty region, and a
+    // keystroke of the search moves, hides or brings back most rows.
+    Rectangle {
+        width: root.width
+        height: root.height
+        color: ThemeColours.page_background
+    }
+
     Rectangle {
         objectName: "row_divider"
         width: root.width

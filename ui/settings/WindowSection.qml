@@ -11,7 +11,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "heading_6"
         width: root.width
-        active: SettingsRules.section_shown(SettingsSection.WindowLayout)
+        active: SettingsRules.section_gate(SettingsSection.WindowLayout).shown
         sourceComponent: HeadingRow {
             index: SettingsSection.WindowLayout
         }
@@ -20,7 +20,7 @@ SettingsBlock {
     BoundLoader {
         objectName: "row_30"
         width: root.width
-        active: SettingsRules.row_shown(SettingsRow.WindowLayout)
+        active: SettingsRules.row_gate(SettingsRow.WindowLayout).shown
         sourceComponent: ActionRow {
             key: SettingsRow.WindowLayout
             section: SettingsSection.WindowLayout

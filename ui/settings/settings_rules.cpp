@@ -65,22 +65,12 @@ double settings_content_width(double page_width) {
     return std::max(0.0, std::min(page_width - 240, 960.0));
 }
 
-bool SettingsRules::row_shown(int row) const {
-    auto* settings = global_of<SettingsBridge>();
-    if (!settings)
-        return true;
-    follow(settings, &SettingsBridge::search_text_changed);
-    follow(settings, &SettingsBridge::shown_rows_changed);
-    return settings_shown(settings->search_text(), settings->shown_rows(), row);
+SettingsShown* SettingsRules::row_gate(int row) {
+    return shown_.row(global_of<SettingsBridge>(), row);
 }
 
-bool SettingsRules::section_shown(int section) const {
-    auto* settings = global_of<SettingsBridge>();
-    if (!settings)
-        return true;
-    follow(settings, &SettingsBridge::search_text_changed);
-    follow(settings, &SettingsBridge::shown_sections_changed);
-    return settings_shown(settings->search_text(), settings->shown_sections(), section);
+SettingsShown* SettingsRules::section_gate(int section) {
+    return shown_.section(global_of<SettingsBridge>(), section);
 }
 
 QString SettingsRules::resolution_label(int choice, const QString& display,

@@ -6,6 +6,7 @@
 // only draw the answers; tests call the functions without a window.
 
 #include "ui/bridge/enums/settings_enums.hpp"
+#include "ui/settings/settings_shown.hpp"
 #include "ui/words/catalogue_base.hpp"
 
 #include <QList>
@@ -59,9 +60,10 @@ public:
         return new SettingsRules(engine);
     }
 
-    // Follow SettingsBridge's search and its answer.
-    Q_INVOKABLE bool row_shown(int row) const;
-    Q_INVOKABLE bool section_shown(int section) const;
+    // Whether a row or a section shows: a loader binds to its gate's
+    // `shown`, which follows SettingsBridge's search and its answer.
+    Q_INVOKABLE tarnik::ui::SettingsShown* row_gate(int row);
+    Q_INVOKABLE tarnik::ui::SettingsShown* section_gate(int section);
 
     Q_INVOKABLE int current_section(const QList<double>& tops, double offset) const {
         return settings_current_section(tops, offset);
@@ -85,6 +87,9 @@ public:
     Q_INVOKABLE double content_width(double page_width) const {
         return settings_content_width(page_width);
     }
+
+private:
+    SettingsShownSet shown_;
 };
 
 } // namespace tarnik::ui

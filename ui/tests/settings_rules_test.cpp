@@ -1,9 +1,13 @@
 // The Settings screen's rules as tables of cases: the search's empty test,
 // the section at the top and the one the list marks, where a jump lands,
-// the page's keys and the Resolution field's words.
+// the page's keys and the Resolution field's words; the rows' and
+// sections' gates over a bridge's search and answer.
 
+#include "ui/bridge/settings_bridge.hpp"
 #include "ui/settings/settings_rules.hpp"
+#include "ui/settings/settings_shown.hpp"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace tarnik::ui;
@@ -29,6 +33,45 @@ TEST(SettingsRules, OnlyAnEmptySearchShowsEverythingWithoutTheAnswer) {
     for (const auto& c : cases)
         EXPECT_EQ(settings_shown(QString::fromUtf8(c.search), c.answer, c.index), c.shown)
             << "'" << c.search << "' at " << c.index;
+}
+
+// A gate says what settings_shown says of its row or section and announces
+// only its own changes: the loaders of the rows a keystroke leaves as they
+// are must not be evaluated again.
+TEST(SettingsRules, AGateFollowsTheSearchAndAnnouncesOnlyItsOwnChanges) {
+    SettingsBridge bridge;
+    SettingsShownSet gates;
+    SettingsShown* row_0 = gates.row(&bridge, 0);
+    SettingsShown* row_2 = gates.row(&bridge, 2);
+    SettingsShown* section_1 = gates.section(&bridge, 1);
+    EXPECT_EQ(gates.row(&bridge, 2), row_2) << "one gate a row";
+    EXPECT_TRUE(row_0->shown() && row_2->shown() && section_1->shown()) << "an empty search";
+    QSignalSpy row_0_changes(row_0, &SettingsShown::shown_changed);
+    QSignalSpy row_2_changes(row_2, &SettingsShown::shown_changed);
+
+    // The text comes before its answer: the old answer decides meanwhile.
+    bridge.set_search_text(QStringLiteral("k"));
+    EXPECT_FALSE(row_0->shown()) << "no answer yet";
+    bridge.post_shown_rows({false, false, true});
+    bridge.post_shown_sections({false, true});
+    EXPECT_FALSE(row_0->shown());
+    EXPECT_TRUE(row_2->shown());
+    EXPECT_TRUE(section_1->shown());
+    bridge.set_search_text(QStringLiteral("ke"));
+    EXPECT_EQ(row_0_changes.count(), 1);
+    EXPECT_EQ(row_2_changes.count(), 2) << "hidden by the text, shown by its answer";
+
+    // A gate made under a search starts from it.
+    EXPECT_FALSE(gates.row(&bridge, 1)->shown());
+    EXPECT_FALSE(gates.row(&bridge, 7)->shown()) << "past the answer's end";
+    EXPECT_FALSE(gates.row(&bridge, -1)->shown());
+
+    bridge.set_search_text(QString());
+    EXPECT_TRUE(row_0->shown() && gates.row(&bridge, 7)->shown());
+    EXPECT_FALSE(gates.row(&bridge, -1)->shown()) << "no row never shows";
+
+    SettingsShownSet unbridged;
+    EXPECT_TRUE(unbridged.row(nullptr, 3)->shown()) << "without a bridge every row shows";
 }
 
 TEST(SettingsRules, ASectionIsCurrentOnceItsTopIsWithin40PxOfTheTop) {

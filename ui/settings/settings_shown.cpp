@@ -49,12 +49,18 @@ void SettingsShownSet::follow(SettingsBridge* settings) {
         disconnect(settings_, nullptr, this, nullptr);
     settings_ = settings;
     if (settings_) {
-        connect(settings_, &SettingsBridge::search_text_changed, this, &SettingsShownSet::update);
-        connect(settings_, &SettingsBridge::shown_rows_changed, this, &SettingsShownSet::update);
+        // The text decides both kinds; each answer only its own.
+        connect(settings_, &SettingsBridge::search_text_changed, this, [this] {
+            update_rows();
+            update_sections();
+        });
+        connect(settings_, &SettingsBridge::shown_rows_changed, this,
+                &SettingsShownSet::update_rows);
         connect(settings_, &SettingsBridge::shown_sections_changed, this,
-                &SettingsShownSet::update);
+                &SettingsShownSet::update_sections);
     }
-    update();
+    update_rows();
+    update_sections();
 }
 
 bool SettingsShownSet::shown(bool section, int index) const {
@@ -64,10 +70,13 @@ bool SettingsShownSet::shown(bool section, int index) const {
                           section ? settings_->shown_sections() : settings_->shown_rows(), index);
 }
 
-void SettingsShownSet::update() {
+void SettingsShownSet::update_rows() {
     for (std::size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i])
             rows_[i]->set_shown(shown(false, static_cast<int>(i)));
+}
+
+void SettingsShownSet::update_sections() {
     for (std::size_t i = 0; i < sections_.size(); ++i)
         if (sections_[i])
             sections_[i]->set_shown(shown(true, static_cast<int>(i)));

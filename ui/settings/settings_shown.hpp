@@ -60,7 +60,8 @@ public:
 private:
     SettingsShown* gate(SettingsBridge* settings, std::vector<SettingsShown*>& gates, int index);
     void follow(SettingsBridge* settings);
-    void update();
+    void update_rows();
+    void update_sections();
     bool shown(bool section, int index) const;
 
     QPointer<SettingsBridge> settings_;

@@ -401,7 +401,7 @@ std::uint64_t download_batch_percent(const std::vector<DownloadEntry>& entries) 
     constexpr auto max = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t total = 0;
     std::uint64_t done = 0;
-    auto add = [max](std::uint64_t& to, std::uint64_t n) { to = n > max - to ? max : to + n; };
+    auto add = [](std::uint64_t& to, std::uint64_t n) { to = n > max - to ? max : to + n; };
     for (const auto& e : entries) {
         // An entry of unknown size is left out of both sides: its bytes
         // counted against the others' totals would pass 100%.

@@ -211,7 +211,7 @@ public:
         int k = 0;
         std::apply(
             [&](auto... m) {
-                ((k++ == field ? (out = QVariant::fromValue(qt_value(r->*m)), true) : false), ...);
+                ((k++ == field ? void(out = QVariant::fromValue(qt_value(r->*m))) : void()), ...);
             },
             Fields::members);
         return out;

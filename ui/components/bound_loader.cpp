@@ -20,6 +20,16 @@ void BoundLoader::set_keep(bool on) {
     emit keep_changed();
 }
 
+void BoundLoader::set_hold(bool on) {
+    if (on == hold_)
+        return;
+    // An item kept the other way goes: the two ways keep it in different places.
+    drop_kept();
+    hold_ = on;
+    setClip(on);
+    emit hold_changed();
+}
+
 void BoundLoader::set_active(bool on) {
     if (on == active_)
         return;
@@ -69,6 +79,13 @@ bool BoundLoader::put_away() {
     if (!keep_ || active_ || !component_)
         return false;
     drop_kept();
+    if (hold_) {
+        kept_ = item_;
+        kept_component_ = component_;
+        item_ = nullptr;
+        kept_->setEnabled(false);
+        return true;
+    }
     if (!shelf_) {
         shelf_ = new QQuickItem(this);
         shelf_->setVisible(false);
@@ -87,7 +104,10 @@ bool BoundLoader::bring_back() {
     }
     item_ = kept_;
     kept_ = nullptr;
-    item_->setParentItem(this);
+    if (hold_)
+        item_->setEnabled(true);
+    else
+        item_->setParentItem(this);
     follow_size();
     emit item_changed();
     emit loaded();

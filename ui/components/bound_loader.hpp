@@ -19,6 +19,15 @@
 // a new one made. `item` names it again before it is back under the loader
 // (a new item is put under the loader before `item` names it), so an item
 // can tell that it was shown again. A new component drops the kept item.
+//
+// With `hold` as well, the kept item stays where it is, under the loader,
+// which clips it to its empty size and disables it while it is off: nothing
+// of it is drawn or takes room, and neither the pointer nor the keyboard
+// reaches it. Bringing it back only enables it again, where moving it back
+// from the shelf showed every one of its parts again and gave the renderer
+// all its nodes anew. `loaded` then says it is back. A loader that holds
+// clips all the time: turning a clip on or off makes the item's nodes anew.
+// The item's own `enabled` is the loader's while it holds it.
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -37,6 +46,7 @@ class BoundLoader : public QQuickItem {
                    NOTIFY source_component_changed)
     Q_PROPERTY(QQuickItem* item READ item NOTIFY item_changed)
     Q_PROPERTY(bool keep READ keep WRITE set_keep NOTIFY keep_changed)
+    Q_PROPERTY(bool hold READ hold WRITE set_hold NOTIFY hold_changed)
 
 public:
     explicit BoundLoader(QQuickItem* parent = nullptr);
@@ -49,12 +59,15 @@ public:
     QQuickItem* item() const { return item_; }
     bool keep() const { return keep_; }
     void set_keep(bool on);
+    bool hold() const { return hold_; }
+    void set_hold(bool on);
 
 signals:
     void active_changed();
     void source_component_changed();
     void item_changed();
     void keep_changed();
+    void hold_changed();
     void loaded();
 
 protected:
@@ -74,10 +87,11 @@ private:
     bool active_ = true;
     bool complete_ = false;
     bool keep_ = false;
+    bool hold_ = false;
     QPointer<QQmlComponent> component_;
     QPointer<QQuickItem> item_;
     // With `keep`: the item while `active` is off, the component it was made
-    // of, and where it waits (made on first use).
+    // of, and where it waits (made on first use; never with `hold`).
     QPointer<QQuickItem> kept_;
     QPointer<QQmlComponent> kept_component_;
     QPointer<QQuickItem> shelf_;

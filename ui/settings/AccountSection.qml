@@ -10,7 +10,7 @@ SettingsBlock {
 
     property string account_initial: ""
 
-    topPadding: 16
+    top_padding: 16
 
     BoundLoader {
         objectName: "heading_0"

@@ -8,7 +8,7 @@ import Tarnik
 SettingsBlock {
     id: root
 
-    topPadding: 32
+    top_padding: 32
 
     readonly property string tray_note: SettingsBridge.no_tray ? qsTranslate("SettingsScreen", "this desktop has no tray")
                                                                : ""

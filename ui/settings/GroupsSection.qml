@@ -9,7 +9,7 @@ import Tarnik
 SettingsBlock {
     id: root
 
-    topPadding: 32
+    top_padding: 32
 
     BoundLoader {
         objectName: "heading_2"

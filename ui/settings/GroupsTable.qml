@@ -20,18 +20,18 @@ Column {
     readonly property string launch_title: qsTranslate("SettingsScreen", "Launch when ready")
 
     // Made once and kept while the search hides it (SettingsBlock), the table
-    // registers its words when it is made and again each time the search
-    // brings it back, as a row made anew would.
+    // registers its words each time its loader gives it, made or brought
+    // back, as a row made anew would.
     function register_words() {
         SettingsBridge.index_row(root.group_title + " " + root.servers_title + " "
                                  + root.fix_title + " " + root.launch_title, SettingsRow.Groups,
                                  SettingsSection.ServerGroups);
     }
-    Component.onCompleted: root.register_words()
-    onParentChanged: {
-        const loader = root.parent as BoundLoader;
-        if (loader && loader.item === root)
+    Connections {
+        target: root.parent as BoundLoader
+        function onLoaded() {
             root.register_words();
+        }
     }
 
     component Title: Text {

@@ -9,7 +9,7 @@ import Tarnik
 SettingsBlock {
     id: root
 
-    topPadding: 32
+    top_padding: 32
 
     // Opens a choice menu 4 px under the field that asked for it.
     function open_menu(field, menu) {

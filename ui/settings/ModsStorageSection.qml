@@ -8,7 +8,7 @@ import Tarnik
 SettingsBlock {
     id: root
 
-    topPadding: 32
+    top_padding: 32
 
     // The age of the last measurement advances with the window's seconds
     // clock between the service's posts, which carry it as of their moment.

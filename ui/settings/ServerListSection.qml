@@ -8,7 +8,7 @@ import Tarnik
 SettingsBlock {
     id: root
 
-    topPadding: 32
+    top_padding: 32
 
     function open_menu(field, menu) {
         const at = field.mapToItem(null, 0, 0);

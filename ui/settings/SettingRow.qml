@@ -33,18 +33,18 @@ Item {
     implicitHeight: Math.max(text_column.implicitHeight, value_area.implicitHeight) + 24
 
     // Made once and kept while the search hides it (SettingsBlock), the row
-    // registers its words when it is made and again each time the search
-    // brings it back, as a row made anew would.
+    // registers its words each time its loader gives it, made or brought
+    // back, as a row made anew would.
     function register_words() {
         if (root.key >= 0)
             SettingsBridge.index_row(root.title + " " + root.words + " " + root.note, root.key,
                                      root.section);
     }
-    Component.onCompleted: root.register_words()
-    onParentChanged: {
-        const loader = root.parent as BoundLoader;
-        if (loader && loader.item === root)
+    Connections {
+        target: root.parent as BoundLoader
+        function onLoaded() {
             root.register_words();
+        }
     }
 
     // Opaque, in the page's colour: the software renderer gathers the area

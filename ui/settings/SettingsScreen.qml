@@ -29,9 +29,7 @@ FocusScope {
     // with Change… and the folder button, the region's choice), and a
     // narrower page scrolls sideways to them.
     readonly property real block_width: Math.max(root.content_width, 280 + 16 + 304)
-    readonly property list<real> section_tops: [block_0.y, block_1.y, block_2.y, block_3.y,
-                                                block_4.y, block_5.y, block_6.y, block_7.y,
-                                                block_8.y, block_9.y, block_10.y]
+    readonly property list<real> section_tops: content.tops
     readonly property int scroll_section: SettingsRules.current_section(root.section_tops,
                                                                         flick.contentY)
     readonly property bool at_end: SettingsRules.at_end(flick.contentY, flick.contentHeight,
@@ -41,11 +39,7 @@ FocusScope {
 
     function go_to_section(section: int) {
         // Rows the search has just brought back stand where they will.
-        const blocks = [block_0, block_1, block_2, block_3, block_4, block_5, block_6, block_7,
-                        block_8, block_9, block_10];
-        for (let i = 0; i < blocks.length; ++i)
-            blocks[i].forceLayout();
-        content.forceLayout();
+        content.lay_out_now();
         root.chosen_section = section;
         flick.contentY = SettingsRules.section_offset(root.section_tops, section,
                                                       flick.contentHeight, flick.height);
@@ -213,66 +207,55 @@ FocusScope {
             policy: QQC.ScrollBar.AsNeeded
         }
 
-        Column {
+        SettingsLayout {
             id: content
             objectName: "settings_content"
             x: Math.max(0, (flick.width - (root.block_width + 40)) / 2) + 20
             width: root.block_width
-            bottomPadding: 32
+            bottom_padding: 32
 
             AccountSection {
-                id: block_0
                 view: flick
                 width: root.block_width
                 account_initial: root.account_initial
             }
             LaunchingSection {
-                id: block_1
                 view: flick
                 width: root.block_width
             }
             GroupsSection {
-                id: block_2
                 view: flick
                 width: root.block_width
             }
             ServerListSection {
-                id: block_3
                 view: flick
                 width: root.block_width
             }
             ModsStorageSection {
-                id: block_4
                 view: flick
                 width: root.block_width
             }
             RegionSection {
-                id: block_5
                 view: flick
                 width: root.block_width
             }
             WindowSection {
-                id: block_6
                 view: flick
                 width: root.block_width
             }
             DesktopSection {
-                id: block_7
                 view: flick
                 width: root.block_width
             }
             OverlaySection {
-                id: block_8
                 view: flick
                 width: root.block_width
             }
             DiscordSection {
-                id: block_9
                 view: flick
                 width: root.block_width
             }
             DiagnosticsSection {
-                id: block_10
                 view: flick
                 width: root.block_width
             }

@@ -51,8 +51,11 @@ signals:
     void height_changed();
 
 private:
+    // A row of no height (one the search hides, held in place by its
+    // loader) shows nothing, and at opacity 0 the software renderer passes
+    // over its parts whenever they move.
     bool shows(qreal top, qreal height) const {
-        return std::isinf(height_) || (top + height > top_ && top < top_ + height_);
+        return height > 0 && (std::isinf(height_) || (top + height > top_ && top < top_ + height_));
     }
     void follow_rows();
     void place(QQuickItem* row) const;

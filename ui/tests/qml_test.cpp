@@ -754,6 +754,131 @@ TEST_F(Qml, AKeepingLoaderBringsBackTheSameItemAndEndsItForANewComponent) {
     EXPECT_NE(kept->property("item").value<QQuickItem*>(), nullptr);
 }
 
+// A loader that holds its kept item leaves it where it is while it is off:
+// the item takes no room, draws nothing, and neither Tab nor a click reaches
+// it (a click there goes to what lies under it); on again, the same item is
+// back with its state and both reach it. A new component ends it.
+TEST_F(Qml, AHoldingLoaderHidesItsItemInPlaceAndGivesTheSameOneBack) {
+    TestWindow w(*engine, R"(
+        Rectangle { anchors.fill: parent; color: "#FFFFFF" }
+        MouseArea { objectName: "under"; anchors.fill: parent; property int clicks: 0; onClicked: clicks += 1 }
+        Column {
+            Button { objectName: "before"; text: "Back" }
+            BoundLoader {
+                objectName: "held"
+                keep: true
+                hold: true
+                sourceComponent: Row {
+                    property int edits: 0
+                    Icon { name: "play"; size: 40; color: "#000000" }
+                    Button { objectName: "inside"; text: "Inside" }
+                }
+            }
+            Item { objectName: "below"; width: 10; height: 60 }
+            Button { objectName: "after"; text: "After" }
+            BoundLoader { objectName: "other"; active: false; sourceComponent: Item {} }
+        })",
+                 200, 200);
+    QObject* held = w.find("held");
+    auto* before = qobject_cast<QQuickItem*>(w.find("before"));
+    auto* inside = qobject_cast<QQuickItem*>(w.find("inside"));
+    QObject* under = w.find("under");
+    QPointer<QQuickItem> made = held->property("item").value<QQuickItem*>();
+    ASSERT_TRUE(held && before && inside && under && made);
+    made->setProperty("edits", 3);
+    w.lay_out();
+    const double top = num_of(w.find("below"), "y");
+    const double tall = made->height();
+    const QPoint icon_at = made->mapToScene(QPointF(15, 20)).toPoint();
+    const auto drawn = [&] {
+        w.lay_out();
+        const QImage image = w.window()->grabWindow();
+        return qGray(image.pixel(icon_at)) < 64;
+    };
+    ASSERT_TRUE(drawn());
+    QSignalSpy inside_clicks(inside, SIGNAL(clicked()));
+
+    held->setProperty("active", false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(held->property("item").value<QQuickItem*>(), nullptr);
+    ASSERT_TRUE(made) << "kept";
+    w.lay_out();
+    EXPECT_EQ(num_of(w.find("below"), "y"), top - tall) << "held, it takes no room";
+    EXPECT_FALSE(drawn());
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(inside));
+    EXPECT_EQ(inside_clicks.count(), 0);
+    EXPECT_EQ(under->property("clicks").toInt(), 1) << "the click goes to what is under it";
+    before->forceActiveFocus();
+    QTest::keyClick(w.window(), Qt::Key_Tab);
+    EXPECT_TRUE(qobject_cast<QQuickItem*>(w.find("after"))->hasActiveFocus())
+        << "Tab passes over the held item";
+
+    held->setProperty("active", true);
+    EXPECT_EQ(held->property("item").value<QQuickItem*>(), made.data());
+    EXPECT_EQ(made->property("edits").toInt(), 3);
+    w.lay_out();
+    EXPECT_EQ(num_of(w.find("below"), "y"), top);
+    EXPECT_TRUE(drawn()) << "its icon draws again";
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre(inside));
+    EXPECT_EQ(inside_clicks.count(), 1);
+    before->forceActiveFocus();
+    QTest::keyClick(w.window(), Qt::Key_Tab);
+    EXPECT_TRUE(inside->hasActiveFocus());
+
+    held->setProperty("active", false);
+    held->setProperty("sourceComponent", w.find("other")->property("sourceComponent"));
+    held->setProperty("active", true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(made) << "a new component ends the held item";
+}
+
+// The Settings page's layout puts each block's parts one under the other,
+// block after block, passing over parts of no size, says where each block
+// starts, and lays them out again when a part grows or shrinks.
+TEST_F(Qml, TheSettingsLayoutPutsEveryBlocksPartsOneUnderTheOther) {
+    TestWindow w(*engine, R"(
+        SettingsLayout {
+            objectName: "layout"
+            width: 100
+            bottom_padding: 7
+            Item {
+                Item { width: 100; height: 16 }
+                Item { objectName: "a"; width: 100; height: 30 }
+                Item { objectName: "hidden"; y: 500; width: 100; height: 0 }
+                Item { objectName: "narrow"; y: 600; width: 0; height: 20 }
+                Item { objectName: "b"; width: 100; height: 10 }
+            }
+            Item {
+                Item { objectName: "c"; width: 100; height: 32 }
+            }
+            Item {}
+            Item {
+                Item { objectName: "d"; width: 100; height: 5 }
+            }
+        })");
+    QObject* layout = w.find("layout");
+    const auto y_of = [&](const char* name) { return num_of(w.find(name), "y"); };
+    const auto tops = [&] { return layout->property("tops").value<QList<qreal>>(); };
+    w.lay_out();
+    EXPECT_EQ(y_of("a"), 16);
+    EXPECT_EQ(y_of("b"), 46);
+    EXPECT_EQ(y_of("hidden"), 500) << "a part of no height stays where it is";
+    EXPECT_EQ(y_of("narrow"), 600);
+    EXPECT_EQ(y_of("c"), 56);
+    EXPECT_EQ(y_of("d"), 88);
+    EXPECT_EQ(tops(), (QList<qreal>{0, 56, 88, 88}));
+    EXPECT_EQ(num_of(layout, "height"), 100);
+
+    w.find("hidden")->setProperty("height", 4);
+    w.find("c")->setProperty("height", 2);
+    w.lay_out();
+    EXPECT_EQ(y_of("hidden"), 46);
+    EXPECT_EQ(y_of("b"), 50);
+    EXPECT_EQ(y_of("d"), 62);
+    EXPECT_EQ(tops(), (QList<qreal>{0, 60, 62, 62}));
+    EXPECT_EQ(num_of(layout, "height"), 74);
+}
+
 TEST_F(Qml, ButtonsSizeThemselvesAndIgnorePressesWhileDisabled) {
     TestWindow w(*engine, R"(
         Column {

@@ -237,7 +237,8 @@ TEST_F(SettingsPage, ListAndJumpsGoToASectionAndStopAtTheEnd) {
     QQuickItem* list_entry = find_item(w, "section_entry_3");
     click(w, list_entry);
     settle_frame(w);
-    const double top3 = find_item(w, "settings_content")->childItems()[3]->y();
+    const double top3 =
+        find_item(w, "settings_content")->property("tops").value<QList<qreal>>().value(3, -1);
     EXPECT_EQ(offset(), top3 - 8);
     EXPECT_TRUE(list_entry->property("current").toBool());
 

@@ -110,4 +110,11 @@ TEST(WaitForProcessEnd, ReturnsWhenTheProcessIsGoneOrTheLimitPasses) {
     wait_for_process_end(static_cast<std::uint32_t>(::getpid()), std::chrono::milliseconds(20),
                          std::chrono::seconds(1));
     EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+
+    // A stop asked of the start ends the wait at once.
+    t0 = std::chrono::steady_clock::now();
+    wait_for_process_end(static_cast<std::uint32_t>(::getpid()), std::chrono::milliseconds(20),
+                         std::chrono::seconds(600), [] { return true; });
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(300))
+        << "the wait ran to its limit";
 }

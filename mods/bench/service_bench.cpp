@@ -1,8 +1,10 @@
 // Reading and hashing the installed mods through the mods service: a Steam
 // library of 250 or 1,000 generated mods of 20 PBOs each, a real store, and
-// every mod hashed again (force) after each reload, so that each finished
-// mod is stored and published. Warm runs read from the page cache; cold
-// runs drop each file from it first (posix_fadvise DONTNEED).
+// every mod hashed again (force) after each reload, so that the whole scan
+// runs as a player's does: the finished mods stored together in batches,
+// and the rows published at the first mod, at most every 100 ms after it
+// and at the end. Warm runs read from the page cache; cold runs drop each
+// file from it first (posix_fadvise DONTNEED).
 //
 // Each size runs five passes over one library, and a figure takes the
 // median pass: one pass that the disk or the rest of the machine held up
@@ -10,8 +12,9 @@
 //
 // Targets, each printed with its verdict (the `per_mod` counter is seconds
 // per mod):
-// - per-mod cost at 1,000 mods within 1.3x that at 250, warm and cold (a
-//   publish per mod must not make the whole scan quadratic);
+// - per-mod cost at 1,000 mods within 1.3x that at 250, warm and cold (no
+//   store or publish may grow with the library and make the whole scan
+//   quadratic);
 // - 1,000 mods cold within 15 s, the period of the manifest watch.
 
 #include "db/src/service.hpp"

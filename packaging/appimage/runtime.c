@@ -15,7 +15,15 @@
  * comes before AppRun runs (while the image is copied out, or mounted)
  * ends the start: what it made is removed, and it ends of that signal. A
  * copy that SIGKILL cut short leaves its folder, which a later start
- * clears (run_folder.h).
+ * clears (run_folder.h). A program that dies of a signal has the runtime
+ * end of the same signal once it has cleaned up, so that whoever started
+ * the AppImage sees what the bare program would have shown them.
+ *
+ * A signal ignored when the runtime starts (nohup's SIGHUP; the SIGINT and
+ * SIGQUIT of a job that a non-interactive shell put in the background)
+ * stays ignored: the runtime neither acts on it nor passes it on, and the
+ * program starts with it ignored, as it would have started without the
+ * runtime.
  *
  * For the desktop's AppImage tools, as the first argument:
  * --appimage-offset prints where the image starts, and --appimage-extract
@@ -44,6 +52,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +64,9 @@ static const char extract_here_folder[] = "squashfs-root";
 
 /* What the runtime passes on to a running program. */
 static const int forwarded_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2};
+
+/* What the runtime was started with ignored: see the top of this file. */
+static sigset_t ignored_at_start;
 
 static volatile sig_atomic_t child_pid = -1;
 /* The first of SIGTERM, SIGINT and SIGHUP that came while no program ran:
@@ -106,6 +118,20 @@ static void child_ended(int sig) {
     errno = saved;
 }
 
+static void note_ignored_signals(void) {
+    sigemptyset(&ignored_at_start);
+    for (int s = 1; s < NSIG; ++s) {
+        struct sigaction now;
+        if (sigaction(s, NULL, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
+            now.sa_handler == SIG_IGN)
+            sigaddset(&ignored_at_start, s);
+    }
+}
+
+static int ignored_from_start(int sig) {
+    return sigismember(&ignored_at_start, sig) == 1;
+}
+
 static void install_handlers(void) {
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
@@ -113,15 +139,19 @@ static void install_handlers(void) {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (size_t i = 0; i < sizeof forwarded_signals / sizeof *forwarded_signals; ++i)
-        sigaction(forwarded_signals[i], &sa, NULL);
+        if (!ignored_from_start(forwarded_signals[i]))
+            sigaction(forwarded_signals[i], &sa, NULL);
+    /* Set whatever it was started with: the runtime reaps its program. */
     sa.sa_handler = child_ended;
     sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
     sigaction(SIGCHLD, &sa, NULL);
 }
 
 /* Ends the runtime of `sig` itself, once it has cleaned up, so that
- * whoever started it sees why it ended. */
+ * whoever started it sees why it ended. A signal that dumps core leaves no
+ * core of the runtime's: the program's own, if any, is the one to read. */
 static void die_of(int sig) {
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_handler = SIG_DFL;
@@ -161,11 +191,14 @@ static pid_t start_apprun(const char* root, int argc, char** argv, int keep_fd) 
     if (!stop_signal) {
         pid = fork();
         if (pid == 0) {
+            /* The program starts with the signals as the runtime was
+             * started: what was ignored stays ignored, the rest default. */
             struct sigaction sa;
             memset(&sa, 0, sizeof sa);
-            sa.sa_handler = SIG_DFL;
-            for (int s = 1; s < NSIG; ++s)
+            for (int s = 1; s < NSIG; ++s) {
+                sa.sa_handler = ignored_from_start(s) ? SIG_IGN : SIG_DFL;
                 sigaction(s, &sa, NULL);
+            }
             sigprocmask(SIG_SETMASK, &before, NULL);
             if (keep_fd >= 0)
                 fcntl(keep_fd, F_SETFD, 0);
@@ -182,12 +215,20 @@ static pid_t start_apprun(const char* root, int argc, char** argv, int keep_fd) 
     return pid;
 }
 
-static int exit_status_of(int status) {
+/* How the runtime ends once its program has ended with the wait status
+ * `status` and what it made is gone: with the program's exit status, or of
+ * the signal that ended the program. */
+static int end_as(int status) {
+    if (WIFSIGNALED(status))
+        die_of(WTERMSIG(status));
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
     return 1;
+}
+
+/* The wait status of a program that ended with `code`. */
+static int exited_with(int code) {
+    return (code & 0xff) << 8;
 }
 
 /* waitpid on the program, with the forwarded signals held while it reaps
@@ -208,8 +249,8 @@ static pid_t reap_child(int* status, int options) {
     return r;
 }
 
-/* The program's status once it has ended; from then on a signal is no
- * longer passed on. It is waited for without reaping, the signals still
+/* The program's wait status once it has ended; from then on a signal is
+ * no longer passed on. It is waited for without reaping, the signals still
  * passed on (its pid stays its own until it is reaped), then reaped. */
 static int wait_for_child(void) {
     siginfo_t info;
@@ -218,7 +259,7 @@ static int wait_for_child(void) {
     int status = 0;
     pid_t r = reap_child(&status, 0);
     child_pid = -1; /* a failed wait too leaves no program to pass signals on to */
-    return r < 0 ? 1 : exit_status_of(status);
+    return r < 0 ? exited_with(1) : status;
 }
 
 /* --appimage-extract: the image into ./squashfs-root, which it makes; one
@@ -254,7 +295,7 @@ static int extract_and_run(const char* image, off_t offset, int argc, char** arg
     char* root = make_run_folder(&lock_fd);
     if (!root)
         return 1;
-    int status = 1, ran = 0;
+    int status = exited_with(1), ran = 0;
     if (copy_out(image, offset, lock_fd, root, &stop_signal, NULL) == COPY_OUT_DONE) {
         setenv("APPDIR", root, 1);
         setenv("APPIMAGE_EXTRACT_AND_RUN", "1", 1);
@@ -269,7 +310,7 @@ static int extract_and_run(const char* image, off_t offset, int argc, char** arg
     free(root);
     if (!ran && stop_signal)
         die_of(stop_signal);
-    return status;
+    return end_as(status);
 }
 
 /* Mounting it. */
@@ -328,7 +369,7 @@ static int mount_and_run(const char* image, off_t offset, int argc, char** argv)
         return 1;
     }
     setenv("APPDIR", root, 1);
-    int status = 1, ran = 0;
+    int status = exited_with(1), ran = 0;
     if (start_apprun(root, argc, argv, -1) > 0) {
         ran = 1;
         /* Serve the folder until AppRun has ended: the SIGCHLD handler
@@ -339,10 +380,8 @@ static int mount_and_run(const char* image, off_t offset, int argc, char** argv)
                                 {wake_pipe[0], POLLIN, 0}};
         for (;;) {
             int done = 0;
-            if (reap_child(&status, WNOHANG) > 0) {
-                status = exit_status_of(status);
+            if (reap_child(&status, WNOHANG) > 0)
                 break;
-            }
             if (poll(fds, 2, -1) < 0) {
                 if (errno == EINTR)
                     continue;
@@ -376,7 +415,7 @@ static int mount_and_run(const char* image, off_t offset, int argc, char** argv)
     free(root);
     if (!ran && stop_signal)
         die_of(stop_signal);
-    return status;
+    return end_as(status);
 }
 
 /* Debian's libsquashfuse is built with every compressor; Tarnik's images
@@ -419,6 +458,7 @@ int main(int argc, char** argv) {
         printf("%lld\n", (long long)offset);
         return fflush(stdout) == 0 ? 0 : 1;
     }
+    note_ignored_signals();
     install_handlers();
     if (strcmp(command, extract_here_option) == 0)
         return extract_here(self, offset);

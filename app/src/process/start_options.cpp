@@ -84,12 +84,12 @@ StartOptions parse_start_options(std::span<const std::string> args) {
 }
 
 void wait_for_process_end(std::uint32_t pid, std::chrono::milliseconds poll,
-                          std::chrono::seconds limit) {
+                          std::chrono::seconds limit, bool (*stop)()) {
     auto start = std::chrono::steady_clock::now();
     std::string path = "/proc/" + std::to_string(pid);
     for (;;) {
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0)
+        if (::stat(path.c_str(), &st) != 0 || (stop && stop()))
             return;
         auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(
             std::chrono::steady_clock::now() - start);

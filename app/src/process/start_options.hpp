@@ -52,11 +52,13 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> parse_window_size(std::st
 std::pair<std::uint16_t, std::uint16_t>
 clamp_window_size(std::pair<std::uint32_t, std::uint32_t> size);
 
-// Returns once /proc/<pid> is gone or about 30 seconds have passed. Writes
-// nothing: it runs before logging exists. `poll` and `limit` are only
-// shortened by tests.
+// Returns once /proc/<pid> is gone, about 30 seconds have passed, or
+// `stop` (when given) says the start was asked to stop. Writes nothing: it
+// runs before logging exists. `poll` and `limit` are only shortened by
+// tests.
 void wait_for_process_end(std::uint32_t pid,
                           std::chrono::milliseconds poll = std::chrono::milliseconds(200),
-                          std::chrono::seconds limit = std::chrono::seconds(30));
+                          std::chrono::seconds limit = std::chrono::seconds(30),
+                          bool (*stop)() = nullptr);
 
 } // namespace tarnik::app

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -31,8 +32,18 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
         std::lock_guard lk(g_lock);
         end = std::exchange(g_end, nullptr);
     }
-    if (end)
+    if (end) {
+        // Qt reports a second loss on this thread (during the end, which
+        // may touch the display again) to standard error itself, past this
+        // handler, and then calls exit(1): registered last, this runs first
+        // at that exit, before the static data it would destroy.
+        std::atexit([] { std::_Exit(1); });
         end();
+    }
+    // Qt calls exit(1) once this returns, which destroys the static data
+    // under threads still at work. A second report from another thread
+    // finds no end to run: the process ends here, at once.
+    std::_Exit(1);
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 namespace tarnik::app {
 
 // Calls `end` on the thread that reports the broken connection, once; `end`
-// isn't expected to return. Installed once; a later call replaces `end`.
+// isn't expected to return. A later report, or an `end` that returns, ends
+// the process at once with status 1. Installed once; a later call replaces
+// `end`.
 void on_display_lost(std::function<void()> end);
 
 // Whether Qt's message says that the display connection broke.

@@ -76,13 +76,45 @@ const std::shared_ptr<spdlog::logger>& program_log() {
 }
 
 // SIGTERM, SIGINT and SIGHUP (a terminal that closes, a logout) end the
-// event loop like a close does, so that the shutdown runs in order, the
-// log keeps its last lines and the instance's socket goes.
+// program in order, like a close does: the shutdown runs, the log keeps its
+// last lines and the instance's socket goes. They are caught from the very
+// top of the start, before anything that takes time, so that a stop that
+// comes while the program is on its way to its window ends it in order
+// too: the start looks for it at each step that can take a while, and the
+// event loop ends at once on one that came before it ran. A stop signal
+// that was ignored when the program started (nohup's SIGHUP, the SIGINT of
+// a job a non-interactive shell put in the background) stays ignored.
 int g_signal_pipe[2] = {-1, -1};
+// The first stop signal that came; 0 while none has.
+volatile std::sig_atomic_t g_stop_signal = 0;
 
 void on_signal(int sig) {
+    if (g_stop_signal == 0)
+        g_stop_signal = sig;
     const auto byte = static_cast<char>(sig);
     [[maybe_unused]] auto n = ::write(g_signal_pipe[1], &byte, 1);
+}
+
+void catch_stop_signals() {
+    if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return; // left at their defaults: a stop then ends the process at once
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&sa.sa_mask, sig);
+    sa.sa_flags = SA_RESTART;
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction before {};
+        if (::sigaction(sig, nullptr, &before) == 0 && !(before.sa_flags & SA_SIGINFO) &&
+            before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(sig, &sa, nullptr);
+    }
+}
+
+bool stop_asked() {
+    return g_stop_signal != 0;
 }
 
 const char* stop_signal_name(int sig) {
@@ -98,28 +130,21 @@ const char* stop_signal_name(int sig) {
     }
 }
 
+void say_stop() {
+    program_log()->info("the program ends in order on {}", stop_signal_name(g_stop_signal));
+}
+
+// The event loop's end on a stop signal, including one that came before
+// the loop ran (its byte waits in the pipe).
 std::unique_ptr<QSocketNotifier> watch_stop_signals(QGuiApplication& app) {
-    if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (g_signal_pipe[0] < 0)
         return nullptr;
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
-    // Started under nohup, SIGHUP is ignored on purpose: it stays so.
-    struct sigaction hup {};
-    if (::sigaction(SIGHUP, nullptr, &hup) != 0 || hup.sa_handler != SIG_IGN)
-        ::sigaction(SIGHUP, &sa, nullptr);
     auto notifier = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, [&app] {
         char buf[16];
-        int first = 0;
-        for (ssize_t n; (n = ::read(g_signal_pipe[0], buf, sizeof buf)) > 0;)
-            if (first == 0)
-                first = buf[0];
-        if (first != 0)
-            program_log()->info("the program ends in order on {}", stop_signal_name(first));
+        while (::read(g_signal_pipe[0], buf, sizeof buf) > 0) {
+        }
+        say_stop();
         app.quit();
     });
     return notifier;
@@ -209,15 +234,22 @@ std::optional<StartLink> usable_start_link(const std::vector<std::string>& args)
     return std::nullopt;
 }
 
+// How a start ends at the single-instance step when it isn't the primary.
+enum class NotPrimary {
+    HandedOver, // its link went to the instance that runs the data folder
+    Failed,     // it could neither hand its link over nor lock the folder
+    Stopped,    // a stop signal came while it waited for the instance
+};
+
 // The single-instance step: hands this start's link to the running instance
 // of the data folder (the process then ends with status 0), or takes the
 // folder's lock and is the primary. A start that can do neither says so
 // and ends with status 1; so does one whose link is longer than a running
 // instance takes, which it then never offers. The lock is the store's
 // guard; the socket only carries links.
-Result<rt::UniqueFd, int> decide_instance(const std::string& name,
-                                          const std::optional<StartLink>& link,
-                                          const std::filesystem::path& data) {
+Result<rt::UniqueFd, NotPrimary> decide_instance(const std::string& name,
+                                                 const std::optional<StartLink>& link,
+                                                 const std::filesystem::path& data) {
     auto tnk = tarnik::log::get("tarnik::tnk");
     bool too_long = false;
     auto handed = [&] {
@@ -234,7 +266,7 @@ Result<rt::UniqueFd, int> decide_instance(const std::string& name,
         return false;
     };
     if (handed())
-        return err(0);
+        return err(NotPrimary::HandedOver);
     auto lock = lock_data_folder(data);
     // An instance that has just taken the lock binds its socket next: it
     // is given a moment to listen.
@@ -242,8 +274,10 @@ Result<rt::UniqueFd, int> decide_instance(const std::string& name,
          !too_long && !lock && lock.error().kind == DataFolderLockError::Kind::Taken && tries < 20;
          ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (stop_asked())
+            return err(NotPrimary::Stopped);
         if (handed())
-            return err(0);
+            return err(NotPrimary::HandedOver);
         lock = lock_data_folder(data);
     }
     if (lock)
@@ -260,7 +294,7 @@ Result<rt::UniqueFd, int> decide_instance(const std::string& name,
     else
         say_error(program_log(),
                   "the data folder " + data.string() + " can't be written: " + lock.error().cause);
-    return err(1);
+    return err(NotPrimary::Failed);
 }
 
 struct Primary {
@@ -310,6 +344,14 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
 
     int status = 0;
     {
+        // A stop that came on the way here ends the start before the window,
+        // the longest step of it, is made.
+        if (stop_asked()) {
+            say_stop();
+            rt::shutdown_token().cancel();
+            p.ended_cleanly = runtime.shutdown(shutdown_limit) && p.ended_cleanly;
+            return 0;
+        }
         auto made = ui::main_window_new();
         if (!made) {
             program_log()->error("the window couldn't be created: {}", made.error().toStdString());
@@ -458,7 +500,12 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         // stays: a shown window once it has drawn its first frame, one kept
         // in the tray, which draws none, once the event loop runs.
         if (p.update_first_start) {
+            // A stop asked before the settle (its byte still waits for the
+            // event loop behind the settle) ends the start without a
+            // verdict: the update is left to the next start.
             auto settle = [image = *p.update_first_start](const char* how) {
+                if (stop_asked())
+                    return;
                 clear_first_start_marker(image);
                 tarnik::log::get("tarnik::updates")
                     ->info("the update's first start went well, so it is kept how={}", how);
@@ -546,14 +593,17 @@ bool start_waiting_update(const Primary& p) {
     return true;
 }
 
-// A start that ends in order before its window, because another instance
-// runs the data folder or an update waits to be installed, isn't the one
-// to tell whether the build starts well: an update's first start, when
-// this was it, is left to the next start.
-void hand_first_start_on(const Primary& p) {
+// An update's first start that ends before it settled without failing
+// itself, because its link went to the Tarnik that runs its data folder or
+// because it was stopped from outside, says nothing of the build: the
+// update is left to the next start, once (a second such end counts as a
+// failure).
+void leave_first_start_undecided(const Primary& p, UndecidedEnd how) {
     if (!p.update_first_start)
         return;
-    if (const auto problem = first_start_handed_over(*p.update_first_start); !problem.empty())
+    if (const auto problem =
+            first_start_left_undecided(*p.update_first_start, how, stop_signal_name(g_stop_signal));
+        !problem.empty())
         say_error(tarnik::log::get("tarnik::updates"), problem);
 }
 
@@ -561,9 +611,10 @@ void hand_first_start_on(const Primary& p) {
 // database threads (which read the schema steps) and the blocking pool,
 // then the runtime they report to. A thread that doesn't end in time can't
 // be joined; the process then ends at once, without destroying the static
-// data that thread may still use.
-int finish(int status, bool ended_cleanly, std::unique_ptr<rt::Runtime>& runtime,
-           std::optional<LogGuard>& log_guard) {
+// data that thread may still use. An update's first start that a stop
+// signal ended in order says so last, once nothing of the end can fail.
+int finish(const Primary& p, int status, bool ended_cleanly,
+           std::unique_ptr<rt::Runtime>& runtime, std::optional<LogGuard>& log_guard) {
     rt::shutdown_token().cancel();
     if (!db::wait_for_database_threads(shutdown_limit)) {
         program_log()->error("the database didn't close within {} s", shutdown_limit.count());
@@ -571,13 +622,18 @@ int finish(int status, bool ended_cleanly, std::unique_ptr<rt::Runtime>& runtime
     }
     if (!rt::shutdown_blocking_pool(shutdown_limit))
         ended_cleanly = false;
+    const bool stopped = status == 0 && stop_asked();
     if (!ended_cleanly) {
         program_log()->error("the program ends without waiting longer for its work to end");
+        if (stopped)
+            leave_first_start_undecided(p, UndecidedEnd::Stopped);
         log_guard.reset(); // every queued line reaches the file
         std::fflush(nullptr);
         std::_Exit(status);
     }
     runtime.reset();
+    if (stopped)
+        leave_first_start_undecided(p, UndecidedEnd::Stopped);
     program_log()->info("Tarnik Client 4.0 has shut down status={}", status);
     log_guard.reset();
     return status;
@@ -605,6 +661,7 @@ int run_client(int argc, char** argv) {
             step_log = set_up_logging(*state);
         return run_apply_update(args, trust);
     }
+    catch_stop_signals();
     Primary p;
     p.start = Clock::now();
     p.args = args;
@@ -629,7 +686,8 @@ int run_client(int argc, char** argv) {
     p.opts = parse_start_options(args);
     set_start_arguments(args);
     if (p.opts.wait_pid)
-        wait_for_process_end(*p.opts.wait_pid);
+        wait_for_process_end(*p.opts.wait_pid, std::chrono::milliseconds(200),
+                             std::chrono::seconds(30), &stop_asked);
 
     // Declared first so that it goes last: every queued line reaches the file.
     std::optional<LogGuard> log_guard;
@@ -657,6 +715,10 @@ int run_client(int argc, char** argv) {
                             p.folders.adopted->string());
     if (!p.update_problem.empty())
         say_error(tarnik::log::get("tarnik::updates"), p.update_problem);
+    if (stop_asked()) {
+        say_stop();
+        return finish(p, 0, runtime->shutdown(shutdown_limit), runtime, log_guard);
+    }
 
     if (!p.opts.snapshot_list) {
         // Made before it is locked and named: on a first start it may not
@@ -667,14 +729,30 @@ int run_client(int argc, char** argv) {
         const std::optional<StartLink> link = usable_start_link(args);
         auto decided = decide_instance(name, link, data);
         if (!decided) {
-            hand_first_start_on(p);
-            return finish(decided.error(), runtime->shutdown(shutdown_limit), runtime, log_guard);
+            // Only a link that went to the Tarnik running this folder leaves
+            // an update's first start to the next; a start that couldn't be
+            // the instance failed.
+            int status = 1;
+            switch (decided.error()) {
+            case NotPrimary::HandedOver:
+                leave_first_start_undecided(p, UndecidedEnd::HandedOver);
+                status = 0;
+                break;
+            case NotPrimary::Stopped:
+                say_stop();
+                status = 0;
+                break;
+            case NotPrimary::Failed:
+                break;
+            }
+            return finish(p, status, runtime->shutdown(shutdown_limit), runtime, log_guard);
         }
         p.data_lock = std::move(decided).value();
-        if (!p.opts.bench_report && start_waiting_update(p)) {
-            hand_first_start_on(p);
-            return finish(0, runtime->shutdown(shutdown_limit), runtime, log_guard);
-        }
+        // An update's first start goes on to its own verdict: a further
+        // update installed over it would keep it, unchecked, as the build
+        // to go back to.
+        if (!p.opts.bench_report && !p.update_first_start && start_waiting_update(p))
+            return finish(p, 0, runtime->shutdown(shutdown_limit), runtime, log_guard);
         auto [links_tx, links_rx] = rt::channel<StartLink>();
         auto bound = bind_single_instance(name);
         if (!bound) {
@@ -692,7 +770,7 @@ int run_client(int argc, char** argv) {
         auto jobs = prepare_snapshots(*p.opts.snapshot_list);
         if (!jobs) {
             program_log()->error("the snapshots can't run: {}", jobs.error());
-            return finish(1, runtime->shutdown(shutdown_limit), runtime, log_guard);
+            return finish(p, 1, runtime->shutdown(shutdown_limit), runtime, log_guard);
         }
         p.snapshots = std::move(jobs).value();
     }
@@ -700,7 +778,7 @@ int run_client(int argc, char** argv) {
     p.end_after_window = [&] {
         if (socket_file)
             remove_single_instance_socket(*socket_file);
-        finish(1, p.ended_cleanly, runtime, log_guard);
+        finish(p, 1, p.ended_cleanly, runtime, log_guard);
     };
     p.end_at_once = [&] {
         if (socket_file)
@@ -714,7 +792,7 @@ int run_client(int argc, char** argv) {
     // folder ever used.
     if (socket_file)
         remove_single_instance_socket(*socket_file);
-    return finish(status, p.ended_cleanly, runtime, log_guard);
+    return finish(p, status, p.ended_cleanly, runtime, log_guard);
 }
 
 } // namespace tarnik::app

@@ -90,12 +90,16 @@ void sync_folder(const fs::path& folder) {
 
 constexpr std::string_view marker_applied = "applied";
 constexpr std::string_view marker_started = "started";
-// The first start handed its link to a Tarnik already running on its data
-// folder and ended in order: it said nothing of the build, and the next
-// start is the first again.
+// The first start handed its link to the Tarnik that runs its data folder
+// and ended in order: it said nothing of the build.
 constexpr std::string_view marker_handed_over = "handed-over";
+// The first start was stopped from outside before it settled.
+constexpr std::string_view marker_stopped = "stopped";
+// A record's fourth line: the start before this one ended without a
+// verdict, so this one is the last that may.
+constexpr std::string_view marker_again = "again";
 
-// A marker is three short lines; more is something else at its name.
+// A marker is a few short lines; more is something else at its name.
 constexpr std::size_t marker_limit = 4096;
 
 // Line `n` (from 0) of a first-start marker, trimmed; empty when it has none.
@@ -112,6 +116,40 @@ std::string_view marker_line(std::string_view marker, int n) {
 // The version a first-start marker names: its second line.
 std::string marked_version(std::string_view marker) {
     return std::string(marker_line(marker, 1));
+}
+
+enum class MarkerState { Applied, Started, HandedOver, Stopped, Other };
+
+// A first line of anything else (which no build wrote) reads as "applied":
+// the next start records itself, and the verdict follows as for any update.
+MarkerState marker_state(std::string_view marker) {
+    const auto first = marker_line(marker, 0);
+    if (first == marker_applied)
+        return MarkerState::Applied;
+    if (first == marker_started)
+        return MarkerState::Started;
+    if (first == marker_handed_over)
+        return MarkerState::HandedOver;
+    if (first == marker_stopped)
+        return MarkerState::Stopped;
+    return MarkerState::Other;
+}
+
+// The marker's text: bounded, never waited on, never through a link at its
+// name (which no build writes), and UTF-8.
+Result<std::string, std::error_code> read_marker(const fs::path& marker) {
+    auto text = rt::read_regular_file(marker, marker_limit, rt::AtLink::Refuse);
+    if (text && !is_valid_utf8(*text))
+        return err(std::make_error_code(std::errc::illegal_byte_sequence));
+    return text;
+}
+
+// Why a marker or note can't be read, in words: a link at its name, which
+// they are read refusing, gives ELOOP.
+std::string read_error_text(const std::error_code& e) {
+    if (e == std::errc::too_many_symbolic_link_levels)
+        return "it is a symbolic link, which no build writes";
+    return e.message();
 }
 
 // The words of `text` between spaces.
@@ -252,9 +290,18 @@ Result<PutBack, std::string> put_back_previous(const fs::path& appimage,
 
 void wait_for_end(pid_t pid) {
     // The apply step waits for the process that asked for it; it ends in
-    // moments once its event loop has stopped.
-    while (::kill(pid, 0) == 0 || errno == EPERM)
+    // moments once its event loop has stopped. One that doesn't holds the
+    // update back, which the log must be able to explain.
+    bool said = false;
+    while (::kill(pid, 0) == 0 || errno == EPERM) {
+        if (!said) {
+            apply_log()->info("the update is applied once the Tarnik that asked for it has "
+                              "ended pid={}",
+                              pid);
+            said = true;
+        }
         ::usleep(50'000);
+    }
 }
 
 } // namespace
@@ -303,7 +350,7 @@ std::optional<std::string> rolled_back_version(const fs::path& appimage) {
         if (text.error() != std::errc::no_such_file_or_directory)
             apply_log()->warn("the note of the version taken back can't be read, so no version "
                               "counts as taken back: {}: {}",
-                              shown(note), text.error().message());
+                              shown(note), read_error_text(text.error()));
         return std::nullopt;
     }
     const auto version = trim_ascii_space(*text);
@@ -418,9 +465,7 @@ std::optional<fs::path> waiting_update(const DownloadFolder& downloads, const fs
 AppliedCheck check_applied_update(const fs::path& appimage) {
     const auto marker = first_start_marker(appimage);
     const MarkerTurn turn(appimage.parent_path());
-    auto text = rt::read_regular_file(marker, marker_limit);
-    if (text && !is_valid_utf8(*text))
-        text = err(std::make_error_code(std::errc::illegal_byte_sequence));
+    auto text = read_marker(marker);
     if (!text) {
         if (text.error() == std::errc::no_such_file_or_directory)
             return {};
@@ -429,15 +474,16 @@ AppliedCheck check_applied_update(const fs::path& appimage) {
         return {StartCheck::Nothing,
                 fmt::format("the update's first-start marker can't be read, so the update is "
                             "kept without the check that it draws: {}: {}",
-                            shown(marker), text.error().message())};
+                            shown(marker), read_error_text(text.error()))};
     }
-    if (std::string_view(*text).starts_with(marker_started)) {
+    const auto state = marker_state(*text);
+    if (state == MarkerState::Started) {
         // A start while the first is still on its way to its first frame
         // (a second click on the launcher) leaves the marker to it; its own
         // first frame, should it draw one, tells as much of the build.
         if (recorded_start_runs(*text))
             return {StartCheck::FirstStart, {}};
-        // The new version started once and never drew a frame.
+        // The new version started and ended before it started well.
         auto back = put_back_previous(appimage, marked_version(*text));
         if (back) {
             if (back->unnoted)
@@ -454,10 +500,14 @@ AppliedCheck check_applied_update(const fs::path& appimage) {
                             "couldn't be put back: {}",
                             back.error())};
     }
-    // "applied", or "handed-over": this start is the first that counts.
+    // "applied": this start is the first that counts. "handed-over" or
+    // "stopped": the start before ended without a verdict, and this one is
+    // the last that may.
+    const bool again = state == MarkerState::HandedOver || state == MarkerState::Stopped;
     auto who = own_start_record();
-    auto recorded = who ? replace_file(marker, fmt::format("{}\n{}\n{}\n", marker_started,
-                                                           marked_version(*text), *who))
+    auto recorded = who ? replace_file(marker, fmt::format("{}\n{}\n{}\n{}", marker_started,
+                                                           marked_version(*text), *who,
+                                                           again ? "again\n" : ""))
                         : Result<void, std::string>(err(who.error()));
     if (recorded)
         return {StartCheck::FirstStart, {}};
@@ -477,31 +527,54 @@ AppliedCheck check_applied_update(const fs::path& appimage) {
                         recorded.error())};
 }
 
-std::string first_start_handed_over(const fs::path& appimage) {
+std::string first_start_left_undecided(const fs::path& appimage, UndecidedEnd how,
+                                       std::string_view signal) {
     const auto marker = first_start_marker(appimage);
     const MarkerTurn turn(appimage.parent_path());
-    auto text = rt::read_regular_file(marker, marker_limit);
-    if (!text || !std::string_view(*text).starts_with(marker_started))
+    auto text = read_marker(marker);
+    if (!text || marker_state(*text) != MarkerState::Started)
         return {};
     // Only this start's own record: one of a start that still runs (this
     // one handed its link to it) is that start's to settle.
     const auto who = own_start_record();
     if (!who || marker_line(*text, 2) != *who)
         return {};
-    auto noted =
-        replace_file(marker, fmt::format("{}\n{}\n", marker_handed_over, marked_version(*text)));
-    if (noted)
+    const auto version = marked_version(*text);
+    const char* why = how == UndecidedEnd::HandedOver
+                          ? "its link went to the Tarnik already running"
+                          : "it was stopped from outside";
+    if (!marker_line(*text, 3).empty()) {
+        // Left as it is, the record of a start that has ended: the next
+        // start takes the build back.
+        apply_log()->warn("the update's start ended before it settled ({}) after one that did "
+                          "the same, so it counts as a failure and the next start takes the "
+                          "update back version={}",
+                          why, version);
         return {};
+    }
+    const auto content =
+        how == UndecidedEnd::HandedOver
+            ? fmt::format("{}\n{}\n", marker_handed_over, version)
+            : fmt::format("{}\n{}\n{}\n", marker_stopped, version, signal);
+    auto noted = replace_file(marker, content);
+    if (noted) {
+        apply_log()->info("the update's first start ended before it settled ({}), so its next "
+                          "start settles the update version={}",
+                          why, version);
+        return {};
+    }
     // Left at "started", the record of a process that has ended would have
     // the next start take a good build back.
     std::error_code ec;
     if (!fs::remove(marker, ec) && ec)
-        return fmt::format("the update's first start handed over, but couldn't say so in its "
-                           "marker ({}), nor remove it ({}: {}): the update may be taken back",
-                           noted.error(), shown(marker), ec.message());
-    return fmt::format("the update's first start handed over, but couldn't say so in its marker, "
-                       "so the update is kept without the check that it draws: {}",
-                       noted.error());
+        return fmt::format("the update's first start ended before it settled ({}), but couldn't "
+                           "say so in its marker ({}), nor remove it ({}: {}): the update may be "
+                           "taken back",
+                           why, noted.error(), shown(marker), ec.message());
+    return fmt::format("the update's first start ended before it settled ({}), but couldn't say "
+                       "so in its marker, so the update is kept without the check that it draws: "
+                       "{}",
+                       why, noted.error());
 }
 
 void clear_first_start_marker(const fs::path& appimage) {
@@ -576,22 +649,29 @@ bool build_cant_run(const std::error_code& e) {
     }
 }
 
-// Where the new build's first start stands, as the marker says.
+// Where the new build's first start stands while it runs, as the marker says.
 enum class MarkerSays {
     Waiting,    // "applied": no start of the build has recorded itself yet
-    Recorded,   // "started", or gone (the build drew its first frame), or unreadable
-    HandedOver, // its first start handed its link to a running Tarnik and ended
+    Recorded,   // a start recorded itself, or ended without a verdict
+    Gone,       // the first start went well
+    Unreadable, // something else stands at its name
 };
 
-MarkerSays read_marker_state(const fs::path& marker) {
-    auto text = rt::read_regular_file(marker, marker_limit, rt::AtLink::Refuse);
+struct MarkerRead {
+    MarkerSays says = MarkerSays::Waiting;
+    std::error_code error; // Unreadable
+};
+
+MarkerRead read_marker_state(const fs::path& marker) {
+    auto text = read_marker(marker);
     if (!text)
-        return MarkerSays::Recorded;
-    if (std::string_view(*text).starts_with(marker_applied))
-        return MarkerSays::Waiting;
-    if (std::string_view(*text).starts_with(marker_handed_over))
-        return MarkerSays::HandedOver;
-    return MarkerSays::Recorded;
+        return text.error() == std::errc::no_such_file_or_directory
+                   ? MarkerRead{MarkerSays::Gone, {}}
+                   : MarkerRead{MarkerSays::Unreadable, text.error()};
+    const auto state = marker_state(*text);
+    return {state == MarkerState::Applied || state == MarkerState::Other ? MarkerSays::Waiting
+                                                                         : MarkerSays::Recorded,
+            {}};
 }
 
 } // namespace
@@ -599,8 +679,11 @@ MarkerSays read_marker_state(const fs::path& marker) {
 FirstStartWatch watch_first_start(pid_t pid, const fs::path& marker,
                                   const std::function<bool()>& limit_passed) {
     using Kind = FirstStartWatch::Kind;
-    auto settled = [](MarkerSays says) {
-        return says == MarkerSays::HandedOver ? Kind::HandedOver : Kind::Recorded;
+    auto unreadable = [&](const std::error_code& e) {
+        FirstStartWatch w;
+        w.kind = Kind::Unreadable;
+        w.why = fmt::format("{}: {}", shown(marker), read_error_text(e));
+        return w;
     };
     for (;;) {
         siginfo_t info{};
@@ -609,25 +692,40 @@ FirstStartWatch watch_first_start(pid_t pid, const fs::path& marker,
                 continue;
             return {Kind::Unwatched,
                     {rt::ChildExit::Kind::WaitFailed, 0,
-                     std::error_code(errno, std::system_category())}};
+                     std::error_code(errno, std::system_category())},
+                    {}};
         }
-        if (info.si_pid == pid) {
-            const auto exit = rt::wait_child(pid);
-            if (const auto says = read_marker_state(marker); says != MarkerSays::Waiting)
-                return {settled(says), exit};
-            return {Kind::Ended, exit};
-        }
+        if (info.si_pid == pid)
+            return {Kind::Ended, rt::wait_child(pid), {}};
         // The time is looked at before the marker, so that the read that
         // decides comes after it: a start recorded while the limit ran out
         // is seen, not stopped.
         const bool late = limit_passed();
-        if (const auto says = read_marker_state(marker); says != MarkerSays::Waiting)
-            return {settled(says), {}};
+        const auto read = read_marker_state(marker);
+        if (read.says == MarkerSays::Gone)
+            return {Kind::Settled, {}, {}};
+        if (read.says == MarkerSays::Unreadable)
+            return unreadable(read.error);
         if (late) {
-            // The whole session: an AppImage's runtime has a child of its own.
-            ::kill(-pid, SIGKILL);
+            if (read.says == MarkerSays::Recorded)
+                return {Kind::Running, {}, {}};
+            // The last look and the stop in the folder's turn: a start that
+            // records itself takes that turn, so it has either recorded
+            // itself by now or is stopped before it can.
+            {
+                const MarkerTurn turn(marker.parent_path());
+                const auto last = read_marker_state(marker);
+                if (last.says == MarkerSays::Gone)
+                    return {Kind::Settled, {}, {}};
+                if (last.says == MarkerSays::Unreadable)
+                    return unreadable(last.error);
+                if (last.says == MarkerSays::Recorded)
+                    return {Kind::Running, {}, {}};
+                // The whole session: an AppImage's runtime has a child of its own.
+                ::kill(-pid, SIGKILL);
+            }
             (void)rt::wait_child(pid);
-            return {Kind::Silent, {}};
+            return {Kind::Silent, {}, {}};
         }
         ::usleep(20'000);
     }
@@ -642,17 +740,18 @@ void start_again(const rt::ChildOptions& options) {
 }
 
 // The new build `version` failed as `why` says: the previous build goes
-// back and starts in its place, and the version is noted as taken back.
-// What is said says only what was done.
-int take_back(const fs::path& appimage, const std::string& version, const std::string& why,
-              const rt::ChildOptions& start) {
+// back, in the marker's turn, which the caller holds, and the version is
+// noted as taken back. What is said says only what was done. True once the
+// previous build is back, to be started in its place.
+bool put_back_and_say(const fs::path& appimage, const std::string& version,
+                      const std::string& why) {
     auto back = put_back_previous(appimage, version);
     if (!back) {
         step_says(spdlog::level::err,
                   fmt::format("the update to {} {}, and the previous version couldn't be put "
                               "back: {}",
                               version, why, back.error()));
-        return 1;
+        return false;
     }
     step_says(spdlog::level::err,
               fmt::format("the update to {} {}; the previous version is back", version, why));
@@ -661,8 +760,124 @@ int take_back(const fs::path& appimage, const std::string& version, const std::s
                   fmt::format("{} couldn't be noted as taken back, so it may be installed again: "
                               "{}",
                               version, *back->unnoted));
-    start_again(start);
+    return true;
+}
+
+// put_back_and_say in the marker's turn, then the previous build started
+// with the new one's arguments. The step's status: 1.
+int take_back(const fs::path& appimage, const std::string& version, const std::string& why,
+              const rt::ChildOptions& start) {
+    bool back = false;
+    {
+        const MarkerTurn turn(appimage.parent_path());
+        back = put_back_and_say(appimage, version, why);
+    }
+    if (back)
+        start_again(start);
     return 1;
+}
+
+// A stop asked from outside that the build ended of before it could end in
+// order (on its way in, or while its AppImage was still being opened). It
+// didn't choose that end, so it says nothing of the build.
+bool stopped_from_outside(const rt::ChildExit& exit) {
+    return exit.kind == rt::ChildExit::Kind::Signalled &&
+           (exit.code == SIGTERM || exit.code == SIGINT || exit.code == SIGHUP);
+}
+
+const char* signal_name(int sig) {
+    switch (sig) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
+
+// What the step makes of a build that ended before its first start settled.
+struct EndVerdict {
+    enum class Kind {
+        Kept,       // it settled as it ended
+        Undecided,  // its first start ended without a verdict: left to the next
+        LeftToRun,  // another start of it runs and settles it
+        Unreadable, // the marker can't be read: left unchecked
+        TakenBack,  // the previous build is back
+        NotPutBack, // the build failed, and the previous one couldn't be put back
+    };
+    Kind kind = Kind::Kept;
+    std::string said; // Undecided: how it ended; Unreadable: why
+};
+
+// Decides in the marker's turn, so that no start records itself between
+// the read and what is done.
+EndVerdict judge_end(const fs::path& appimage, const std::string& version,
+                     const rt::ChildExit& exit) {
+    using Kind = EndVerdict::Kind;
+    const auto marker = first_start_marker(appimage);
+    const MarkerTurn turn(appimage.parent_path());
+    auto text = read_marker(marker);
+    if (!text) {
+        if (text.error() == std::errc::no_such_file_or_directory)
+            return {Kind::Kept, {}};
+        return {Kind::Unreadable, fmt::format("{}: {}", shown(marker),
+                                              read_error_text(text.error()))};
+    }
+    const bool ended_well = exit.kind == rt::ChildExit::Kind::Exited && exit.code == 0;
+    const bool stopped = stopped_from_outside(exit);
+    const auto state = marker_state(*text);
+    auto take = [&](const char* how) {
+        return put_back_and_say(appimage, version,
+                                fmt::format("{} ({})", how, rt::describe_child_exit(exit)))
+                   ? EndVerdict{Kind::TakenBack, {}}
+                   : EndVerdict{Kind::NotPutBack, {}};
+    };
+    // Ended of a stop from outside: as it would have said had it ended on it
+    // in order, once.
+    auto stopped_here = [&]() -> EndVerdict {
+        const auto noted = replace_file(
+            marker, fmt::format("{}\n{}\n{}\n", marker_stopped, version, signal_name(exit.code)));
+        if (!noted) {
+            std::error_code ec;
+            fs::remove(marker, ec);
+            step_says(spdlog::level::warn,
+                      fmt::format("the update's first-start marker couldn't say that its start "
+                                  "was stopped, so the update is kept without the check that it "
+                                  "draws: {}",
+                                  noted.error()));
+        }
+        return {Kind::Undecided,
+                fmt::format("first start was stopped from outside ({})", signal_name(exit.code))};
+    };
+    switch (state) {
+    case MarkerState::Applied:
+    case MarkerState::Other:
+        if (stopped)
+            return stopped_here();
+        return take("ended before its start was recorded");
+    case MarkerState::Started:
+        // Another start recorded itself after this one handed over: that
+        // start settles the update.
+        if (recorded_start_runs(*text))
+            return {Kind::LeftToRun, {}};
+        if (stopped && marker_line(*text, 3).empty())
+            return stopped_here();
+        return take("ended before its first start went well");
+    case MarkerState::HandedOver:
+        if (ended_well)
+            return {Kind::Undecided, "first start handed over to the Tarnik already running"};
+        return take("ended before its first start went well");
+    case MarkerState::Stopped:
+        if (ended_well || stopped)
+            return {Kind::Undecided,
+                    fmt::format("first start was stopped from outside ({})",
+                                marker_line(*text, 2))};
+        return take("ended before its first start went well");
+    }
+    return {Kind::Kept, {}};
 }
 
 } // namespace
@@ -717,12 +932,11 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
         return std::chrono::steady_clock::now() >= until;
     });
     switch (seen.kind) {
-    case Kind::Recorded:
-        apply_log()->info("the update has started version={}", version);
+    case Kind::Settled:
+        apply_log()->info("the update has started well, so it is kept version={}", version);
         return 0;
-    case Kind::HandedOver:
-        apply_log()->info("the update's first start handed over to the Tarnik already running; "
-                          "its next start settles the update version={}",
+    case Kind::Running:
+        apply_log()->info("the update has started; its first start settles it version={}",
                           version);
         return 0;
     case Kind::Unwatched:
@@ -730,18 +944,47 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                   fmt::format("the update to {} is left to run: its start can't be followed: {}",
                               version, seen.exit.error.message()));
         return 0;
-    case Kind::Ended:
-        return take_back(*appimage, version,
-                         fmt::format("ended before its start was recorded ({})",
-                                     rt::describe_child_exit(seen.exit)),
-                         options);
+    case Kind::Unreadable:
+        step_says(spdlog::level::warn,
+                  fmt::format("the update to {} is left to run: its first-start marker can't be "
+                              "read: {}",
+                              version, seen.why));
+        return 0;
     case Kind::Silent:
+        return take_back(*appimage, version,
+                         fmt::format("didn't record its start within {:g} s and was stopped",
+                                     std::chrono::duration<double>(start_limit).count()),
+                         options);
+    case Kind::Ended:
         break;
     }
-    return take_back(*appimage, version,
-                     fmt::format("didn't record its start within {:g} s and was stopped",
-                                 std::chrono::duration<double>(start_limit).count()),
-                     options);
+    const auto verdict = judge_end(*appimage, version, seen.exit);
+    switch (verdict.kind) {
+    case EndVerdict::Kind::Kept:
+        apply_log()->info("the update has started well, so it is kept version={}", version);
+        return 0;
+    case EndVerdict::Kind::Undecided:
+        apply_log()->info("the update's {}; its next start settles the update version={}",
+                          verdict.said, version);
+        return 0;
+    case EndVerdict::Kind::LeftToRun:
+        apply_log()->info("the update's first start ended, and a later start of it that runs "
+                          "settles the update version={}",
+                          version);
+        return 0;
+    case EndVerdict::Kind::Unreadable:
+        step_says(spdlog::level::warn,
+                  fmt::format("the update to {} is left as it is: its first-start marker can't "
+                              "be read: {}",
+                              version, verdict.said));
+        return 0;
+    case EndVerdict::Kind::TakenBack:
+        start_again(options);
+        return 1;
+    case EndVerdict::Kind::NotPutBack:
+        return 1;
+    }
+    return 1;
 }
 
 } // namespace tarnik::app

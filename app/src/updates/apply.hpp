@@ -4,15 +4,25 @@
 // checked again against its record, written beside the AppImage as
 // ".<name>.new" and flushed to disk, the old file is kept as
 // "<name>.previous", and the new file is renamed over the old: the
-// AppImage is always one whole file. A marker beside it says that the new
-// version hasn't yet started well (drawn its first frame, or run its event
-// loop hidden in the tray): "applied" until its first start records itself
-// there, "started" from then on, with the version and which process that
-// start is, and "handed-over" when that start handed its link to a Tarnik
-// already running and ended, leaving the check to the next. The apply step
-// watches the build it starts until that record, and a start that finds
-// the marker of a start that ended before it started well puts
-// "<name>.previous" back.
+// AppImage is always one whole file.
+//
+// A marker beside it (".<name>.update-pending") says that the new version
+// hasn't yet started well, which its first start settles by removing it
+// once it has drawn its first frame, or run its event loop hidden in the
+// tray. Its first line is its state, its second the version:
+//   "applied"      installed; no start has recorded itself yet
+//   "started"      a start records itself on its third line ("<pid>
+//                  <start in ticks> <boot id>"); a fourth line, "again",
+//                  says that the start before it ended without a verdict
+//   "handed-over"  that start handed its link to the Tarnik that runs its
+//                  data folder, and ended
+//   "stopped"      that start was stopped from outside (its third line
+//                  names the signal) before it settled, and ended in order
+// A start that ends without a verdict and without failing (handed-over,
+// stopped) leaves the update to the next start, once: a start recorded
+// "again" that ends so counts as a failure. A start that finds the record
+// of a start that ended unsettled puts "<name>.previous" back, and so does
+// the apply step when the build it starts and watches ends unsettled.
 // Blocking file work.
 
 #include "app/src/updates/download_folder.hpp"
@@ -104,13 +114,21 @@ AppliedCheck check_applied_update(const std::filesystem::path& appimage);
 // with the window hidden in the tray): the marker goes.
 void clear_first_start_marker(const std::filesystem::path& appimage);
 
-// A first start that handed its link to a Tarnik already running on its
-// data folder, and ends in order, says nothing of the build: when the
-// marker holds this start's own record, it is set back to wait for the
-// next start ("handed-over"), which the apply step takes for a start that
-// went well. Where that can't be written the marker goes, the update then
-// kept unchecked. Gives what went wrong, for the log; empty when nothing did.
-std::string first_start_handed_over(const std::filesystem::path& appimage);
+// How a first start ended without a verdict and without failing.
+enum class UndecidedEnd {
+    HandedOver, // its link went to the Tarnik that runs its data folder
+    Stopped,    // a stop signal from outside ended it in order
+};
+
+// A first start that ends so says nothing of the build: when the marker
+// holds this start's own record, it is set to leave the update to the next
+// start ("handed-over", or "stopped" with `signal`), which the apply step
+// takes for an end that says nothing. A record marked "again" is left as it
+// is, so that the next start takes the build back, and that is logged.
+// Where the marker can't be written it goes, the update then kept
+// unchecked. Gives what went wrong, for the log; empty when nothing did.
+std::string first_start_left_undecided(const std::filesystem::path& appimage, UndecidedEnd how,
+                                       std::string_view signal);
 
 // The marker's and the kept file's paths.
 std::filesystem::path first_start_marker(const std::filesystem::path& appimage);
@@ -154,32 +172,38 @@ inline constexpr std::chrono::milliseconds first_start_limit = std::chrono::seco
 // What became of the new build the apply step started.
 struct FirstStartWatch {
     enum class Kind {
-        Recorded,   // it recorded its first start: it is left to run
-        HandedOver, // its first start handed its link over and ended in order
-        Ended,      // it ended before it recorded its start
-        Silent,     // it did neither within the limit, and was stopped
+        Settled,    // its first start went well: the marker went while it ran
+        Running,    // it recorded its start and runs on, unsettled, past the limit
+        Ended,      // it ended before its marker went; what the marker says decides
+        Silent,     // it neither recorded its start nor ended within the limit: stopped
         Unwatched,  // its end can't be waited for
+        Unreadable, // its marker can't be read (`why`)
     };
-    Kind kind = Kind::Recorded;
+    Kind kind = Kind::Running;
     rt::ChildExit exit; // Ended; Unwatched: the wait's error
+    std::string why;    // Unreadable
 };
 
 // Watches the build (our child `pid`, leading a session of its own) until
-// its first start is recorded in `marker`, it ends, or `limit_passed` says
-// the time given is up. The marker is read again once the build has ended,
-// since what it wrote before its end is there, and once more after the
-// limit has passed, before the build is stopped.
+// its first start settles (the marker goes), it ends, or `limit_passed`
+// says the time given is up. A build that hasn't recorded its start in
+// `marker` by then is stopped; one that has is left to run. The last read
+// of the marker and the stop are made in the folder's turn, so that a start
+// that records itself meanwhile is either seen or never runs.
 FirstStartWatch watch_first_start(pid_t pid, const std::filesystem::path& marker,
                                   const std::function<bool()>& limit_passed);
 
 // The apply step as its own process: waits for --wait-pid to end, applies
 // the package to $APPIMAGE and starts it with the arguments after "--",
-// then watches it until its first start is recorded. A build that ends
-// before that, or can't be run at all, is taken back: the previous build
-// is put back, noted as taken back and started with the same arguments.
-// A build that records its start is left to run. Its exit status: 0 once
-// the new build runs. What it says goes to standard error and, once the
-// program's log is set up, to the log.
+// then watches it until its first start settles, it ends, or the limit
+// passes. A build that can't be run, ends before it settles or hangs before
+// it records its start is taken back: the previous build is put back,
+// noted as taken back and started with the same arguments. A build whose
+// first start ends without a verdict (its link handed over, or stopped
+// from outside: a stop signal it ended of, or ended on in order) is left
+// to its next start, and nothing is started. Its exit status: 0 unless the
+// build was taken back or couldn't be started. What it says goes to
+// standard error and, once the program's log is set up, to the log.
 // Without a key (the feed's settings can't be read) nothing is applied and
 // the old version starts again.
 int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,

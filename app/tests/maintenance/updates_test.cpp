@@ -20,6 +20,7 @@
 #include "rt/src/unique_fd.hpp"
 
 #include <boost/asio/steady_timer.hpp>
+#include <spdlog/sinks/base_sink.h>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@
 #include <openssl/rand.h>
 #include <zstd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -886,8 +889,10 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
          "ended before its start was recorded (exit code 0)"},
         {"its loader gives up", "#!/bin/sh\nexit 127\n", first_start_limit,
          "ended before its start was recorded (exit code 127)"},
-        {"crashes", "#!/bin/sh\nkill -TERM $$\n", first_start_limit,
-         "ended before its start was recorded (signal 15)"},
+        {"crashes", "#!/bin/sh\nkill -SEGV $$\n", first_start_limit,
+         "ended before its start was recorded (signal 11)"},
+        {"aborts", "#!/bin/sh\nkill -ABRT $$\n", first_start_limit,
+         "ended before its start was recorded (signal 6)"},
         {"hangs on its way in", "#!/bin/sh\nexec sleep 30\n", 300ms,
          "didn't record its start within 0.3 s and was stopped"},
         {"has no interpreter here", "#!/nonexistent/ld.so\n", first_start_limit,
@@ -908,31 +913,126 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
     }
 }
 
-// A build that records its first start is left to run, whether it goes on
-// or ends on its own (a later start handing itself to a running Tarnik).
-TEST(UpdateApply, ABuildThatRecordsItsStartIsLeftToRun) {
+// After its record the step watches the build until its first start
+// settles, the build ends, or the limit passes, and stops nothing: a
+// build that settles is kept, one that runs on past the limit is left to
+// run (its next start's check decides), and one that ends unsettled,
+// whatever its status, is taken back at once and the previous build
+// started in its place.
+TEST(UpdateApply, AfterItsRecordTheStepWatchesTheBuildUntilItSettles) {
+    using namespace std::chrono_literals;
     const std::string records = "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\n"
                                 "echo \"$@\" > '@t@/new-started'\necho $$ > '@t@/new-pid'\n";
-    for (const bool keeps_running : {true, false}) {
-        SCOPED_TRACE(keeps_running);
-        ApplyStepRun f(records + (keeps_running ? "exec sleep 30\n" : "exit 0\n"));
+    const struct {
+        const char* name;
+        std::string then;
+        std::chrono::milliseconds limit;
+        int status;
+        std::string said; // empty: taken back
+        std::string why;
+    } cases[] = {
+        {"runs on unsettled", "exec sleep 30\n", 300ms, 0,
+         "the update has started; its first start settles it version=4.1", ""},
+        {"settles and runs on", "rm -f '@marker@'\nexec sleep 30\n", first_start_limit, 0,
+         "the update has started well, so it is kept version=4.1", ""},
+        {"settles and ends", "rm -f '@marker@'\nexit 0\n", first_start_limit, 0,
+         "the update has started well, so it is kept version=4.1", ""},
+        {"ends at once", "exit 0\n", first_start_limit, 1, "",
+         "ended before its first start went well (exit code 0)"},
+        {"ends with a failure", "exit 1\n", first_start_limit, 1, "",
+         "ended before its first start went well (exit code 1)"},
+        {"crashes", "kill -SEGV $$\n", first_start_limit, 1, "",
+         "ended before its first start went well (signal 11)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyStepRun f(records + c.then);
         test::LogCapture logs;
-        EXPECT_EQ(f.run(), 0);
+        EXPECT_EQ(f.run(c.limit), c.status);
         ASSERT_TRUE(appears(f.t / "new-pid"));
+        EXPECT_EQ(file_text(f.t / "new-started"), "--data /d\n");
         const auto pid =
             rt::parse_unsigned<std::uint32_t>(trim_ascii_space(file_text(f.t / "new-pid")));
         ASSERT_TRUE(pid);
-        if (keeps_running) {
+        if (c.then.ends_with("sleep 30\n")) {
             // Still ours to end: the step let it go running.
             EXPECT_EQ(::kill(static_cast<pid_t>(*pid), SIGKILL), 0);
             EXPECT_EQ(::waitpid(static_cast<pid_t>(*pid), nullptr, 0), static_cast<pid_t>(*pid));
         }
+        if (!c.said.empty()) {
+            EXPECT_EQ(file_text(f.image), f.new_build);
+            EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
+            EXPECT_TRUE(logs.has(c.said)) << logs.text();
+            EXPECT_FALSE(logs.has("previous version")) << logs.text();
+            EXPECT_FALSE(fs::exists(f.previous_started));
+            continue;
+        }
+        EXPECT_EQ(file_text(f.image), f.old_build);
+        EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
+        EXPECT_EQ(rolled_back_version(f.image), "4.1");
+        EXPECT_TRUE(logs.has("the update to 4.1 " + c.why + "; the previous version is back"))
+            << logs.text();
+        EXPECT_FALSE(logs.has("the update has started")) << logs.text();
+        ASSERT_TRUE(appears(f.previous_started)) << "the previous build never started";
+        EXPECT_EQ(file_text(f.previous_started), "--data /d\n");
+    }
+}
+
+// An end the build didn't choose says nothing of it: a stop from outside
+// that it ends of before it can end in order (on its way in, before or
+// after its record), or that it ends on in order, leaves the update to
+// its next start, and the step starts nothing. A failure after it still
+// counts. The next start records itself as the last that may end so.
+TEST(UpdateApply, AStopFromOutsideBeforeTheSettleLeavesTheUpdateToTheNextStart) {
+    const std::string says_stopped = "printf 'stopped\\n4.1\\nSIGTERM\\n' > '@marker@.new'\n"
+                                     "mv '@marker@.new' '@marker@'\n";
+    const struct {
+        const char* name;
+        std::string build;
+        std::string marker; // empty: taken back
+        std::string said;
+    } cases[] = {
+        {"ends of SIGTERM on its way in", "#!/bin/sh\nkill -TERM $$\n", "stopped\n4.1\nSIGTERM\n",
+         "the update's first start was stopped from outside (SIGTERM); its next start settles "
+         "the update version=4.1"},
+        {"ends of SIGHUP after its record",
+         "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\nkill -HUP $$\n",
+         "stopped\n4.1\nSIGHUP\n",
+         "the update's first start was stopped from outside (SIGHUP); its next start settles "
+         "the update version=4.1"},
+        {"ends on it in order", "#!/bin/sh\n" + says_stopped + "exit 0\n",
+         "stopped\n4.1\nSIGTERM\n",
+         "the update's first start was stopped from outside (SIGTERM); its next start settles "
+         "the update version=4.1"},
+        {"fails after it", "#!/bin/sh\n" + says_stopped + "exit 1\n", "",
+         "the update to 4.1 ended before its first start went well (exit code 1); the previous "
+         "version is back"},
+        {"a record marked again ends of a stop",
+         "#!/bin/sh\nprintf 'started\\n4.1\\n1 2 3\\nagain\\n' > '@marker@'\nkill -TERM $$\n", "",
+         "the update to 4.1 ended before its first start went well (signal 15); the previous "
+         "version is back"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyStepRun f(c.build);
+        test::LogCapture logs;
+        EXPECT_EQ(f.run(), c.marker.empty() ? 1 : 0);
+        EXPECT_TRUE(logs.has(c.said)) << logs.text();
+        if (c.marker.empty()) {
+            EXPECT_EQ(file_text(f.image), f.old_build);
+            EXPECT_EQ(rolled_back_version(f.image), "4.1");
+            EXPECT_TRUE(appears(f.previous_started)) << "the previous build never started";
+            continue;
+        }
+        EXPECT_EQ(file_text(first_start_marker(f.image)), c.marker);
         EXPECT_EQ(file_text(f.image), f.new_build);
         EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
-        EXPECT_TRUE(file_text(first_start_marker(f.image)).starts_with("started"));
-        EXPECT_EQ(file_text(f.t / "new-started"), "--data /d\n");
-        EXPECT_TRUE(logs.has("the update has started version=4.1")) << logs.text();
-        EXPECT_FALSE(logs.has("previous version")) << logs.text();
+        EXPECT_FALSE(fs::exists(f.previous_started));
+        // The next start counts, and is the last that may end so.
+        EXPECT_EQ(check_applied_update(f.image).found, StartCheck::FirstStart);
+        EXPECT_TRUE(file_text(first_start_marker(f.image)).starts_with("started\n4.1\n"));
+        EXPECT_TRUE(file_text(first_start_marker(f.image)).ends_with("\nagain\n"))
+            << file_text(first_start_marker(f.image));
     }
 }
 
@@ -1146,25 +1246,51 @@ TEST(UpdateApply, AFirstStartThatCantBeRecordedKeepsTheUpdate) {
     EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
 }
 
-// A first start that hands its link to a running Tarnik sets its own
-// record back to wait for the next start, which records itself as the
-// first; the apply step takes that for a start that went well. A record
-// of another start, which still runs, is left to it; so is a marker
-// without this start's record.
-TEST(UpdateApply, AHandedOverFirstStartLeavesTheUpdateToTheNextStart) {
+// A first start that hands its link to a running Tarnik, or is stopped
+// from outside, sets its own record back to wait for the next start, which
+// records itself as the last that may end so: a second such end leaves its
+// record, and the start after it takes the build back. A record of another
+// start, which still runs, is left to it; so is a marker without this
+// start's record.
+TEST(UpdateApply, AFirstStartWithoutAVerdictLeavesTheUpdateToTheNextStartOnce) {
+    for (const auto how : {UndecidedEnd::HandedOver, UndecidedEnd::Stopped}) {
+        const bool handed = how == UndecidedEnd::HandedOver;
+        SCOPED_TRACE(handed ? "handed over" : "stopped");
+        db::test::TempDir t;
+        const auto image = t / "Tarnik.AppImage";
+        const auto marker = first_start_marker(image);
+        write_text(image, "new");
+        write_text(previous_file(image), "old");
+        write_text(marker, "applied\n4.1\n");
+        ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+        test::LogCapture logs;
+        EXPECT_EQ(first_start_left_undecided(image, how, "SIGHUP"), "");
+        EXPECT_EQ(file_text(marker), handed ? "handed-over\n4.1\n" : "stopped\n4.1\nSIGHUP\n");
+        EXPECT_TRUE(logs.has("so its next start settles the update version=4.1")) << logs.text();
+        ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+        EXPECT_EQ(file_text(marker).substr(0, 12), "started\n4.1\n");
+        EXPECT_TRUE(file_text(marker).ends_with("\nagain\n")) << file_text(marker);
+        EXPECT_EQ(recorded_start(image).at(0), std::to_string(::getpid()));
+
+        // The second start without a verdict: its record stays.
+        const auto again = file_text(marker);
+        EXPECT_EQ(first_start_left_undecided(image, how, "SIGHUP"), "");
+        EXPECT_EQ(file_text(marker), again);
+        EXPECT_TRUE(logs.has("so it counts as a failure and the next start takes the update "
+                             "back version=4.1"))
+            << logs.text();
+        recorded_start_ends(image);
+        EXPECT_EQ(check_applied_update(image).found, StartCheck::RolledBack);
+        EXPECT_EQ(file_text(image), "old");
+        EXPECT_EQ(rolled_back_version(image), "4.1");
+    }
+
     db::test::TempDir t;
     const auto image = t / "Tarnik.AppImage";
     const auto marker = first_start_marker(image);
     write_text(image, "new");
-    write_text(previous_file(image), "old");
     write_text(marker, "applied\n4.1\n");
     ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
-    EXPECT_EQ(first_start_handed_over(image), "");
-    EXPECT_EQ(file_text(marker), "handed-over\n4.1\n");
-    EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
-    EXPECT_TRUE(file_text(marker).starts_with("started\n4.1\n" + std::to_string(::getpid())))
-        << file_text(marker);
-
     const auto who = recorded_start(image);
     ASSERT_EQ(who.size(), 3u);
     for (const std::string& other :
@@ -1172,15 +1298,13 @@ TEST(UpdateApply, AHandedOverFirstStartLeavesTheUpdateToTheNextStart) {
           std::string("applied\n4.1\n"), std::string("started\n4.1\n")}) {
         SCOPED_TRACE(other);
         write_text(marker, other);
-        EXPECT_EQ(first_start_handed_over(image), "");
+        EXPECT_EQ(first_start_left_undecided(image, UndecidedEnd::HandedOver, ""), "");
         EXPECT_EQ(file_text(marker), other);
     }
 
     // Through the apply step: a build whose first start hands over and
     // ends is left, and the previous build isn't started. The record goes
-    // in by a rename, as the program writes it. (A watch that reads the
-    // "started" record a real start writes first says the update has
-    // started instead; either way the update is kept.)
+    // in by a rename, as the program writes it.
     ApplyStepRun f("#!/bin/sh\nprintf 'handed-over\\n4.1\\n' > '@marker@.new'\n"
                    "mv '@marker@.new' '@marker@'\nexit 0\n");
     test::LogCapture logs;
@@ -1211,7 +1335,31 @@ TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
         write_text(marker, "started\n4.1\n");
         return true;
     });
-    EXPECT_EQ(seen.kind, FirstStartWatch::Kind::Recorded);
+    EXPECT_EQ(seen.kind, FirstStartWatch::Kind::Running);
+    EXPECT_EQ(::kill(*pid, SIGKILL), 0) << "the build was left running";
+    (void)rt::wait_child(*pid);
+
+    // A start that is recording itself as the limit passes (it holds the
+    // folder's turn) is waited for, and its record seen.
+    write_text(marker, "applied\n4.1\n");
+    pid = rt::start_child(o);
+    ASSERT_TRUE(pid) << pid.error().message();
+    rt::UniqueFd folder(::open(t.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    std::thread recording;
+    const auto late = watch_first_start(*pid, marker, [&] {
+        if (!recording.joinable()) {
+            EXPECT_EQ(::flock(folder.get(), LOCK_EX), 0);
+            recording = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                write_text(marker, "started\n4.1\n");
+                ::flock(folder.get(), LOCK_UN);
+            });
+        }
+        return true;
+    });
+    recording.join();
+    EXPECT_EQ(late.kind, FirstStartWatch::Kind::Running);
     EXPECT_EQ(::kill(*pid, SIGKILL), 0) << "the build was left running";
     (void)rt::wait_child(*pid);
 
@@ -1242,6 +1390,14 @@ TEST(UpdateApply, ANoteOrMarkerThatCantBeReadIsSaid) {
          },
          "File too large"},
         {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+        // Followed, it would have a start record itself or take the build
+        // back through a file that no build wrote.
+        {"a link",
+         [](const fs::path& p) {
+             write_text(p.string() + ".elsewhere", "started\n4.1\n");
+             fs::create_symlink(p.string() + ".elsewhere", p);
+         },
+         "it is a symbolic link, which no build writes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1670,6 +1826,66 @@ TEST(UpdateApply, TheStepCarriesTheStartsArgumentsToTheNewVersion) {
     EXPECT_EQ(step.wait_pid, 42);
     EXPECT_EQ(step.state_folder, fs::path("/s"));
     EXPECT_EQ(step.restart, (std::vector<std::string>{"--data", "/d", "--seed", "20"}));
+}
+
+// The lines logged, handed over as they come.
+class LinesSeen : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    bool wait_for(const std::string& piece, std::chrono::seconds limit) {
+        std::unique_lock lk(m_);
+        return seen_.wait_for(lk, limit, [&] { return count_locked(piece) > 0; });
+    }
+    std::size_t count(const std::string& piece) {
+        std::lock_guard lk(m_);
+        return count_locked(piece);
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        std::lock_guard lk(m_);
+        lines_.emplace_back(msg.payload.data(), msg.payload.size());
+        seen_.notify_all();
+    }
+    void flush_() override {}
+
+private:
+    std::size_t count_locked(const std::string& piece) const {
+        return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](auto& l) {
+            return l.find(piece) != std::string::npos;
+        }));
+    }
+    std::mutex m_;
+    std::condition_variable seen_;
+    std::vector<std::string> lines_;
+};
+
+// The step waits for the Tarnik that asked for it however long that takes,
+// and says once what it waits for.
+TEST(UpdateApply, TheStepSaysWhatItWaitsFor) {
+    rt::ChildOptions o;
+    o.program = "/bin/sleep";
+    o.args = {"60"};
+    auto pid = rt::start_child(o);
+    ASSERT_TRUE(pid) << pid.error().message();
+    auto lines = std::make_shared<LinesSeen>();
+    tarnik::log::set_sinks({lines}, spdlog::level::trace);
+    const test::ScopedEnv no_appimage("APPIMAGE", std::nullopt);
+    std::thread step([&] {
+        EXPECT_EQ(run_apply_update({"--apply-update", "/nowhere/4.1.AppImage", "--wait-pid",
+                                    std::to_string(*pid), "--"},
+                                   std::nullopt),
+                  1);
+    });
+    const std::string said = "the update is applied once the Tarnik that asked for it has ended "
+                             "pid=" +
+                             std::to_string(*pid);
+    EXPECT_TRUE(lines->wait_for(said, std::chrono::seconds(60)));
+    ::kill(*pid, SIGKILL);
+    (void)rt::wait_child(*pid);
+    step.join();
+    EXPECT_EQ(lines->count(said), 1u);
+    EXPECT_EQ(lines->count("there is no AppImage to update"), 1u);
+    tarnik::log::set_sinks({}, spdlog::level::off);
 }
 
 } // namespace

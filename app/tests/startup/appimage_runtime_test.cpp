@@ -66,12 +66,16 @@ struct ImageEntry {
 
 // The program of every test image: it tells the test it ran (the folder
 // it runs from, and that it sees its "lib..so"), then, when asked, holds
-// on until its standard input ends.
+// on until its standard input ends, and ends with status 0.
+// With TARNIK_TEST_SIGNALS it first writes there the signals it started
+// with ignored (its SigIgn line).
 const ImageEntry runtime_test_apprun{"AppRun",
                                      "#!/bin/sh\n"
                                      "[ -f \"$APPDIR/usr/lib/lib..so\" ] || exit 3\n"
+                                     "[ -z \"$TARNIK_TEST_SIGNALS\" ] || grep '^SigIgn' "
+                                     "/proc/self/status > \"$TARNIK_TEST_SIGNALS\"\n"
                                      "echo \"$APPDIR $$\" > \"$TARNIK_TEST_MARK\"\n"
-                                     "[ -z \"$TARNIK_TEST_HOLD\" ] || read held\n",
+                                     "[ -z \"$TARNIK_TEST_HOLD\" ] || read held || true\n",
                                      fs::perms(0755)};
 
 const std::vector<ImageEntry> runtime_test_entries = {
@@ -151,6 +155,9 @@ struct RuntimeStart {
     bool hold = false; // the program waits for its standard input to end
     int std_in = -1;
     int std_out = -1;
+    // Started with SIGHUP, SIGINT and SIGQUIT ignored, as under nohup or as a
+    // job that a non-interactive shell puts in the background.
+    bool ignoring = false;
 
     Result<pid_t, std::error_code> start(const RuntimeTools& tools, const fs::path& image,
                                          std::vector<std::string> args,
@@ -158,6 +165,11 @@ struct RuntimeStart {
         rt::ChildOptions o;
         o.program = tools.env.string();
         o.args = {"-C", cwd.string(), image.string()};
+        if (ignoring) {
+            o.args.insert(o.args.begin(), {"-c", "trap '' HUP INT QUIT; exec \"$@\"", "sh",
+                                           tools.env.string()});
+            o.program = "/bin/sh";
+        }
         o.args.insert(o.args.end(), args.begin(), args.end());
         o.environment.emplace();
         for (const auto& e : rt::current_environment())
@@ -548,6 +560,68 @@ TEST(AppImage, ALaterStartClearsTheFoldersOfKilledStartsThatNothingHolds) {
     EXPECT_EQ(runtime_folders_in(tmp), others);
 }
 
+// A signal ignored when the runtime starts stays ignored: the program
+// starts with it ignored, the runtime passes it on neither while the
+// program runs nor acts on it while it copies the image out, and the
+// program's end is the runtime's.
+TEST(AppImage, ASignalIgnoredAtStartStaysIgnoredInTheRuntimeAndItsProgram) {
+    RUNTIME_TOOLS_OR_SKIP(tools);
+    TempDir dir;
+    const auto quick = make_runtime_image(*tools, dir.path(), "quick", runtime_test_entries);
+    const auto signals_file = dir / "signals";
+    // The bits of SIGHUP, SIGINT and SIGQUIT in a SigIgn line's mask.
+    auto ignored_bits = [&] {
+        const auto line = runtime_read(signals_file);
+        const auto tab = line.find_first_of(" \t");
+        if (tab == std::string::npos)
+            return -1;
+        return static_cast<int>(std::stoull(line.substr(tab + 1), nullptr, 16) & 0x7);
+    };
+    for (const bool ignoring : {false, true}) {
+        SCOPED_TRACE(ignoring ? "ignored at start" : "at their defaults");
+        std::error_code ec;
+        fs::remove(signals_file, ec);
+        std::array<int, 2> hold{-1, -1};
+        ASSERT_EQ(::pipe2(hold.data(), O_CLOEXEC), 0);
+        rt::UniqueFd hold_read(hold[0]), hold_write(hold[1]);
+        RuntimeStart how{dir.path(), dir.path(), dir / "ran", true, hold_read.get()};
+        how.ignoring = ignoring;
+        fs::remove(how.mark, ec);
+        auto pid = how.start(*tools, quick, {"--appimage-extract-and-run"},
+                             {"TARNIK_TEST_SIGNALS=" + signals_file.string()});
+        ASSERT_TRUE(pid);
+        hold_read.reset();
+        ASSERT_TRUE(eventually([&] { return !runtime_read(how.mark).empty(); }, 60s));
+        EXPECT_EQ(ignored_bits(), ignoring ? 0x7 : 0) << runtime_read(signals_file);
+        if (!ignoring) {
+            hold_write.reset();
+            EXPECT_TRUE(runtime_wait(*pid).success());
+            continue;
+        }
+        for (const int sig : {SIGHUP, SIGINT, SIGQUIT})
+            ::kill(*pid, sig);
+        EXPECT_FALSE(runtime_ended_within(*pid, 300ms)) << "it ended of an ignored signal";
+        hold_write.reset();
+        const auto exit = runtime_wait(*pid);
+        EXPECT_TRUE(exit.success()) << rt::describe_child_exit(exit);
+    }
+
+    // Hung up while it copies the image out: the copy goes on, and its
+    // program runs.
+    const auto slow = make_runtime_image(*tools, dir.path(), "slow", slow_copy_entries());
+    RuntimeStart how{dir.path(), dir.path(), dir / "slow.ran"};
+    how.ignoring = true;
+    const auto stopped = stop_mid_copy_retrying(*tools, slow, how);
+    ASSERT_TRUE(stopped) << "the copy was never caught under way";
+    ::kill(stopped->pid, SIGHUP);
+    ::kill(stopped->pid, SIGINT);
+    ::kill(stopped->pid, SIGCONT);
+    const auto exit = runtime_wait(stopped->pid);
+    EXPECT_TRUE(exit.success()) << rt::describe_child_exit(exit);
+    EXPECT_TRUE(fs::exists(how.mark)) << "the program ran";
+    EXPECT_TRUE(runtime_folders_in(dir.path()).empty());
+}
+
 // The program ended by a SIGTERM the runtime passes on, and a signal that
 // comes just as the runtime reaps it, raised in the runtime the moment
 // waitpid has reaped it (signal_after_reap.c); both when the image is
@@ -593,8 +667,9 @@ TEST(AppImage, ASignalAsTheProgramIsReapedIsNotPassedOnToItsPid) {
         ASSERT_TRUE(ran) << "the program ran";
         ::kill(*pid, SIGTERM);
         const auto exit = runtime_wait(*pid);
-        EXPECT_EQ(exit.kind, rt::ChildExit::Kind::Exited) << rt::describe_child_exit(exit);
-        EXPECT_EQ(exit.code, 128 + SIGTERM) << "the program ended of the SIGTERM passed on";
+        // It ends as its program did, of the SIGTERM passed on.
+        EXPECT_EQ(exit.kind, rt::ChildExit::Kind::Signalled) << rt::describe_child_exit(exit);
+        EXPECT_EQ(exit.code, SIGTERM);
         const auto mark = runtime_read(how.mark);
         const auto space = mark.find(' ');
         const std::string program = mark.substr(space + 1, mark.find('\n') - space - 1);

@@ -343,7 +343,7 @@ TEST(AppImage, UpdatesThroughTheDeltaAndPutsBackABuildThatDrawsNothing) {
         p.stop_all();
     }
     {
-        SCOPED_TRACE("a B that ends before its first frame is rolled back to A");
+        SCOPED_TRACE("a B that ends before its first frame is rolled back to A at once");
         site.serve(work / "a-broken");
         AppImagePlayer p(images->a(), site.web, key.hex);
         auto first = p.start();
@@ -353,30 +353,26 @@ TEST(AppImage, UpdatesThroughTheDeltaAndPutsBackABuildThatDrawsNothing) {
             << p.logs();
         first->signal(SIGTERM);
         EXPECT_EQ(first->wait(appimage_limit), 0);
+        const auto fetched = site.asked("4.0.4-4.0.5.delta");
+        // The second start installs B; the apply step watches B record its
+        // start and end before its first frame, puts A back, and starts A
+        // with the same arguments: A draws.
         auto second = p.start();
         EXPECT_EQ(second->wait(appimage_limit), 0);
         const auto marker = p.image.parent_path() / ".Tarnik.AppImage.update-pending";
         ASSERT_TRUE(eventually(
             [&] {
-                return read_file(marker).starts_with("started") &&
-                       processes_with(p.data.string()).empty();
-            },
-            appimage_limit))
-            << p.logs() << read_file(p.dir / "stderr");
-        EXPECT_EQ(appimage_sha(p.image), appimage_sha(images->b_broken()));
-        // The player starts it again: A is back, and it draws.
-        const auto fetched = site.asked("4.0.4-4.0.5.delta");
-        auto third = p.start();
-        EXPECT_EQ(third->wait(appimage_limit), 0);
-        ASSERT_TRUE(eventually(
-            [&] {
                 // The digest last: it reads the whole file.
                 return !fs::exists(marker) &&
+                       p.count("Tarnik Client 4.0 starting version=4.0.5") == 1 &&
                        p.count("Tarnik Client 4.0 starting version=4.0.4") == 3 &&
                        appimage_sha(p.image) == a_sha;
             },
             appimage_limit))
             << p.logs() << read_file(p.dir / "stderr");
+        EXPECT_EQ(p.count("the update to 4.0.5 ended before its first start went well ("), 1u)
+            << p.logs();
+        EXPECT_EQ(p.count("; the previous version is back"), 1u) << p.logs();
         // A's check at that start finds the build it took back, and leaves it.
         ASSERT_TRUE(eventually(
             [&] { return p.count("the newest update was taken back once") == 1; }, appimage_limit))
@@ -423,6 +419,168 @@ TEST(AppImage, UpdatesThroughTheDeltaAndPutsBackABuildThatDrawsNothing) {
         EXPECT_EQ(appimage_sha(p.image), a_sha);
         EXPECT_FALSE(p.waiting_download());
         EXPECT_FALSE(fs::exists(p.image.parent_path() / "Tarnik.AppImage.previous"));
+    }
+}
+
+// B downloaded beside a player's A, as a finished download leaves it: the
+// package and its record, vouched for by the feed's key. Gives the
+// package's path.
+fs::path place_download(const TestAppImages& images, const AppImagePlayer& p,
+                        const ReleaseKey& key) {
+    const auto folder = p.data / "updates";
+    fs::create_directories(folder);
+    const auto package = folder / "Tarnik-4.0.5-x86_64.AppImage";
+    fs::copy_file(images.b(), package);
+    const auto size = fs::file_size(package);
+    const auto sha = appimage_sha(package);
+    const std::string feed = nlohmann::json{{"Assets",
+                                             {{{"Type", "Full"},
+                                               {"Version", "4.0.5"},
+                                               {"Url", "https://127.0.0.1:9/b.AppImage"},
+                                               {"Size", size},
+                                               {"Sha256", sha}}}}}
+                                 .dump();
+    const auto sig = key.sign(feed);
+    std::string sig64(4 * ((sig.size() + 2) / 3) + 1, '\0');
+    sig64.resize(static_cast<std::size_t>(
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(sig64.data()),
+                        reinterpret_cast<const unsigned char*>(sig.data()),
+                        static_cast<int>(sig.size()))));
+    write_file(fs::path(package.native() + ".ready"),
+               nlohmann::json{{"version", "4.0.5"},
+                              {"size", size},
+                              {"sha256", sha},
+                              {"feed", feed},
+                              {"signature", sig64}}
+                   .dump());
+    return package;
+}
+
+// The first process other than `not_this` whose command line starts with
+// `program` and holds `piece`; -1 when none does yet.
+pid_t process_started_as(const fs::path& program, const std::string& piece,
+                         const std::string& not_this) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const auto name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        auto cmdline = read_file(e.path() / "cmdline");
+        std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+        if (cmdline.starts_with(program.string() + " ") &&
+            cmdline.find(piece) != std::string::npos && cmdline.find(not_this) == std::string::npos)
+            return static_cast<pid_t>(std::stoi(name));
+    }
+    return -1;
+}
+
+// A good B whose first start, started by A's apply step, is stopped from
+// outside before it settles, as a logout stops a session: hung up at once
+// in the tray (the runtime still copying the image out, or the program on
+// its way in), or sent SIGTERM, its whole process group, right after its
+// record and before its first frame. Nothing is taken back, and the
+// player's next start settles the update.
+TEST(AppImage, AGoodBuildStoppedFromOutsideAtItsFirstStartIsKept) {
+    const auto images = test_appimages();
+    if (!images)
+        GTEST_SKIP() << "the tests' AppImages are made by tarnik_appimage_package";
+    TempDir work;
+    const ReleaseKey key(work / "key.pem");
+    FeedSite site;
+    const auto a_sha = appimage_sha(images->a());
+    const auto b_sha = appimage_sha(images->b());
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "--tray, SIGHUP at once" : "shown, SIGTERM after its record");
+        AppImagePlayer p(images->a(), site.web, key.hex);
+        const auto package = place_download(*images, p, key);
+        std::vector<std::string> args = {"--apply-update", package.string(), "--state-folder",
+                                         p.data.string(), "--"};
+        if (tray)
+            args.push_back("--tray");
+        args.insert(args.end(), {"--data", p.data.string()});
+        ClientProcess step(p.image.string(), args, p.runtime, p.dir / "step-stderr", p.env);
+        const auto marker = p.image.parent_path() / ".Tarnik.AppImage.update-pending";
+        pid_t group = -1;
+        const auto until = std::chrono::steady_clock::now() + appimage_limit;
+        while (group < 0 && std::chrono::steady_clock::now() < until) {
+            if (tray) {
+                // B's runtime, in the session of its own the step starts it in.
+                group = process_started_as(p.image, "--tray", "--apply-update");
+            } else if (const auto m = read_file(marker); m.starts_with("started\n4.0.5\n")) {
+                const auto who = m.substr(std::string("started\n4.0.5\n").size());
+                if (who.find('\n') != std::string::npos)
+                    group = ::getpgid(std::stoi(who));
+            }
+            if (group < 0)
+                ::usleep(1000);
+        }
+        ASSERT_GT(group, 0) << p.logs();
+        ::kill(-group, tray ? SIGHUP : SIGTERM);
+        EXPECT_EQ(step.wait(appimage_limit), 0) << p.logs() << read_file(p.dir / "step-stderr");
+        EXPECT_EQ(read_file(marker), tray ? "stopped\n4.0.5\nSIGHUP\n" : "stopped\n4.0.5\nSIGTERM\n")
+            << p.logs();
+        // Said by the step, and by B when it ended on the stop in order.
+        EXPECT_GE(p.count("its next start settles the update version=4.0.5"), 1u) << p.logs();
+        EXPECT_EQ(appimage_sha(p.image), b_sha);
+
+        auto next = p.start();
+        ASSERT_TRUE(eventually(
+            [&] {
+                return p.count("the update's first start went well, so it is kept how=the first "
+                               "frame") == 1;
+            },
+            appimage_limit))
+            << p.logs() << read_file(p.dir / "stderr");
+        next->signal(SIGTERM);
+        EXPECT_EQ(next->wait(appimage_limit), 0);
+        EXPECT_FALSE(fs::exists(marker));
+        EXPECT_FALSE(fs::exists(p.image.parent_path() / ".Tarnik.AppImage.rolled-back"));
+        EXPECT_EQ(appimage_sha(p.image), b_sha);
+        EXPECT_EQ(appimage_sha(p.image.parent_path() / "Tarnik.AppImage.previous"), a_sha);
+        EXPECT_EQ(p.count("previous version"), 0u) << p.logs();
+        p.stop_all();
+    }
+}
+
+// Started under setsid nohup and left when its terminal closes: the
+// AppImage and its program ignore the SIGHUP sent to their whole process
+// group, and end in order on the SIGTERM after it. Without nohup, SIGHUP
+// ends it in order.
+TEST(AppImage, UnderNohupTheAppImageOutlivesAHangup) {
+    const auto images = test_appimages();
+    if (!images)
+        GTEST_SKIP() << "the tests' AppImages are made by tarnik_appimage_package";
+    FeedSite site;
+    for (const bool nohup : {true, false}) {
+        SCOPED_TRACE(nohup ? "setsid nohup" : "setsid");
+        AppImagePlayer p(images->a(), site.web, "");
+        p.env.erase("TARNIK_UPDATE_FEED_KEY");
+        std::vector<std::string> args;
+        if (nohup)
+            args.push_back("/usr/bin/nohup");
+        args.insert(args.end(), {p.image.string(), "--data", p.data.string()});
+        ClientProcess run("/usr/bin/setsid", args, p.runtime, p.dir / "stderr", p.env);
+        ASSERT_TRUE(
+            eventually([&] { return p.count("no 3.x data to take over") == 1; }, appimage_limit))
+            << p.logs() << read_file(p.dir / "stderr");
+        ::kill(-run.pid(), SIGHUP);
+        if (nohup) {
+            // Still there, and still answering: a second start hands its
+            // link to it.
+            auto second = p.start();
+            EXPECT_EQ(second->wait(appimage_limit), 0);
+            EXPECT_EQ(p.count("this start's link went to it"), 1u) << p.logs();
+            run.signal(SIGTERM);
+        }
+        EXPECT_EQ(run.wait(appimage_limit), 0) << read_file(p.dir / "stderr");
+        EXPECT_EQ(p.count(nohup ? "the program ends in order on SIGTERM"
+                                : "the program ends in order on SIGHUP"),
+                  1u)
+            << p.logs();
+        EXPECT_EQ(p.count("on SIGHUP"), nohup ? 0u : 1u) << p.logs();
+        // And the second start's, which handed over.
+        EXPECT_EQ(p.count("Tarnik Client 4.0 has shut down status=0"), nohup ? 2u : 1u)
+            << p.logs();
     }
 }
 

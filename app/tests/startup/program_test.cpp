@@ -144,16 +144,38 @@ TEST(ClientProgram, AnOrderlyEndRemovesTheInstancesSocket) {
             << run.logs();
         EXPECT_TRUE(run.logged("Tarnik Client 4.0 has shut down status=0")) << run.logs();
     }
-    // Under nohup, SIGHUP stays ignored: only the SIGTERM after it ends it.
-    ClientRun run;
-    ClientProcess client("/usr/bin/nohup", {TARNIK_CLIENT, "--data", run.data.string()},
-                         run.runtime, run.dir / "stderr");
-    ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, start_limit)) << run.logs();
-    client.signal(SIGHUP);
-    client.signal(SIGTERM);
-    EXPECT_EQ(client.wait(exit_limit), 0) << read_file(run.dir / "stderr");
-    EXPECT_TRUE(run.logged("the program ends in order on SIGTERM")) << run.logs();
-    EXPECT_FALSE(run.logged("on SIGHUP")) << run.logs();
+    // A stop signal ignored at start stays ignored, and only the SIGTERM
+    // after it ends the program: SIGHUP under nohup, sent to the whole
+    // process group as a closing terminal sends it, and the SIGINT of a job
+    // that a non-interactive shell put in the background.
+    const struct {
+        const char* name;
+        std::vector<std::string> start;
+        int sig;
+    } ignored[] = {
+        {"setsid nohup", {"/usr/bin/setsid", "/usr/bin/nohup"}, SIGHUP},
+        {"a background job's SIGINT", {"/bin/sh", "-c", "trap '' INT; exec \"$@\"", "sh"}, SIGINT},
+    };
+    for (const auto& c : ignored) {
+        SCOPED_TRACE(c.name);
+        ClientRun run;
+        std::vector<std::string> args(c.start.begin() + 1, c.start.end());
+        for (const std::string& a : {std::string(TARNIK_CLIENT), std::string("--data"),
+                                     run.data.string()})
+            args.push_back(a);
+        ClientProcess client(c.start.front(), args, run.runtime, run.dir / "stderr");
+        ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, start_limit)) << run.logs();
+        ::kill(c.sig == SIGHUP ? -client.pid() : client.pid(), c.sig);
+        // Still there a moment later, and still answering: a second start
+        // hands its link to it.
+        ClientProcess second({"--data", run.data.string()}, run.runtime, run.dir / "stderr2");
+        EXPECT_EQ(second.wait(exit_limit), 0) << read_file(run.dir / "stderr2");
+        EXPECT_TRUE(run.logged("this start's link went to it")) << run.logs();
+        client.signal(SIGTERM);
+        EXPECT_EQ(client.wait(exit_limit), 0) << read_file(run.dir / "stderr");
+        EXPECT_TRUE(run.logged("the program ends in order on SIGTERM")) << run.logs();
+        EXPECT_FALSE(run.logged(std::string("on SIG") + sigabbrev_np(c.sig))) << run.logs();
+    }
 }
 
 // SIGTERM while the update's download stalls: the transfer ends on the

@@ -4,8 +4,9 @@
 // small script. A first start kept hidden in the tray (a stand-in
 // StatusNotifierWatcher on a private session bus), or one that hands its
 // link to a Tarnik already running, keeps a good update however that
-// session ends; a build that dies on its way to its window is still taken
-// back.
+// session ends, and so does one stopped from outside before it settles,
+// once; a build that dies on its way to its window, or fails at its
+// single-instance step, is taken back at once.
 
 #include "app/src/files/file_hash.hpp"
 #include "app/src/updates/apply.hpp"
@@ -25,6 +26,8 @@
 
 #include <csignal>
 #include <memory>
+#include <sstream>
+#include <thread>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
@@ -162,8 +165,12 @@ struct UpdatedInstall {
     // The apply step as "Restart and update" starts it, the new version to
     // start with `restart`.
     std::unique_ptr<ClientProcess> apply(const std::vector<std::string>& restart) {
+        return apply(restart, data);
+    }
+    std::unique_ptr<ClientProcess> apply(const std::vector<std::string>& restart,
+                                         const fs::path& state) {
         std::vector<std::string> args = {"--apply-update", package.string(), "--state-folder",
-                                         data.string(), "--"};
+                                         state.string(), "--"};
         args.insert(args.end(), restart.begin(), restart.end());
         return std::make_unique<ClientProcess>(args, runtime, dir / "step-stderr", env);
     }
@@ -174,8 +181,47 @@ struct UpdatedInstall {
         const auto pid = rt::parse_unsigned<std::uint32_t>(trim_ascii_space(read_file(new_pid)));
         return pid ? static_cast<pid_t>(*pid) : -1;
     }
+    // The same the moment it is there, looked for every millisecond.
+    pid_t pid_at_once() const {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!read_file(new_pid).ends_with('\n') && std::chrono::steady_clock::now() < until)
+            ::usleep(1000);
+        const auto pid = rt::parse_unsigned<std::uint32_t>(trim_ascii_space(read_file(new_pid)));
+        return pid ? static_cast<pid_t>(*pid) : -1;
+    }
+    // The process a start records in the marker, once there is one whose
+    // record has `last` as its last line (a record marked "again" is the
+    // second start's); looked for every millisecond.
+    pid_t recorded_pid(const std::string& last = "") const {
+        const auto marker = first_start_marker(image);
+        const auto until = std::chrono::steady_clock::now() + limit;
+        for (; std::chrono::steady_clock::now() < until; ::usleep(1000)) {
+            std::vector<std::string> lines;
+            std::istringstream in(read_file(marker));
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            if (lines.size() < 3 || lines[0] != "started" ||
+                (lines.size() > 3 ? lines[3] : "") != last)
+                continue;
+            const auto pid = rt::parse_unsigned<std::uint32_t>(lines[2].substr(0, lines[2].find(' ')));
+            if (pid)
+                return static_cast<pid_t>(*pid);
+        }
+        return -1;
+    }
+    // A start of the installed AppImage, as the player starts it.
+    std::unique_ptr<ClientProcess> start(const std::vector<std::string>& args) {
+        return std::make_unique<ClientProcess>(image.string(), args, runtime, dir / "stderr", env);
+    }
     std::string logs() const { return read_logs(data / "logs"); }
     bool logged(const std::string& piece) const { return logs().find(piece) != std::string::npos; }
+    std::size_t count(const std::string& piece) const {
+        const auto text = logs();
+        std::size_t n = 0;
+        for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+            ++n;
+        return n;
+    }
     std::string said() const {
         return logs() + read_file(dir / "step-stderr") + read_file(dir / "stderr");
     }
@@ -314,17 +360,152 @@ TEST(UpdateFirstStart, AFirstStartThatHandsItsLinkOverLeavesTheUpdateToTheNextSt
 
 // A build that records its start and then dies before its window is made
 // (here Qt aborts, finding no platform it can start) is a build that can't
-// start, tray or not: the next start puts the previous one back.
-TEST(UpdateFirstStart, ABuildThatDiesBeforeItsWindowIsStillTakenBack) {
+// start, tray or not: the apply step, still watching, puts the previous
+// one back at once and starts it with the same arguments.
+TEST(UpdateFirstStart, ABuildThatDiesBeforeItsWindowIsTakenBackAtOnce) {
     const Subreaper reaper;
     UpdatedInstall u("env QT_QPA_PLATFORM=no-such-platform ");
     auto step = u.apply({"--tray", "--data", u.data.string()});
-    EXPECT_EQ(step->wait(limit), 0) << u.said();
-    const pid_t pid = u.started_pid();
+    EXPECT_EQ(step->wait(limit), 1) << u.said();
+    EXPECT_EQ(read_file(u.image), u.old_build);
+    EXPECT_EQ(rolled_back_version(u.image), "4.1");
+    EXPECT_FALSE(fs::exists(first_start_marker(u.image)));
+    EXPECT_NE(u.said().find("the update to 4.1 ended before its first start went well ("),
+              std::string::npos)
+        << u.said();
+    EXPECT_NE(u.said().find("; the previous version is back"), std::string::npos) << u.said();
+    ASSERT_TRUE(eventually([&] { return read_file(u.old_started).ends_with('\n'); }, limit));
+    EXPECT_EQ(read_file(u.old_started), "--tray --data " + u.data.string() + "\n");
+}
+
+// A build whose every start fails at its single-instance step (its data
+// folder can't be locked: a file stands in its place) failed, and is taken
+// back at once: nothing was handed over to anyone.
+TEST(UpdateFirstStart, AFirstStartThatFailsAtItsSingleInstanceStepIsTakenBack) {
+    const Subreaper reaper;
+    UpdatedInstall u;
+    const auto unusable = u.dir / "not-a-folder";
+    write_file(unusable, "a file where the data folder should be");
+    fs::create_directories(u.data);
+    auto step = u.apply({"--data", unusable.string()}, u.data);
+    EXPECT_EQ(step->wait(limit), 1) << u.said();
+    EXPECT_EQ(read_file(u.image), u.old_build);
+    EXPECT_EQ(rolled_back_version(u.image), "4.1");
+    EXPECT_NE(u.said().find("the data folder " + unusable.string() + " can't be written"),
+              std::string::npos)
+        << u.said();
+    EXPECT_NE(u.said().find("the update to 4.1 ended before its first start went well (exit code "
+                            "1); the previous version is back"),
+              std::string::npos)
+        << u.said();
+    EXPECT_EQ(u.said().find("handed over"), std::string::npos) << u.said();
+    ASSERT_TRUE(eventually([&] { return read_file(u.old_started).ends_with('\n'); }, limit));
+    EXPECT_EQ(read_file(u.old_started), "--data " + unusable.string() + "\n");
+}
+
+// The player's next start from the AppImage draws its first frame and
+// keeps the update, when it wasn't kept already: the previous build never
+// runs.
+void next_start_keeps_it(UpdatedInstall& u) {
+    const bool pending = fs::exists(first_start_marker(u.image));
+    const std::string awaited =
+        pending ? "the update's first start went well, so it is kept how=the first frame"
+                : "no 3.x data to take over";
+    const auto before = u.count(awaited);
+    auto next = u.start({"--data", u.data.string()});
+    ASSERT_TRUE(eventually([&] { return u.count(awaited) > before || fs::exists(u.old_started); },
+                           limit))
+        << u.said();
+    EXPECT_FALSE(fs::exists(first_start_marker(u.image)));
+    next->signal(SIGTERM);
+    EXPECT_EQ(next->wait(limit), 0) << u.said();
+    EXPECT_EQ(read_file(u.image), u.new_build);
+    EXPECT_FALSE(fs::exists(rolled_back_note(u.image)));
+    EXPECT_FALSE(fs::exists(u.old_started)) << "the previous build never ran";
+}
+
+// A logout's SIGTERM right after the shown first start's record, before
+// its first frame: the start ends in order, and that says nothing of the
+// build, which a later start settles.
+TEST(UpdateFirstStart, AShownFirstStartStoppedBeforeItsFirstFrameIsKeptOnceALaterStartSettles) {
+    const Subreaper reaper;
+    UpdatedInstall u;
+    auto step = u.apply({"--data", u.data.string()});
+    const pid_t pid = u.recorded_pid();
     ASSERT_GT(pid, 0) << u.said();
-    EndsWithTheTest ends{pid};
+    ::kill(pid, SIGTERM);
+    // The step watches it to its end, and reaps it.
+    EXPECT_EQ(step->wait(limit), 0) << u.said();
     ASSERT_TRUE(gone(pid, limit)) << u.said();
-    ends.pid = -1;
+    EXPECT_EQ(read_file(first_start_marker(u.image)), "stopped\n4.1\nSIGTERM\n") << u.said();
+    EXPECT_TRUE(u.logged("the program ends in order on SIGTERM")) << u.said();
+    EXPECT_TRUE(u.logged("Tarnik Client 4.0 has shut down status=0")) << u.said();
+    EXPECT_TRUE(u.logged("the update's first start was stopped from outside (SIGTERM); its next "
+                         "start settles the update version=4.1"))
+        << u.said();
+    EXPECT_EQ(read_file(u.image), u.new_build);
+    next_start_keeps_it(u);
+}
+
+// A --tray first start at login that gets SIGHUP at once, or a moment
+// later: whether it ends of the signal on its way in or on it in order,
+// the update is left to the next start, which keeps it.
+TEST(UpdateFirstStart, ATrayFirstStartHungUpAtOnceIsKeptOnceALaterStartSettles) {
+    const Subreaper reaper;
+    tarnik::test::PrivateBus session;
+    static int argc = 1;
+    static char name[] = "update_first_start_test";
+    static char* argv[] = {name, nullptr};
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
+    StandInWatcher watcher;
+    for (const int after_ms : {0, 20, 60, 150}) {
+        SCOPED_TRACE(after_ms);
+        UpdatedInstall u;
+        u.env["DBUS_SESSION_BUS_ADDRESS"] = session.address();
+        auto step = u.apply({"--tray", "--data", u.data.string()});
+        const pid_t pid = u.pid_at_once();
+        ASSERT_GT(pid, 0) << u.said();
+        EndsWithTheTest ends{pid};
+        if (after_ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+        ::kill(pid, SIGHUP);
+        EXPECT_EQ(step->wait(limit), 0) << u.said();
+        ASSERT_TRUE(gone(pid, limit)) << u.said();
+        ends.pid = -1;
+        // Stopped before it settled, or (on a machine quick enough to have
+        // run its event loop by then, no fault) after it.
+        const auto marker = read_file(first_start_marker(u.image));
+        EXPECT_TRUE(marker == "stopped\n4.1\nSIGHUP\n" ||
+                    (!fs::exists(first_start_marker(u.image)) &&
+                     u.logged("the update's first start went well, so it is kept")))
+            << marker << u.said();
+        EXPECT_EQ(read_file(u.image), u.new_build) << u.said();
+        next_start_keeps_it(u);
+    }
+}
+
+// Stopped that way at two starts in a row, the build has had its one start
+// without a verdict: the record of the second stays, and the start after it
+// takes the build back.
+TEST(UpdateFirstStart, ABuildStoppedBeforeItSettlesTwiceInARowIsTakenBack) {
+    const Subreaper reaper;
+    UpdatedInstall u;
+    auto step = u.apply({"--data", u.data.string()});
+    const pid_t first = u.recorded_pid();
+    ASSERT_GT(first, 0) << u.said();
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(step->wait(limit), 0) << u.said();
+    ASSERT_TRUE(gone(first, limit)) << u.said();
+    ASSERT_EQ(read_file(first_start_marker(u.image)), "stopped\n4.1\nSIGTERM\n") << u.said();
+
+    auto second = u.start({"--data", u.data.string()});
+    const pid_t pid = u.recorded_pid("again");
+    ASSERT_GT(pid, 0) << u.said();
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(second->wait(limit), 0) << u.said();
+    EXPECT_TRUE(u.logged("so it counts as a failure and the next start takes the update back "
+                         "version=4.1"))
+        << u.said();
     EXPECT_TRUE(read_file(first_start_marker(u.image)).starts_with("started\n4.1\n"));
 
     EXPECT_EQ(check_applied_update(u.image).found, StartCheck::RolledBack);

@@ -937,11 +937,11 @@ TEST(UpdateApply, AfterItsRecordTheStepWatchesTheBuildUntilItSettles) {
          "the update has started well, so it is kept version=4.1", ""},
         {"settles and ends", "rm -f '@marker@'\nexit 0\n", first_start_limit, 0,
          "the update has started well, so it is kept version=4.1", ""},
-        {"ends at once", "exit 0\n", first_start_limit, 1, "",
+        {"ends a moment later", "sleep 0.3\nexit 0\n", first_start_limit, 1, "",
          "ended before its first start went well (exit code 0)"},
-        {"ends with a failure", "exit 1\n", first_start_limit, 1, "",
+        {"ends with a failure", "sleep 0.3\nexit 1\n", first_start_limit, 1, "",
          "ended before its first start went well (exit code 1)"},
-        {"crashes", "kill -SEGV $$\n", first_start_limit, 1, "",
+        {"crashes", "sleep 0.3\nkill -SEGV $$\n", first_start_limit, 1, "",
          "ended before its first start went well (signal 11)"},
     };
     for (const auto& c : cases) {
@@ -996,7 +996,7 @@ TEST(UpdateApply, AStopFromOutsideBeforeTheSettleLeavesTheUpdateToTheNextStart) 
          "the update's first start was stopped from outside (SIGTERM); its next start settles "
          "the update version=4.1"},
         {"ends of SIGHUP after its record",
-         "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\nkill -HUP $$\n",
+         "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\nsleep 0.3\nkill -HUP $$\n",
          "stopped\n4.1\nSIGHUP\n",
          "the update's first start was stopped from outside (SIGHUP); its next start settles "
          "the update version=4.1"},

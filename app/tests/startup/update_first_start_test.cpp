@@ -401,6 +401,20 @@ TEST(UpdateFirstStart, AFirstStartThatFailsAtItsSingleInstanceStepIsTakenBack) {
     EXPECT_EQ(u.said().find("handed over"), std::string::npos) << u.said();
     ASSERT_TRUE(eventually([&] { return read_file(u.old_started).ends_with('\n'); }, limit));
     EXPECT_EQ(read_file(u.old_started), "--data " + unusable.string() + "\n");
+
+    // The same first start with no step to watch it (one that was stopped
+    // itself): its record stays, and the next start takes the build back.
+    UpdatedInstall v;
+    ApplyTrust trust{{}, "4.0.4"};
+    std::size_t n = trust.key.size();
+    EVP_PKEY_get_raw_public_key(feed_key().get(), trust.key.data(), &n);
+    ASSERT_TRUE(apply_update_file(v.package, v.image, trust));
+    auto alone = v.start({"--data", unusable.string()});
+    EXPECT_EQ(alone->wait(limit), 1) << v.said();
+    EXPECT_TRUE(read_file(first_start_marker(v.image)).starts_with("started\n4.1\n"))
+        << read_file(first_start_marker(v.image));
+    EXPECT_EQ(check_applied_update(v.image).found, StartCheck::RolledBack);
+    EXPECT_EQ(read_file(v.image), v.old_build);
 }
 
 // The player's next start from the AppImage draws its first frame and

@@ -1122,8 +1122,9 @@ std::string sha256_hex(std::string_view bytes) {
 // The signed feed offers a newer build: the program downloads it, checks
 // it, and on Restart and update ends, installs it over its AppImage (the
 // old one kept beside it) and starts it with the same arguments. The build
-// records its first start, as every build does first thing, so the apply
-// step leaves it to run.
+// records its first start, as every build does first thing, and settles it
+// (here at once, where a build's first frame would), so the apply step,
+// which watches it until then, keeps it.
 TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartAndUpdate) {
     namespace fs = std::filesystem;
     ProgramRun run;
@@ -1132,7 +1133,8 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
     const fs::path image = run.dir / "apps/Tarnik.AppImage";
     const std::string package = "#!/bin/sh\nprintf 'started\\n9.9.9\\n' > '" +
                                 first_start_marker(image).string() + "'\necho \"$@\" > '" +
-                                started.string() + "'\n";
+                                started.string() + "'\nrm '" +
+                                first_start_marker(image).string() + "'\n";
     const std::string feed = fmt::format(
         R"({{"Assets": [{{"Type": "Full", "Version": "9.9.9", "NotesMarkdown": "New",
              "Url": "{}/files/9.9.9.AppImage", "Size": {}, "Sha256": "{}"}}]}})",
@@ -1156,20 +1158,20 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
     EXPECT_TRUE(
         eventually([&] { return read_file(started) == "--data " + run.data.string() + "\n"; }, 10s))
         << read_file(started);
-    EXPECT_EQ(read_file(image), package);
-    EXPECT_EQ(fs::file_size(previous_file(image)), fs::file_size(own_program()));
-    // The new build hasn't drawn a frame: its next start would take it back.
-    EXPECT_EQ(read_file(first_start_marker(image)), "started\n9.9.9\n");
-    EXPECT_FALSE(fs::exists(rolled_back_note(image)));
-    EXPECT_NE(run.logs().find("the update is downloaded and ready version=9.9.9"),
-              std::string::npos)
-        << run.logs();
     // The apply step writes to the program's log.
     EXPECT_TRUE(eventually(
         [&] {
-            return run.logs().find("the update has started version=9.9.9") != std::string::npos;
+            return run.logs().find("the update has started well, so it is kept version=9.9.9") !=
+                   std::string::npos;
         },
         10s))
+        << run.logs();
+    EXPECT_EQ(read_file(image), package);
+    EXPECT_EQ(fs::file_size(previous_file(image)), fs::file_size(own_program()));
+    EXPECT_FALSE(fs::exists(first_start_marker(image)));
+    EXPECT_FALSE(fs::exists(rolled_back_note(image)));
+    EXPECT_NE(run.logs().find("the update is downloaded and ready version=9.9.9"),
+              std::string::npos)
         << run.logs();
 }
 

@@ -96,7 +96,8 @@ constexpr std::string_view marker_handed_over = "handed-over";
 // The first start was stopped from outside before it settled.
 constexpr std::string_view marker_stopped = "stopped";
 // A record's fourth line: the start before this one ended without a
-// verdict, so this one is the last that may.
+// verdict, so this one is the last that may. Any fourth line counts so: one
+// that no build wrote counts against the build, never for it.
 constexpr std::string_view marker_again = "again";
 
 // A marker is a few short lines; more is something else at its name.
@@ -507,7 +508,8 @@ AppliedCheck check_applied_update(const fs::path& appimage) {
     auto who = own_start_record();
     auto recorded = who ? replace_file(marker, fmt::format("{}\n{}\n{}\n{}", marker_started,
                                                            marked_version(*text), *who,
-                                                           again ? "again\n" : ""))
+                                                           again ? fmt::format("{}\n", marker_again)
+                                                                 : std::string()))
                         : Result<void, std::string>(err(who.error()));
     if (recorded)
         return {StartCheck::FirstStart, {}};

@@ -117,19 +117,6 @@ bool stop_asked() {
     return g_stop_signal != 0;
 }
 
-const char* stop_signal_name(int sig) {
-    switch (sig) {
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGINT:
-        return "SIGINT";
-    case SIGHUP:
-        return "SIGHUP";
-    default:
-        return "another signal";
-    }
-}
-
 void say_stop() {
     program_log()->info("the program ends in order on {}", stop_signal_name(g_stop_signal));
 }
@@ -613,8 +600,8 @@ void leave_first_start_undecided(const Primary& p, UndecidedEnd how) {
 // be joined; the process then ends at once, without destroying the static
 // data that thread may still use. An update's first start that a stop
 // signal ended in order says so last, once nothing of the end can fail.
-int finish(const Primary& p, int status, bool ended_cleanly,
-           std::unique_ptr<rt::Runtime>& runtime, std::optional<LogGuard>& log_guard) {
+int finish(const Primary& p, int status, bool ended_cleanly, std::unique_ptr<rt::Runtime>& runtime,
+           std::optional<LogGuard>& log_guard) {
     rt::shutdown_token().cancel();
     if (!db::wait_for_database_threads(shutdown_limit)) {
         program_log()->error("the database didn't close within {} s", shutdown_limit.count());

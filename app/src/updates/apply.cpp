@@ -506,11 +506,11 @@ AppliedCheck check_applied_update(const fs::path& appimage) {
     // the last that may.
     const bool again = state == MarkerState::HandedOver || state == MarkerState::Stopped;
     auto who = own_start_record();
-    auto recorded = who ? replace_file(marker, fmt::format("{}\n{}\n{}\n{}", marker_started,
-                                                           marked_version(*text), *who,
-                                                           again ? fmt::format("{}\n", marker_again)
-                                                                 : std::string()))
-                        : Result<void, std::string>(err(who.error()));
+    auto recorded =
+        who ? replace_file(
+                  marker, fmt::format("{}\n{}\n{}\n{}", marker_started, marked_version(*text), *who,
+                                      again ? fmt::format("{}\n", marker_again) : std::string()))
+            : Result<void, std::string>(err(who.error()));
     if (recorded)
         return {StartCheck::FirstStart, {}};
     // Unrecorded, the apply step would stop this start as one that hangs
@@ -554,10 +554,9 @@ std::string first_start_left_undecided(const fs::path& appimage, UndecidedEnd ho
                           why, version);
         return {};
     }
-    const auto content =
-        how == UndecidedEnd::HandedOver
-            ? fmt::format("{}\n{}\n", marker_handed_over, version)
-            : fmt::format("{}\n{}\n{}\n", marker_stopped, version, signal);
+    const auto content = how == UndecidedEnd::HandedOver
+                             ? fmt::format("{}\n{}\n", marker_handed_over, version)
+                             : fmt::format("{}\n{}\n{}\n", marker_stopped, version, signal);
     auto noted = replace_file(marker, content);
     if (noted) {
         apply_log()->info("the update's first start ended before it settled ({}), so its next "
@@ -577,6 +576,19 @@ std::string first_start_left_undecided(const fs::path& appimage, UndecidedEnd ho
                        "so in its marker, so the update is kept without the check that it draws: "
                        "{}",
                        why, noted.error());
+}
+
+const char* stop_signal_name(int sig) {
+    switch (sig) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
 }
 
 void clear_first_start_marker(const fs::path& appimage) {
@@ -787,19 +799,6 @@ bool stopped_from_outside(const rt::ChildExit& exit) {
            (exit.code == SIGTERM || exit.code == SIGINT || exit.code == SIGHUP);
 }
 
-const char* signal_name(int sig) {
-    switch (sig) {
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGINT:
-        return "SIGINT";
-    case SIGHUP:
-        return "SIGHUP";
-    default:
-        return "a signal";
-    }
-}
-
 // What the step makes of a build that ended before its first start settled.
 struct EndVerdict {
     enum class Kind {
@@ -825,8 +824,8 @@ EndVerdict judge_end(const fs::path& appimage, const std::string& version,
     if (!text) {
         if (text.error() == std::errc::no_such_file_or_directory)
             return {Kind::Kept, {}};
-        return {Kind::Unreadable, fmt::format("{}: {}", shown(marker),
-                                              read_error_text(text.error()))};
+        return {Kind::Unreadable,
+                fmt::format("{}: {}", shown(marker), read_error_text(text.error()))};
     }
     const bool ended_well = exit.kind == rt::ChildExit::Kind::Exited && exit.code == 0;
     const bool stopped = stopped_from_outside(exit);
@@ -840,8 +839,8 @@ EndVerdict judge_end(const fs::path& appimage, const std::string& version,
     // Ended of a stop from outside: as it would have said had it ended on it
     // in order, once.
     auto stopped_here = [&]() -> EndVerdict {
-        const auto noted = replace_file(
-            marker, fmt::format("{}\n{}\n{}\n", marker_stopped, version, signal_name(exit.code)));
+        const auto noted = replace_file(marker, fmt::format("{}\n{}\n{}\n", marker_stopped, version,
+                                                            stop_signal_name(exit.code)));
         if (!noted) {
             std::error_code ec;
             fs::remove(marker, ec);
@@ -851,8 +850,8 @@ EndVerdict judge_end(const fs::path& appimage, const std::string& version,
                                   "draws: {}",
                                   noted.error()));
         }
-        return {Kind::Undecided,
-                fmt::format("first start was stopped from outside ({})", signal_name(exit.code))};
+        return {Kind::Undecided, fmt::format("first start was stopped from outside ({})",
+                                             stop_signal_name(exit.code))};
     };
     switch (state) {
     case MarkerState::Applied:
@@ -874,9 +873,8 @@ EndVerdict judge_end(const fs::path& appimage, const std::string& version,
         return take("ended before its first start went well");
     case MarkerState::Stopped:
         if (ended_well || stopped)
-            return {Kind::Undecided,
-                    fmt::format("first start was stopped from outside ({})",
-                                marker_line(*text, 2))};
+            return {Kind::Undecided, fmt::format("first start was stopped from outside ({})",
+                                                 marker_line(*text, 2))};
         return take("ended before its first start went well");
     }
     return {Kind::Kept, {}};
@@ -938,8 +936,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
         apply_log()->info("the update has started well, so it is kept version={}", version);
         return 0;
     case Kind::Running:
-        apply_log()->info("the update has started; its first start settles it version={}",
-                          version);
+        apply_log()->info("the update has started; its first start settles it version={}", version);
         return 0;
     case Kind::Unwatched:
         step_says(spdlog::level::warn,

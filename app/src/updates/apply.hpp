@@ -114,6 +114,10 @@ AppliedCheck check_applied_update(const std::filesystem::path& appimage);
 // with the window hidden in the tray): the marker goes.
 void clear_first_start_marker(const std::filesystem::path& appimage);
 
+// The name of SIGTERM, SIGINT or SIGHUP, the signals that ask a start to
+// stop, as the log and the marker say them; "a signal" for any other.
+const char* stop_signal_name(int sig);
+
 // How a first start ended without a verdict and without failing.
 enum class UndecidedEnd {
     HandedOver, // its link went to the Tarnik that runs its data folder

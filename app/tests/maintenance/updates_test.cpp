@@ -20,13 +20,13 @@
 #include "rt/src/unique_fd.hpp"
 
 #include <boost/asio/steady_timer.hpp>
-#include <spdlog/sinks/base_sink.h>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <spdlog/sinks/base_sink.h>
 #include <zstd.h>
 
 #include <algorithm>

@@ -166,8 +166,8 @@ struct RuntimeStart {
         o.program = tools.env.string();
         o.args = {"-C", cwd.string(), image.string()};
         if (ignoring) {
-            o.args.insert(o.args.begin(), {"-c", "trap '' HUP INT QUIT; exec \"$@\"", "sh",
-                                           tools.env.string()});
+            o.args.insert(o.args.begin(),
+                          {"-c", "trap '' HUP INT QUIT; exec \"$@\"", "sh", tools.env.string()});
             o.program = "/bin/sh";
         }
         o.args.insert(o.args.end(), args.begin(), args.end());

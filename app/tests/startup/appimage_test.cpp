@@ -433,26 +433,24 @@ fs::path place_download(const TestAppImages& images, const AppImagePlayer& p,
     fs::copy_file(images.b(), package);
     const auto size = fs::file_size(package);
     const auto sha = appimage_sha(package);
-    const std::string feed = nlohmann::json{{"Assets",
-                                             {{{"Type", "Full"},
-                                               {"Version", "4.0.5"},
-                                               {"Url", "https://127.0.0.1:9/b.AppImage"},
-                                               {"Size", size},
-                                               {"Sha256", sha}}}}}
-                                 .dump();
+    const std::string feed = nlohmann::json{
+        {"Assets",
+         {{{"Type", "Full"},
+           {"Version", "4.0.5"},
+           {"Url", "https://127.0.0.1:9/b.AppImage"},
+           {"Size", size},
+           {"Sha256", sha}}}}}.dump();
     const auto sig = key.sign(feed);
     std::string sig64(4 * ((sig.size() + 2) / 3) + 1, '\0');
-    sig64.resize(static_cast<std::size_t>(
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(sig64.data()),
-                        reinterpret_cast<const unsigned char*>(sig.data()),
-                        static_cast<int>(sig.size()))));
-    write_file(fs::path(package.native() + ".ready"),
-               nlohmann::json{{"version", "4.0.5"},
-                              {"size", size},
-                              {"sha256", sha},
-                              {"feed", feed},
-                              {"signature", sig64}}
-                   .dump());
+    sig64.resize(static_cast<std::size_t>(EVP_EncodeBlock(
+        reinterpret_cast<unsigned char*>(sig64.data()),
+        reinterpret_cast<const unsigned char*>(sig.data()), static_cast<int>(sig.size()))));
+    write_file(fs::path(package.native() + ".ready"), nlohmann::json{{"version", "4.0.5"},
+                                                                     {"size", size},
+                                                                     {"sha256", sha},
+                                                                     {"feed", feed},
+                                                                     {"signature", sig64}}
+                                                          .dump());
     return package;
 }
 
@@ -517,7 +515,8 @@ TEST(AppImage, AGoodBuildStoppedFromOutsideAtItsFirstStartIsKept) {
         ASSERT_GT(group, 0) << p.logs();
         ::kill(-group, tray ? SIGHUP : SIGTERM);
         EXPECT_EQ(step.wait(appimage_limit), 0) << p.logs() << read_file(p.dir / "step-stderr");
-        EXPECT_EQ(read_file(marker), tray ? "stopped\n4.0.5\nSIGHUP\n" : "stopped\n4.0.5\nSIGTERM\n")
+        EXPECT_EQ(read_file(marker),
+                  tray ? "stopped\n4.0.5\nSIGHUP\n" : "stopped\n4.0.5\nSIGTERM\n")
             << p.logs();
         // Said by the step, and by B when it ended on the stop in order.
         EXPECT_GE(p.count("its next start settles the update version=4.0.5"), 1u) << p.logs();
@@ -579,8 +578,7 @@ TEST(AppImage, UnderNohupTheAppImageOutlivesAHangup) {
             << p.logs();
         EXPECT_EQ(p.count("on SIGHUP"), nohup ? 0u : 1u) << p.logs();
         // And the second start's, which handed over.
-        EXPECT_EQ(p.count("Tarnik Client 4.0 has shut down status=0"), nohup ? 2u : 1u)
-            << p.logs();
+        EXPECT_EQ(p.count("Tarnik Client 4.0 has shut down status=0"), nohup ? 2u : 1u) << p.logs();
     }
 }
 

@@ -160,8 +160,8 @@ TEST(ClientProgram, AnOrderlyEndRemovesTheInstancesSocket) {
         SCOPED_TRACE(c.name);
         ClientRun run;
         std::vector<std::string> args(c.start.begin() + 1, c.start.end());
-        for (const std::string& a : {std::string(TARNIK_CLIENT), std::string("--data"),
-                                     run.data.string()})
+        for (const std::string& a :
+             {std::string(TARNIK_CLIENT), std::string("--data"), run.data.string()})
             args.push_back(a);
         ClientProcess client(c.start.front(), args, run.runtime, run.dir / "stderr");
         ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, start_limit)) << run.logs();

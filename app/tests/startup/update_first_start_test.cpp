@@ -27,9 +27,9 @@
 #include <csignal>
 #include <memory>
 #include <sstream>
-#include <thread>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 
 namespace tarnik::app::test {
 namespace {
@@ -203,7 +203,8 @@ struct UpdatedInstall {
             if (lines.size() < 3 || lines[0] != "started" ||
                 (lines.size() > 3 ? lines[3] : "") != last)
                 continue;
-            const auto pid = rt::parse_unsigned<std::uint32_t>(lines[2].substr(0, lines[2].find(' ')));
+            const auto pid =
+                rt::parse_unsigned<std::uint32_t>(lines[2].substr(0, lines[2].find(' ')));
             if (pid)
                 return static_cast<pid_t>(*pid);
         }
@@ -427,8 +428,8 @@ void next_start_keeps_it(UpdatedInstall& u) {
                 : "no 3.x data to take over";
     const auto before = u.count(awaited);
     auto next = u.start({"--data", u.data.string()});
-    ASSERT_TRUE(eventually([&] { return u.count(awaited) > before || fs::exists(u.old_started); },
-                           limit))
+    ASSERT_TRUE(
+        eventually([&] { return u.count(awaited) > before || fs::exists(u.old_started); }, limit))
         << u.said();
     EXPECT_FALSE(fs::exists(first_start_marker(u.image)));
     next->signal(SIGTERM);
@@ -441,17 +442,24 @@ void next_start_keeps_it(UpdatedInstall& u) {
 // A logout's SIGTERM right after the shown first start's record, before
 // its first frame: the start ends in order, and that says nothing of the
 // build, which a later start settles.
-TEST(UpdateFirstStart, AShownFirstStartStoppedBeforeItsFirstFrameIsKeptOnceALaterStartSettles) {
-    const Subreaper reaper;
-    UpdatedInstall u;
+// The apply step starts the new build shown, which gets SIGTERM right
+// after its record and ends in order; the step watches it to its end.
+void first_start_stopped_after_its_record(UpdatedInstall& u) {
     auto step = u.apply({"--data", u.data.string()});
     const pid_t pid = u.recorded_pid();
     ASSERT_GT(pid, 0) << u.said();
     ::kill(pid, SIGTERM);
-    // The step watches it to its end, and reaps it.
     EXPECT_EQ(step->wait(limit), 0) << u.said();
     ASSERT_TRUE(gone(pid, limit)) << u.said();
-    EXPECT_EQ(read_file(first_start_marker(u.image)), "stopped\n4.1\nSIGTERM\n") << u.said();
+    ASSERT_EQ(read_file(first_start_marker(u.image)), "stopped\n4.1\nSIGTERM\n") << u.said();
+}
+
+TEST(UpdateFirstStart, AShownFirstStartStoppedBeforeItsFirstFrameIsKeptOnceALaterStartSettles) {
+    const Subreaper reaper;
+    UpdatedInstall u;
+    first_start_stopped_after_its_record(u);
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(u.logged("the program ends in order on SIGTERM")) << u.said();
     EXPECT_TRUE(u.logged("Tarnik Client 4.0 has shut down status=0")) << u.said();
     EXPECT_TRUE(u.logged("the update's first start was stopped from outside (SIGTERM); its next "
@@ -504,13 +512,9 @@ TEST(UpdateFirstStart, ATrayFirstStartHungUpAtOnceIsKeptOnceALaterStartSettles) 
 TEST(UpdateFirstStart, ABuildStoppedBeforeItSettlesTwiceInARowIsTakenBack) {
     const Subreaper reaper;
     UpdatedInstall u;
-    auto step = u.apply({"--data", u.data.string()});
-    const pid_t first = u.recorded_pid();
-    ASSERT_GT(first, 0) << u.said();
-    ::kill(first, SIGTERM);
-    EXPECT_EQ(step->wait(limit), 0) << u.said();
-    ASSERT_TRUE(gone(first, limit)) << u.said();
-    ASSERT_EQ(read_file(first_start_marker(u.image)), "stopped\n4.1\nSIGTERM\n") << u.said();
+    first_start_stopped_after_its_record(u);
+    if (HasFatalFailure())
+        return;
 
     auto second = u.start({"--data", u.data.string()});
     const pid_t pid = u.recorded_pid("again");

@@ -1133,8 +1133,8 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
     const fs::path image = run.dir / "apps/Tarnik.AppImage";
     const std::string package = "#!/bin/sh\nprintf 'started\\n9.9.9\\n' > '" +
                                 first_start_marker(image).string() + "'\necho \"$@\" > '" +
-                                started.string() + "'\nrm '" +
-                                first_start_marker(image).string() + "'\n";
+                                started.string() + "'\nrm '" + first_start_marker(image).string() +
+                                "'\n";
     const std::string feed = fmt::format(
         R"({{"Assets": [{{"Type": "Full", "Version": "9.9.9", "NotesMarkdown": "New",
              "Url": "{}/files/9.9.9.AppImage", "Size": {}, "Sha256": "{}"}}]}})",

@@ -463,7 +463,14 @@ pid_t process_started_as(const fs::path& program, const std::string& piece,
         const auto name = e.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        auto cmdline = read_file(e.path() / "cmdline");
+        // A process may end between the listing and the read, which then
+        // fails (ESRCH): it is no longer one to find.
+        std::string cmdline;
+        try {
+            cmdline = read_file(e.path() / "cmdline");
+        } catch (const std::ios_base::failure&) {
+            continue;
+        }
         std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
         if (cmdline.starts_with(program.string() + " ") &&
             cmdline.find(piece) != std::string::npos && cmdline.find(not_this) == std::string::npos)

@@ -153,6 +153,37 @@ std::string read_error_text(const std::error_code& e) {
     return e.message();
 }
 
+const char* undecided_why(UndecidedEnd how) {
+    return how == UndecidedEnd::HandedOver ? "its link went to the Tarnik already running"
+                                           : "it was stopped from outside";
+}
+
+// The marker set to leave the update to the next start ("handed-over", or
+// "stopped" with `signal`), for a start or the apply step that saw it end
+// without a verdict. Where that can't be written the marker goes, the
+// update then kept unchecked: left at "started", the record of a process
+// that has ended would have the next start take a good build back. Gives
+// what went wrong, for the log; empty when nothing did.
+std::string leave_to_next_start(const fs::path& marker, UndecidedEnd how,
+                                const std::string& version, std::string_view signal) {
+    const auto content = how == UndecidedEnd::HandedOver
+                             ? fmt::format("{}\n{}\n", marker_handed_over, version)
+                             : fmt::format("{}\n{}\n{}\n", marker_stopped, version, signal);
+    auto noted = replace_file(marker, content);
+    if (noted)
+        return {};
+    std::error_code ec;
+    if (!fs::remove(marker, ec) && ec)
+        return fmt::format("the update's first start ended before it settled ({}), but couldn't "
+                           "say so in its marker ({}), nor remove it ({}: {}): the update may be "
+                           "taken back",
+                           undecided_why(how), noted.error(), shown(marker), ec.message());
+    return fmt::format("the update's first start ended before it settled ({}), but couldn't say "
+                       "so in its marker, so the update is kept without the check that it draws: "
+                       "{}",
+                       undecided_why(how), noted.error());
+}
+
 // The words of `text` between spaces.
 std::vector<std::string_view> words(std::string_view text) {
     std::vector<std::string_view> out;
@@ -542,40 +573,21 @@ std::string first_start_left_undecided(const fs::path& appimage, UndecidedEnd ho
     if (!who || marker_line(*text, 2) != *who)
         return {};
     const auto version = marked_version(*text);
-    const char* why = how == UndecidedEnd::HandedOver
-                          ? "its link went to the Tarnik already running"
-                          : "it was stopped from outside";
     if (!marker_line(*text, 3).empty()) {
         // Left as it is, the record of a start that has ended: the next
         // start takes the build back.
         apply_log()->warn("the update's start ended before it settled ({}) after one that did "
                           "the same, so it counts as a failure and the next start takes the "
                           "update back version={}",
-                          why, version);
+                          undecided_why(how), version);
         return {};
     }
-    const auto content = how == UndecidedEnd::HandedOver
-                             ? fmt::format("{}\n{}\n", marker_handed_over, version)
-                             : fmt::format("{}\n{}\n{}\n", marker_stopped, version, signal);
-    auto noted = replace_file(marker, content);
-    if (noted) {
+    auto problem = leave_to_next_start(marker, how, version, signal);
+    if (problem.empty())
         apply_log()->info("the update's first start ended before it settled ({}), so its next "
                           "start settles the update version={}",
-                          why, version);
-        return {};
-    }
-    // Left at "started", the record of a process that has ended would have
-    // the next start take a good build back.
-    std::error_code ec;
-    if (!fs::remove(marker, ec) && ec)
-        return fmt::format("the update's first start ended before it settled ({}), but couldn't "
-                           "say so in its marker ({}), nor remove it ({}: {}): the update may be "
-                           "taken back",
-                           why, noted.error(), shown(marker), ec.message());
-    return fmt::format("the update's first start ended before it settled ({}), but couldn't say "
-                       "so in its marker, so the update is kept without the check that it draws: "
-                       "{}",
-                       why, noted.error());
+                          undecided_why(how), version);
+    return problem;
 }
 
 const char* stop_signal_name(int sig) {
@@ -839,17 +851,10 @@ EndVerdict judge_end(const fs::path& appimage, const std::string& version,
     // Ended of a stop from outside: as it would have said had it ended on it
     // in order, once.
     auto stopped_here = [&]() -> EndVerdict {
-        const auto noted = replace_file(marker, fmt::format("{}\n{}\n{}\n", marker_stopped, version,
-                                                            stop_signal_name(exit.code)));
-        if (!noted) {
-            std::error_code ec;
-            fs::remove(marker, ec);
-            step_says(spdlog::level::warn,
-                      fmt::format("the update's first-start marker couldn't say that its start "
-                                  "was stopped, so the update is kept without the check that it "
-                                  "draws: {}",
-                                  noted.error()));
-        }
+        if (const auto problem = leave_to_next_start(marker, UndecidedEnd::Stopped, version,
+                                                     stop_signal_name(exit.code));
+            !problem.empty())
+            step_says(spdlog::level::warn, problem);
         return {Kind::Undecided, fmt::format("first start was stopped from outside ({})",
                                              stop_signal_name(exit.code))};
     };

@@ -137,13 +137,7 @@ struct AppImagePlayer {
                                                runtime, dir / "stderr", env);
     }
     std::string logs() const { return read_logs(data / "logs"); }
-    std::size_t count(const std::string& piece) const {
-        const auto text = logs();
-        std::size_t n = 0;
-        for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-            ++n;
-        return n;
-    }
+    std::size_t count(const std::string& piece) const { return times_in(logs(), piece); }
     // Ends every process of this home and waits for them to go.
     void stop_all() {
         for (pid_t pid : processes_with(data.string()))

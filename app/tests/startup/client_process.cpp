@@ -123,6 +123,13 @@ Result<pid_t, std::error_code> start_steam_standin(const std::filesystem::path& 
     return rt::start_child(options);
 }
 
+std::size_t times_in(const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
+    return n;
+}
+
 std::string read_logs(const std::filesystem::path& folder) {
     std::string text;
     std::error_code ec;

@@ -68,6 +68,9 @@ Result<pid_t, std::error_code> start_steam_standin(const std::filesystem::path& 
 // The text of every log file in `folder`.
 std::string read_logs(const std::filesystem::path& folder);
 
+// How many times `piece` stands in `text`, overlaps included.
+std::size_t times_in(const std::string& text, const std::string& piece);
+
 // The single-instance sockets in the runtime folder `runtime_dir` a
 // ClientProcess was given (the files in its tarnik-<uid> folder), sorted.
 std::vector<std::string> instance_sockets(const std::filesystem::path& runtime_dir);

@@ -291,13 +291,7 @@ struct Tarnik3Home {
     bool logged(const std::string& piece) const { return logs().find(piece) != std::string::npos; }
     std::int64_t count(const char* sql) const { return count_rows(data / "client.db", sql); }
 
-    std::size_t times_logged(const std::string& piece) const {
-        const auto text = logs();
-        std::size_t n = 0;
-        for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-            ++n;
-        return n;
-    }
+    std::size_t times_logged(const std::string& piece) const { return times_in(logs(), piece); }
 
     // One start, until its start-up task has gone past the store (it looks
     // for Steam after that) and `also` is in the log once more, then an

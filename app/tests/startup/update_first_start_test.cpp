@@ -216,16 +216,22 @@ struct UpdatedInstall {
     }
     std::string logs() const { return read_logs(data / "logs"); }
     bool logged(const std::string& piece) const { return logs().find(piece) != std::string::npos; }
-    std::size_t count(const std::string& piece) const {
-        const auto text = logs();
-        std::size_t n = 0;
-        for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-            ++n;
-        return n;
-    }
+    std::size_t count(const std::string& piece) const { return times_in(logs(), piece); }
     std::string said() const {
         return logs() + read_file(dir / "step-stderr") + read_file(dir / "stderr");
     }
+};
+
+// A tray host for the new build's --tray starts: a stand-in
+// StatusNotifierWatcher on a private session bus, served by this test's
+// application object.
+struct TrayHost {
+    tarnik::test::PrivateBus session;
+    int argc = 1;
+    char name[24] = "update_first_start_test";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    StandInWatcher watcher;
 };
 
 // Started at login with --tray while 4.1 waited: the new build's window
@@ -235,12 +241,8 @@ struct UpdatedInstall {
 // nothing to take back.
 TEST(UpdateFirstStart, AFirstStartHiddenInTheTrayKeepsTheUpdateHoweverItsSessionEnds) {
     const Subreaper reaper;
-    tarnik::test::PrivateBus session;
-    static int argc = 1;
-    static char name[] = "update_first_start_test";
-    static char* argv[] = {name, nullptr};
-    auto app = std::make_unique<QCoreApplication>(argc, argv);
-    StandInWatcher watcher;
+    TrayHost tray;
+    auto& watcher = tray.watcher;
     auto& bus = watcher.bus();
 
     enum class End { TraysQuit, Hangup, DisplayCloses };
@@ -249,7 +251,7 @@ TEST(UpdateFirstStart, AFirstStartHiddenInTheTrayKeepsTheUpdateHoweverItsSession
                      : end == End::Hangup  ? "a logout's SIGHUP"
                                            : "a logout that closes the display");
         UpdatedInstall u;
-        u.env["DBUS_SESSION_BUS_ADDRESS"] = session.address();
+        u.env["DBUS_SESSION_BUS_ADDRESS"] = tray.session.address();
         std::optional<XvfbDisplay> x;
         if (end == End::DisplayCloses) {
             x.emplace();
@@ -474,16 +476,11 @@ TEST(UpdateFirstStart, AShownFirstStartStoppedBeforeItsFirstFrameIsKeptOnceALate
 // the update is left to the next start, which keeps it.
 TEST(UpdateFirstStart, ATrayFirstStartHungUpAtOnceIsKeptOnceALaterStartSettles) {
     const Subreaper reaper;
-    tarnik::test::PrivateBus session;
-    static int argc = 1;
-    static char name[] = "update_first_start_test";
-    static char* argv[] = {name, nullptr};
-    auto app = std::make_unique<QCoreApplication>(argc, argv);
-    StandInWatcher watcher;
+    TrayHost tray;
     for (const int after_ms : {0, 20, 60, 150}) {
         SCOPED_TRACE(after_ms);
         UpdatedInstall u;
-        u.env["DBUS_SESSION_BUS_ADDRESS"] = session.address();
+        u.env["DBUS_SESSION_BUS_ADDRESS"] = tray.session.address();
         auto step = u.apply({"--tray", "--data", u.data.string()});
         const pid_t pid = u.pid_at_once();
         ASSERT_GT(pid, 0) << u.said();

@@ -357,8 +357,9 @@ TEST(AppImage, UpdatesThroughTheDeltaAndPutsBackABuildThatDrawsNothing) {
         ASSERT_TRUE(eventually(
             [&] {
                 // The digest last: it reads the whole file.
+                // B's own lines may never reach its log: it aborts before its
+                // logger has written them. The step's line says that it ran.
                 return !fs::exists(marker) &&
-                       p.count("Tarnik Client 4.0 starting version=4.0.5") == 1 &&
                        p.count("Tarnik Client 4.0 starting version=4.0.4") == 3 &&
                        appimage_sha(p.image) == a_sha;
             },

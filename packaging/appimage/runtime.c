@@ -10,8 +10,12 @@
  * fresh folder instead and removes it afterwards. The variable is passed on,
  * so the program's own restarts of its AppImage do the same.
  *
- * AppRun gets APPIMAGE (this file's absolute path), APPDIR (the folder) and
- * ARGV0 (how this program was called). A SIGTERM, SIGINT or SIGHUP that
+ * AppRun gets APPIMAGE (this file's absolute path), APPDIR (the folder),
+ * ARGV0 (how this program was called) and TARNIK_APPIMAGE_FILE, the
+ * "<device>:<inode>" of the file its image was read from: the file is
+ * opened once and read only through that, so that an update renamed over
+ * the path meanwhile never mixes two builds, and the program can tell that
+ * the AppImage at its path is no longer the file it came from. A SIGTERM, SIGINT or SIGHUP that
  * comes before AppRun runs (while the image is copied out, or mounted)
  * ends the start: what it made is removed, and it ends of that signal. A
  * copy that SIGKILL cut short leaves its folder, which a later start
@@ -352,7 +356,7 @@ static char* mount_point(void) {
 static int mount_and_run(const char* image, off_t offset, int argc, char** argv) {
     sqfs_ll* ll = sqfs_ll_open(image, (size_t)offset);
     if (!ll) {
-        say("the image inside this file can't be read", image);
+        say("the image inside this file can't be read", getenv("APPIMAGE"));
         return 1;
     }
     char* root = mount_point();
@@ -446,7 +450,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     self[n] = '\0';
-    off_t offset = image_offset(self);
+    /* The file is opened once, and everything of it is read through that
+     * one open file: an update may put another file at this path at any
+     * moment, and the program must come from the file named to it. */
+    int image_fd = open(self, O_RDONLY | O_CLOEXEC);
+    struct stat image_st;
+    if (image_fd < 0 || fstat(image_fd, &image_st) != 0) {
+        say("this file can't be read", strerror(errno));
+        return 1;
+    }
+    char image[64];
+    snprintf(image, sizeof image, "/proc/self/fd/%d", image_fd);
+    off_t offset = image_offset(image);
     if (offset <= 0) {
         say("this file isn't an AppImage", self);
         return 1;
@@ -461,7 +476,7 @@ int main(int argc, char** argv) {
     note_ignored_signals();
     install_handlers();
     if (strcmp(command, extract_here_option) == 0)
-        return extract_here(self, offset);
+        return extract_here(image, offset);
 
     int extract_mode = 0;
     for (int i = 1; i < argc; ++i)
@@ -474,9 +489,15 @@ int main(int argc, char** argv) {
         return 1;
     setenv("APPIMAGE", self, 1);
     setenv("ARGV0", argv[0], 1);
+    /* Which file the program runs from, so that a start can tell when an
+     * update has put another file at APPIMAGE since it began. */
+    char file_id[64];
+    snprintf(file_id, sizeof file_id, "%llu:%llu", (unsigned long long)image_st.st_dev,
+             (unsigned long long)image_st.st_ino);
+    setenv("TARNIK_APPIMAGE_FILE", file_id, 1);
     clear_left_run_folders(&stop_signal);
     if (stop_signal)
         die_of(stop_signal);
-    return extract_mode ? extract_and_run(self, offset, argc, argv)
-                        : mount_and_run(self, offset, argc, argv);
+    return extract_mode ? extract_and_run(image, offset, argc, argv)
+                        : mount_and_run(image, offset, argc, argv);
 }

@@ -49,6 +49,7 @@ struct Plan {
     std::array<UniqueFd, 3> lifted;
     bool close_other_fds = false;
     bool default_signals = false;
+    int keep_fd = -1;
     int max_fd = 1024;
 };
 
@@ -89,6 +90,7 @@ Result<void, std::error_code> prepare(const ChildOptions& o, Plan& plan) {
     }
     plan.close_other_fds = o.close_other_fds;
     plan.default_signals = o.default_signals;
+    plan.keep_fd = o.keep_fd > 2 ? o.keep_fd : -1;
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         plan.max_fd = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
@@ -150,6 +152,10 @@ void write_errno(int fd, int error) {
     if (plan.close_other_fds && ::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0)
         for (int fd = 3; fd < plan.max_fd; ++fd)
             ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    if (plan.keep_fd >= 0 && ::fcntl(plan.keep_fd, F_SETFD, 0) != 0) {
+        write_errno(error_fd, errno);
+        ::_exit(127);
+    }
     ::execve(plan.program.c_str(), plan.argv.data(), plan.envp.data());
     write_errno(error_fd, errno);
     ::_exit(127);
@@ -238,6 +244,13 @@ Result<pid_t, std::error_code> start_child(const ChildOptions& options) {
     }
     if (!failed && plan.close_other_fds)
         failed = add(::posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3));
+    // A copy onto itself clears close-on-exec in the child. After the
+    // closing above, which leaves nothing past the streams, it couldn't be
+    // copied: the two don't go together here.
+    if (!failed && plan.keep_fd >= 0)
+        failed = plan.close_other_fds ? std::make_error_code(std::errc::invalid_argument)
+                                      : add(::posix_spawn_file_actions_adddup2(
+                                            &setup.actions, plan.keep_fd, plan.keep_fd));
     short flags = 0;
     if (!failed && plan.default_signals) {
         sigset_t defaults, mask;

@@ -48,6 +48,11 @@ struct ChildOptions {
     // start gives, for a child that outlives us while we still watch it:
     // no terminal's signals reach it, and its group ends with it.
     bool new_session = false;
+    // A descriptor of ours that the program inherits at the same number,
+    // its close-on-exec cleared in the child alone (a lock handed on, which
+    // no other child of ours may hold); -1 for none. start_detached keeps it
+    // through close_other_fds; start_child refuses the two together.
+    int keep_fd = -1;
 };
 
 // Starts the program as our child; its pid, or why it couldn't run (the

@@ -141,3 +141,36 @@ TEST(ChildProcess, ANewSessionIsTheChildsOwn) {
         EXPECT_EQ(out.substr(0, blank) + "\n" == out.substr(blank + 1), own) << out;
     }
 }
+
+// A descriptor handed on reaches that program alone, at its own number,
+// even past the closing of every other: a sibling started meanwhile gets
+// none, since ours stays close-on-exec.
+TEST(ChildProcess, AKeptDescriptorReachesThatProgramAlone) {
+    Pipe kept;
+    ASSERT_TRUE(kept.write);
+    const int fd = kept.write.get();
+    const std::string writes = "echo handed >&" + std::to_string(fd);
+    for (const bool detached : {false, true}) {
+        SCOPED_TRACE(detached ? "detached" : "child");
+        auto options = program("/bin/sh", {"-c", writes});
+        options.keep_fd = fd;
+        options.close_other_fds = detached;
+        if (detached)
+            ASSERT_TRUE(start_detached(options));
+        else {
+            auto pid = start_child(options);
+            ASSERT_TRUE(pid);
+            EXPECT_TRUE(wait_child(*pid).success());
+        }
+    }
+    auto sibling = run_child(program("/bin/sh", {"-c", writes + " 2>/dev/null"}));
+    ASSERT_TRUE(sibling);
+    EXPECT_FALSE(sibling->success()) << "the sibling could write to it";
+    // start_child can't both close everything and keep one.
+    auto both = program("/bin/true");
+    both.keep_fd = fd;
+    both.close_other_fds = true;
+    EXPECT_FALSE(start_child(both));
+    kept.write.reset();
+    EXPECT_EQ(read_all(kept.read.get()), "handed\nhanded\n");
+}

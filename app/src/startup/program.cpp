@@ -17,10 +17,14 @@
 #include "app/src/startup/scroll_bench_window.hpp"
 #include "app/src/startup/service_starts.hpp"
 #include "app/src/startup/snapshot_runner.hpp"
+#include "app/src/startup/stop_signals.hpp"
 #include "app/src/startup/version.hpp"
 #include "app/src/startup/window_close.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/command.hpp"
+#include "app/src/updates/download_folder.hpp"
+#include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/start_image.hpp"
 #include "app/src/updates/update_jobs.hpp"
 #include "app/src/view/country.hpp"
 #include "db/src/paths.hpp"
@@ -75,61 +79,22 @@ const std::shared_ptr<spdlog::logger>& program_log() {
     return log;
 }
 
-// SIGTERM, SIGINT and SIGHUP (a terminal that closes, a logout) end the
-// program in order, like a close does: the shutdown runs, the log keeps its
-// last lines and the instance's socket goes. They are caught from the very
-// top of the start, before anything that takes time, so that a stop that
-// comes while the program is on its way to its window ends it in order
-// too: the start looks for it at each step that can take a while, and the
-// event loop ends at once on one that came before it ran. A stop signal
-// that was ignored when the program started (nohup's SIGHUP, the SIGINT of
-// a job a non-interactive shell put in the background) stays ignored.
-int g_signal_pipe[2] = {-1, -1};
-// The first stop signal that came; 0 while none has.
-volatile std::sig_atomic_t g_stop_signal = 0;
-
-void on_signal(int sig) {
-    if (g_stop_signal == 0)
-        g_stop_signal = sig;
-    const auto byte = static_cast<char>(sig);
-    [[maybe_unused]] auto n = ::write(g_signal_pipe[1], &byte, 1);
-}
-
-void catch_stop_signals() {
-    if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return; // left at their defaults: a stop then ends the process at once
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigemptyset(&sa.sa_mask);
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&sa.sa_mask, sig);
-    sa.sa_flags = SA_RESTART;
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        struct sigaction before {};
-        if (::sigaction(sig, nullptr, &before) == 0 && !(before.sa_flags & SA_SIGINFO) &&
-            before.sa_handler == SIG_IGN)
-            continue;
-        ::sigaction(sig, &sa, nullptr);
-    }
-}
-
-bool stop_asked() {
-    return g_stop_signal != 0;
-}
-
+// The start acts on a stop: from here the end is in order.
 void say_stop() {
-    program_log()->info("the program ends in order on {}", stop_signal_name(g_stop_signal));
+    ending_in_order();
+    program_log()->info("the program ends in order on {}", stop_signal_name(stop_signal()));
 }
 
 // The event loop's end on a stop signal, including one that came before
 // the loop ran (its byte waits in the pipe).
 std::unique_ptr<QSocketNotifier> watch_stop_signals(QGuiApplication& app) {
-    if (g_signal_pipe[0] < 0)
+    const int pipe = stop_signal_pipe();
+    if (pipe < 0)
         return nullptr;
-    auto notifier = std::make_unique<QSocketNotifier>(g_signal_pipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, [&app] {
+    auto notifier = std::make_unique<QSocketNotifier>(pipe, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, [&app, pipe] {
         char buf[16];
-        while (::read(g_signal_pipe[0], buf, sizeof buf) > 0) {
+        while (::read(pipe, buf, sizeof buf) > 0) {
         }
         say_stop();
         app.quit();
@@ -302,9 +267,14 @@ struct Primary {
     // least of it, which any thread may do.
     std::function<void()> end_after_window;
     std::function<void()> end_at_once;
-    // What the start's check of an applied update found wrong, said once
-    // the log is set up.
+    // What the start's check of an applied update found wrong, and what it
+    // found cut off and finished, said once the log is set up.
     std::string update_problem;
+    std::string update_finished;
+    // An install replaced the AppImage while this start was on its way in:
+    // it is the build from before, which hands its link over or starts the
+    // installed one.
+    bool replaced = false;
 };
 
 // From the window to the end of the event loop; the runtime is shut down
@@ -494,6 +464,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
                 if (stop_asked())
                     return;
                 clear_first_start_marker(image);
+                set_first_start_image(std::nullopt);
                 tarnik::log::get("tarnik::updates")
                     ->info("the update's first start went well, so it is kept how={}", how);
             };
@@ -531,10 +502,13 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
             p.end_after_window();
         };
         g_in_event_loop.store(true);
+        event_loop_runs(true);
 
         status = app.exec();
+        event_loop_runs(false);
         g_in_event_loop.store(false);
 
+        ending_in_order();
         end_services();
         if (status != 0)
             program_log()->error("the window failed: the event loop ended with {}", status);
@@ -549,35 +523,78 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
     return status == 0 ? 0 : 1;
 }
 
-// An update downloaded by an earlier run that didn't restart into it is
-// installed now: the apply step starts, waits for this process to end,
-// replaces the AppImage and starts the new version with these arguments.
-// True when it started (this process then ends).
-bool start_waiting_update(const Primary& p) {
+// Starts the build installed at the AppImage's path with this start's
+// arguments, for a start that began from the build before it: the new one
+// is what a later start would run.
+bool start_installed_build(const std::vector<std::string>& args) {
+    const auto image = appimage_from_environment();
+    if (!image)
+        return false;
+    tarnik::log::get("tarnik::updates")
+        ->info("this start began as an update was installed over it, so the installed version "
+               "starts in its place");
+    rt::ChildOptions again;
+    again.program = image->string();
+    again.args = args;
+    if (auto started = rt::start_detached(again); !started) {
+        say_error(tarnik::log::get("tarnik::updates"),
+                  fmt::format("the installed version couldn't start: {}: {}", image->string(),
+                              started.error().message()));
+        return false;
+    }
+    return true;
+}
+
+// What a start found of an update downloaded by an earlier run that didn't
+// restart into it.
+enum class WaitingUpdate {
+    None,       // nothing to install: this start goes on
+    Installing, // the apply step installs it once this process has ended
+    Replaced,   // another start installed one meanwhile: this start is the old build
+};
+
+// The download is checked in the AppImage folder's lock, which goes to the
+// apply step with it: the step holds it through its wait for this process
+// and its install, so that a start that comes meanwhile waits for the
+// install rather than start a second one. The step then starts the new
+// version with these arguments.
+WaitingUpdate start_waiting_update(const Primary& p) {
     const auto image = appimage_from_environment();
     if (!image || refuse_apply_target(image))
-        return false;
+        return WaitingUpdate::None;
     const auto web = web_settings_from_environment();
     auto feed = make_feed_config(web.update_feed, web.update_feed_key, std::nullopt, {});
     if (!feed)
-        return false;
+        return WaitingUpdate::None;
     const ApplyTrust trust{feed->key, installed_package_version(version_text)};
-    const auto waiting = waiting_update(p.folders.paths.cache / "updates", *image, trust);
+    const FolderLock lock(image->parent_path());
+    if (runs_installed(*image) == RunsInstalled::No)
+        return WaitingUpdate::Replaced;
+    // Installing reads the download: never through a link at the folder.
+    auto downloads = DownloadFolder::open_existing(p.folders.paths.cache / "updates");
+    if (!downloads)
+        return WaitingUpdate::None;
+    if (const int dropped = drop_stale_downloads(*downloads, *image, trust); dropped > 0)
+        tarnik::log::get("tarnik::updates")
+            ->info("downloads that can't be installed any more were removed count={}", dropped);
+    const auto waiting = waiting_update(*downloads, *image, trust);
     if (!waiting)
-        return false;
+        return WaitingUpdate::None;
     rt::ChildOptions options;
     options.program = image->string();
-    options.args = apply_update_arguments(*waiting, ::getpid(), p.folders.paths.state, p.args);
+    options.args =
+        apply_update_arguments(*waiting, ::getpid(), p.folders.paths.state, p.args, lock.fd());
+    options.keep_fd = lock.fd();
     if (auto started = rt::start_detached(options); !started) {
         tarnik::log::get("tarnik::updates")
             ->error("the update couldn't be applied: {} couldn't start: {}", image->string(),
                     started.error().message());
-        return false;
+        return WaitingUpdate::None;
     }
     tarnik::log::get("tarnik::updates")
         ->info("the downloaded update is installed before Tarnik starts package={}",
                waiting->string());
-    return true;
+    return WaitingUpdate::Installing;
 }
 
 // An update's first start that ends before it settled without failing
@@ -589,7 +606,7 @@ void leave_first_start_undecided(const Primary& p, UndecidedEnd how) {
     if (!p.update_first_start)
         return;
     if (const auto problem =
-            first_start_left_undecided(*p.update_first_start, how, stop_signal_name(g_stop_signal));
+            first_start_left_undecided(*p.update_first_start, how, stop_signal_name(stop_signal()));
         !problem.empty())
         say_error(tarnik::log::get("tarnik::updates"), problem);
 }
@@ -602,6 +619,7 @@ void leave_first_start_undecided(const Primary& p, UndecidedEnd how) {
 // signal ended in order says so last, once nothing of the end can fail.
 int finish(const Primary& p, int status, bool ended_cleanly, std::unique_ptr<rt::Runtime>& runtime,
            std::optional<LogGuard>& log_guard) {
+    ending_in_order();
     rt::shutdown_token().cancel();
     if (!db::wait_for_database_threads(shutdown_limit)) {
         program_log()->error("the database didn't close within {} s", shutdown_limit.count());
@@ -655,7 +673,8 @@ int run_client(int argc, char** argv) {
     // An applied update's first start, or the roll-back of one that never
     // drew a frame: the kept version starts in its place.
     if (const auto image = appimage_from_environment()) {
-        const auto found = check_applied_update(*image);
+        const auto found = check_applied_update(
+            *image, ThisStart{installed_package_version(version_text), runs_installed(*image)});
         if (found.found == StartCheck::RolledBack) {
             // The log isn't set up this early: this start only hands over.
             std::fprintf(stderr, "the update didn't start; the previous version is back\n");
@@ -666,15 +685,32 @@ int run_client(int argc, char** argv) {
             again.args = args;
             return rt::start_detached(again) ? 0 : 1;
         }
-        if (found.found == StartCheck::FirstStart)
+        if (found.found == StartCheck::FirstStart) {
             p.update_first_start = *image;
+            set_first_start_image(*image);
+        }
+        p.replaced = found.found == StartCheck::Replaced;
         p.update_problem = found.problem;
+        p.update_finished = found.finished;
     }
     p.opts = parse_start_options(args);
     set_start_arguments(args);
-    if (p.opts.wait_pid)
+    // The Tarnik that restarted this one ends first; the log, set up once
+    // the data folder is known, says afterwards what was waited for.
+    std::string waited;
+    if (p.opts.wait_pid && process_runs(static_cast<pid_t>(*p.opts.wait_pid))) {
+        std::fprintf(stderr, "waiting for the Tarnik that restarted this one to end (pid %u)\n",
+                     *p.opts.wait_pid);
+        const auto began = Clock::now();
         wait_for_process_end(*p.opts.wait_pid, std::chrono::milliseconds(200),
                              std::chrono::seconds(30), &stop_asked);
+        waited = fmt::format(
+            "this start waited for the Tarnik that restarted it to end pid={} waited_ms={} "
+            "ended={}",
+            *p.opts.wait_pid,
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count(),
+            !process_runs(static_cast<pid_t>(*p.opts.wait_pid)));
+    }
 
     // Declared first so that it goes last: every queued line reaches the file.
     std::optional<LogGuard> log_guard;
@@ -700,6 +736,14 @@ int run_client(int argc, char** argv) {
     if (p.folders.adopted)
         program_log()->info("Live uses the 4.0 Test's data where it is folder={}",
                             p.folders.adopted->string());
+    set_before_end_at_once([&log_guard] {
+        if (log_guard)
+            log_guard->flush();
+    });
+    if (!waited.empty())
+        program_log()->info("{}", waited);
+    if (!p.update_finished.empty())
+        tarnik::log::get("tarnik::updates")->info("{}", p.update_finished);
     if (!p.update_problem.empty())
         say_error(tarnik::log::get("tarnik::updates"), p.update_problem);
     if (stop_asked()) {
@@ -735,11 +779,26 @@ int run_client(int argc, char** argv) {
             return finish(p, status, runtime->shutdown(shutdown_limit), runtime, log_guard);
         }
         p.data_lock = std::move(decided).value();
+        // A start of the build that an install replaced while it was on its
+        // way in: no Tarnik runs its folder, so the installed build starts in
+        // its place, as a later start would.
+        if (p.replaced && start_installed_build(args))
+            return finish(p, 0, runtime->shutdown(shutdown_limit), runtime, log_guard);
         // An update's first start goes on to its own verdict: a further
         // update installed over it would keep it, unchecked, as the build
         // to go back to.
-        if (!p.opts.bench_report && !p.update_first_start && start_waiting_update(p))
-            return finish(p, 0, runtime->shutdown(shutdown_limit), runtime, log_guard);
+        if (!p.opts.bench_report && !p.update_first_start && !p.replaced) {
+            switch (start_waiting_update(p)) {
+            case WaitingUpdate::Installing:
+                return finish(p, 0, runtime->shutdown(shutdown_limit), runtime, log_guard);
+            case WaitingUpdate::Replaced:
+                if (start_installed_build(args))
+                    return finish(p, 0, runtime->shutdown(shutdown_limit), runtime, log_guard);
+                break;
+            case WaitingUpdate::None:
+                break;
+            }
+        }
         auto [links_tx, links_rx] = rt::channel<StartLink>();
         auto bound = bind_single_instance(name);
         if (!bound) {

@@ -8,6 +8,7 @@
 #include "app/src/tray/service.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/bridge/updates_window_bridge.hpp"
+#include "app/src/updates/folder_lock.hpp"
 #include "app/src/updates/opener.hpp"
 #include "app/src/updates/state.hpp"
 #include "app/src/updates/update_jobs.hpp"
@@ -69,9 +70,15 @@ void start_updates(StartContext& ctx) {
         const auto exe = own_program();
         if (!exe)
             return err(exe.error());
+        // The lock on the AppImage's folder goes to the step with the
+        // download it installs (folder_lock.hpp): a start that comes while
+        // this Tarnik ends waits for the install rather than make its own.
+        const FolderLock lock(exe->parent_path());
         rt::ChildOptions options;
         options.program = exe->string();
-        options.args = apply_update_arguments(package, ::getpid(), state, start_arguments());
+        options.args =
+            apply_update_arguments(package, ::getpid(), state, start_arguments(), lock.fd());
+        options.keep_fd = lock.fd();
         if (auto started = rt::start_detached(options); !started)
             return err(exe->string() + " couldn't start: " + started.error().message());
         return {};

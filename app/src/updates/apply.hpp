@@ -1,31 +1,17 @@
 #pragma once
 // Installing a downloaded update over the AppImage the program runs from,
-// and taking it back when the new version can't start. The package is
-// checked again against its record, written beside the AppImage as
-// ".<name>.new" and flushed to disk, the old file is kept as
-// "<name>.previous", and the new file is renamed over the old: the
-// AppImage is always one whole file.
-//
-// A marker beside it (".<name>.update-pending") says that the new version
-// hasn't yet started well, which its first start settles by removing it
-// once it has drawn its first frame, or run its event loop hidden in the
-// tray. Its first line is its state, its second the version:
-//   "applied"      installed; no start has recorded itself yet
-//   "started"      a start records itself on its third line ("<pid>
-//                  <start in ticks> <boot id>"); a fourth line, "again",
-//                  says that the start before it ended without a verdict
-//   "handed-over"  that start handed its link to the Tarnik that runs its
-//                  data folder, and ended
-//   "stopped"      that start was stopped from outside (its third line
-//                  names the signal) before it settled, and ended in order
-// A start that ends without a verdict and without failing (handed-over,
-// stopped) leaves the update to the next start, once: a start recorded
-// "again" that ends so counts as a failure. A start that finds the record
-// of a start that ended unsettled puts "<name>.previous" back, and so does
-// the apply step when the build it starts and watches ends unsettled.
+// and the apply step that installs it and watches the new build's first
+// start. The package is checked again against its record, written beside
+// the AppImage as ".<name>.new" and flushed to disk, the old file is kept
+// as "<name>.previous", and the new file is renamed over the old: the
+// AppImage is always one whole file. All of it is done in the AppImage
+// folder's lock (folder_lock.hpp). The first-start marker the install
+// leaves, and what each start and the step make of it, is
+// first_start_marker.hpp.
 // Blocking file work.
 
 #include "app/src/updates/download_folder.hpp"
+#include "app/src/updates/first_start_marker.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/result.hpp"
 
@@ -59,20 +45,41 @@ struct ApplyTrust {
     std::string installed_version;
 };
 
+// Whether the caller holds the AppImage folder's lock already (the apply
+// step holds it from before its wait), or the install takes it.
+enum class FolderLocked { No, Yes };
+
 // Checks the package against its record, which the feed's key must vouch
 // for (verify_ready_record), and installs it over `appimage`, leaving the
-// first-start marker; the installed download and its record go. A version
-// that was taken back there, or an older one, isn't installed. Gives the
-// version installed; the error is its text. The package's folder is opened
-// once, refusing a link at its name, and read and emptied through it.
+// first-start marker. The download stays until the step has judged the
+// first start (drop_download), so that a first start stopped before it
+// could say anything installs it again. A version that was taken back
+// there, or an older one, isn't installed; nor is anything over a build
+// whose own first start is still to settle, which would make that build
+// the one to go back to. Gives the version installed; the error is its
+// text. The package's folder is opened once, refusing a link at its name,
+// and read through it.
 Result<std::string, std::string> apply_update_file(const std::filesystem::path& package,
                                                    const std::filesystem::path& appimage,
-                                                   const ApplyTrust& trust);
+                                                   const ApplyTrust& trust,
+                                                   FolderLocked locked = FolderLocked::No);
 // The same of the package `name` of a download folder already open.
 Result<std::string, std::string> apply_update_file(const DownloadFolder& downloads,
                                                    const std::filesystem::path& name,
                                                    const std::filesystem::path& appimage,
-                                                   const ApplyTrust& trust);
+                                                   const ApplyTrust& trust,
+                                                   FolderLocked locked = FolderLocked::No);
+
+// The installed download and its record go, once nothing needs them again:
+// from the folder the install read them from.
+void drop_download(const DownloadFolder& downloads, const std::filesystem::path& name);
+
+// Removes the downloads of `downloads` that the feed's key vouches for and
+// that can never be installed any more: not newer than the installed
+// version, or than a version taken back (what a step cut off before its
+// verdict leaves). Gives how many went.
+int drop_stale_downloads(const DownloadFolder& downloads, const std::filesystem::path& appimage,
+                         const ApplyTrust& trust);
 
 // The newest update downloaded into `downloads` that the feed's key vouches
 // for and that is newer than the installed version and than a version taken
@@ -86,83 +93,22 @@ std::optional<std::filesystem::path> waiting_update(const DownloadFolder& downlo
                                                     const std::filesystem::path& appimage,
                                                     const ApplyTrust& trust);
 
-// What the start found of an applied update.
-enum class StartCheck {
-    Nothing, // no update was applied, or it is kept unchecked
-    // The new version hasn't drawn a frame yet: this is its first start, or
-    // one while its first start still runs. The marker waits for a frame.
-    FirstStart,
-    RolledBack, // the last start of the new version drew nothing: the previous file is back
-};
-
-struct AppliedCheck {
-    StartCheck found = StartCheck::Nothing;
-    // What went wrong on the way, for the start to say: the previous build
-    // couldn't be put back (the start then goes on as Nothing), or the
-    // version taken back couldn't be noted. Empty when nothing did.
-    std::string problem;
-};
-
-// Run first thing at start when the program runs from an AppImage. A
-// start that can't record itself in the marker removes it: the update is
-// then kept without the check that it draws, which is said, rather than
-// taken back for a start that was never seen. So is a marker that is there
-// but can't be read, which is left as it is.
-AppliedCheck check_applied_update(const std::filesystem::path& appimage);
-
-// The new version has started well (its first frame, or its event loop
-// with the window hidden in the tray): the marker goes.
-void clear_first_start_marker(const std::filesystem::path& appimage);
-
-// The name of SIGTERM, SIGINT or SIGHUP, the signals that ask a start to
-// stop, as the log and the marker say them; "a signal" for any other.
-const char* stop_signal_name(int sig);
-
-// How a first start ended without a verdict and without failing.
-enum class UndecidedEnd {
-    HandedOver, // its link went to the Tarnik that runs its data folder
-    Stopped,    // a stop signal from outside ended it in order
-};
-
-// A first start that ends so says nothing of the build: when the marker
-// holds this start's own record, it is set to leave the update to the next
-// start ("handed-over", or "stopped" with `signal`), which the apply step
-// takes for an end that says nothing. A record marked "again" is left as it
-// is, so that the next start takes the build back, and that is logged.
-// Where the marker can't be written it goes, the update then kept
-// unchecked. Gives what went wrong, for the log; empty when nothing did.
-std::string first_start_left_undecided(const std::filesystem::path& appimage, UndecidedEnd how,
-                                       std::string_view signal);
-
-// The marker's and the kept file's paths.
-std::filesystem::path first_start_marker(const std::filesystem::path& appimage);
-std::filesystem::path previous_file(const std::filesystem::path& appimage);
-
-// A version that was installed and taken back, because it couldn't start
-// or never drew a frame, is remembered beside the AppImage
-// (".<name>.rolled-back"), where every start, the apply step and the
-// updates service find it: neither it nor an older one is offered or
-// installed again, so a broken release isn't fetched at every check.
-std::filesystem::path rolled_back_note(const std::filesystem::path& appimage);
-// The version the note names; none without one.
-std::optional<std::string> rolled_back_version(const std::filesystem::path& appimage);
-// Whether `version` is newer than the version taken back, when there is one.
-bool newer_than_rolled_back(std::string_view version,
-                            const std::optional<std::string>& rolled_back);
-
 // The apply step's arguments: "--apply-update <package> --wait-pid <pid>
-// --state-folder <folder> --" and then the arguments the new version starts
-// with (`start` without its own "--wait-pid"). The state folder is the
-// program's, whose log the step writes to.
+// --state-folder <folder> [--locked-folder <fd>] --" and then the arguments
+// the new version starts with (`start` without its own "--wait-pid"). The
+// state folder is the program's, whose log the step writes to; the locked
+// folder the AppImage folder's lock, handed on (folder_lock.hpp).
 std::vector<std::string> apply_update_arguments(const std::filesystem::path& package, int pid,
                                                 const std::filesystem::path& state_folder,
-                                                const std::vector<std::string>& start);
+                                                const std::vector<std::string>& start,
+                                                int locked_folder = -1);
 
 // The apply step's arguments read back.
 struct ApplyStepArguments {
     std::optional<std::filesystem::path> package;
     std::optional<int> wait_pid;
     std::optional<std::filesystem::path> state_folder;
+    std::optional<int> locked_folder;
     std::vector<std::string> restart;
 };
 ApplyStepArguments read_apply_step_arguments(const std::vector<std::string>& args);
@@ -176,7 +122,7 @@ inline constexpr std::chrono::milliseconds first_start_limit = std::chrono::seco
 // What became of the new build the apply step started.
 struct FirstStartWatch {
     enum class Kind {
-        Settled,    // its first start went well: the marker went while it ran
+        Settled,    // the marker went while it ran (settled_by tells by whom)
         Running,    // it recorded its start and runs on, unsettled, past the limit
         Ended,      // it ended before its marker went; what the marker says decides
         Silent,     // it neither recorded its start nor ended within the limit: stopped
@@ -197,19 +143,20 @@ struct FirstStartWatch {
 FirstStartWatch watch_first_start(pid_t pid, const std::filesystem::path& marker,
                                   const std::function<bool()>& limit_passed);
 
-// The apply step as its own process: waits for --wait-pid to end, applies
-// the package to $APPIMAGE and starts it with the arguments after "--",
-// then watches it until its first start settles, it ends, or the limit
-// passes. A build that can't be run, ends before it settles or hangs before
-// it records its start is taken back: the previous build is put back,
-// noted as taken back and started with the same arguments. A build whose
-// first start ends without a verdict (its link handed over, or stopped
-// from outside: a stop signal it ended of, or ended on in order) is left
-// to its next start, and nothing is started. Its exit status: 0 unless the
-// build was taken back or couldn't be started. What it says goes to
-// standard error and, once the program's log is set up, to the log.
-// Without a key (the feed's settings can't be read) nothing is applied and
-// the old version starts again.
+// The apply step as its own process: holds the AppImage folder's lock
+// (handed on, or its own) from its start, waits for --wait-pid to end,
+// applies the package to $APPIMAGE, releases the lock and starts the new
+// build with the arguments after "--", then watches it until its first
+// start settles, it ends, or the limit passes, and judges its end
+// (judge_end). A build that can't be run or hangs before it records its
+// start is taken back too: the previous build is put back, noted as taken
+// back and started with the same arguments. Where the AppImage is no
+// longer the file this step began from, another start installed an update
+// meanwhile: nothing is installed over it, and it starts as any later
+// start would. Its exit status: 0 unless the build was taken back or
+// couldn't be started. What it says goes to standard error and, once the
+// program's log is set up, to the log. Without a key (the feed's settings
+// can't be read) nothing is applied and the old version starts again.
 int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
                      std::chrono::milliseconds start_limit = first_start_limit);
 

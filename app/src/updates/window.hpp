@@ -4,8 +4,8 @@
 // AppPosts.
 
 #include "app/src/services/window_posts.hpp"
-#include "ui/bridge/enums/about_enums.hpp"
 #include "seam/src/task_record.hpp"
+#include "ui/bridge/enums/about_enums.hpp"
 
 #include <cstdint>
 #include <string>

@@ -697,11 +697,22 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     EXPECT_TRUE(refuse_apply_target(std::nullopt));
     ASSERT_TRUE(apply_update_file(ready->package, image, trust));
     EXPECT_EQ(file_text(image), f.c);
-    // The installed download doesn't wait to be installed again.
-    EXPECT_FALSE(fs::exists(ready->package));
-    EXPECT_FALSE(fs::exists(record_path));
     EXPECT_EQ(file_text(previous_file(image)), f.a);
     EXPECT_EQ(fs::status(image).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    // Nothing goes over a build whose first start is still to come: the
+    // kept build stays the one that ran before it.
+    const auto over = apply_update_file(ready->package, image, {test_public_key(), "4.0.5"});
+    ASSERT_FALSE(over);
+    EXPECT_NE(over.error().find("hasn't started well yet"), std::string::npos) << over.error();
+    EXPECT_EQ(file_text(image), f.c);
+    EXPECT_EQ(file_text(previous_file(image)), f.a);
+    // The download waits for the step's verdict, which drops it.
+    ASSERT_TRUE(fs::exists(ready->package));
+    auto downloads = DownloadFolder::open_existing(ready->package.parent_path());
+    ASSERT_TRUE(downloads) << downloads.error();
+    drop_download(*downloads, ready->package.filename());
+    EXPECT_FALSE(fs::exists(ready->package));
+    EXPECT_FALSE(fs::exists(record_path));
     // The first start marks itself; one that draws its first frame keeps
     // the update.
     EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
@@ -776,6 +787,7 @@ TEST(UpdateApply, WhatIsInstalledAndRemovedIsOfTheFolderThatWasChecked) {
     auto applied = apply_update_file(*folder, "own.AppImage", f.installed, trust);
     ASSERT_TRUE(applied) << applied.error();
     EXPECT_EQ(*applied, "4.0.6");
+    drop_download(*folder, "own.AppImage");
     EXPECT_EQ(file_text(f.installed), f.c);
     EXPECT_TRUE(fs::is_empty(t / "checked"));
     EXPECT_EQ(file_text(t / "outside/4.0.6.AppImage"), f.c);
@@ -858,6 +870,7 @@ struct ApplyStepRun {
     std::string placed(std::string text) const {
         const std::pair<std::string, fs::path> names[] = {{"@t@", t.path()},
                                                           {"@marker@", first_start_marker(image)},
+                                                          {"@settled@", settled_note(image)},
                                                           {"@image@", image},
                                                           {"@previous@", previous_file(image)}};
         for (const auto& [name, path] : names)
@@ -923,6 +936,11 @@ TEST(UpdateApply, AfterItsRecordTheStepWatchesTheBuildUntilItSettles) {
     using namespace std::chrono_literals;
     const std::string records = "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\n"
                                 "echo \"$@\" > '@t@/new-started'\necho $$ > '@t@/new-pid'\n";
+    // As the program settles: the settled note names it and its session
+    // (the step starts the build in a session of its own), then the marker
+    // goes.
+    const std::string settles =
+        "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\nrm -f '@marker@'\n";
     const struct {
         const char* name;
         std::string then;
@@ -933,10 +951,20 @@ TEST(UpdateApply, AfterItsRecordTheStepWatchesTheBuildUntilItSettles) {
     } cases[] = {
         {"runs on unsettled", "exec sleep 30\n", 300ms, 0,
          "the update has started; its first start settles it version=4.1", ""},
-        {"settles and runs on", "rm -f '@marker@'\nexec sleep 30\n", first_start_limit, 0,
+        {"settles and runs on", settles + "exec sleep 30\n", first_start_limit, 0,
          "the update has started well, so it is kept version=4.1", ""},
-        {"settles and ends", "rm -f '@marker@'\nexit 0\n", first_start_limit, 0,
+        {"settles and ends", settles + "exit 0\n", first_start_limit, 0,
          "the update has started well, so it is kept version=4.1", ""},
+        // Another start of it (one started beside it) settled it.
+        {"another start settles it",
+         "printf '4.1\\n1 1 boot\\n1\\n' > '@settled@'\nrm -f '@marker@'\nexec sleep 30\n",
+         first_start_limit, 0,
+         "the update has started well in another start of it, so it is kept version=4.1", ""},
+        // No start settled it: the step says that it can't tell.
+        {"its marker is removed", "rm -f '@marker@'\nexec sleep 30\n", first_start_limit, 0,
+         "its first-start marker went without a start of it settling it, so this step can't "
+         "tell how it started",
+         ""},
         {"ends a moment later", "sleep 0.3\nexit 0\n", first_start_limit, 1, "",
          "ended before its first start went well (exit code 0)"},
         {"ends with a failure", "sleep 0.3\nexit 1\n", first_start_limit, 1, "",
@@ -979,10 +1007,10 @@ TEST(UpdateApply, AfterItsRecordTheStepWatchesTheBuildUntilItSettles) {
 }
 
 // An end the build didn't choose says nothing of it: a stop from outside
-// that it ends of before it can end in order (on its way in, before or
-// after its record), or that it ends on in order, leaves the update to
-// its next start, and the step starts nothing. A failure after it still
-// counts. The next start records itself as the last that may end so.
+// after its record that it ends of before it can end in order, or that it
+// ends on in order, leaves the update to its next start, and the step
+// starts nothing. A failure after it still counts. The next start records
+// itself as the last that may end so.
 TEST(UpdateApply, AStopFromOutsideBeforeTheSettleLeavesTheUpdateToTheNextStart) {
     const std::string says_stopped = "printf 'stopped\\n4.1\\nSIGTERM\\n' > '@marker@.new'\n"
                                      "mv '@marker@.new' '@marker@'\n";
@@ -992,9 +1020,6 @@ TEST(UpdateApply, AStopFromOutsideBeforeTheSettleLeavesTheUpdateToTheNextStart) 
         std::string marker; // empty: taken back
         std::string said;
     } cases[] = {
-        {"ends of SIGTERM on its way in", "#!/bin/sh\nkill -TERM $$\n", "stopped\n4.1\nSIGTERM\n",
-         "the update's first start was stopped from outside (SIGTERM); its next start settles "
-         "the update version=4.1"},
         {"ends of SIGHUP after its record",
          "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\nsleep 0.3\nkill -HUP $$\n",
          "stopped\n4.1\nSIGHUP\n",
@@ -1034,6 +1059,70 @@ TEST(UpdateApply, AStopFromOutsideBeforeTheSettleLeavesTheUpdateToTheNextStart) 
         EXPECT_TRUE(file_text(first_start_marker(f.image)).ends_with("\nagain\n"))
             << file_text(first_start_marker(f.image));
     }
+}
+
+// A build that dies of a stop before it has recorded its start may be one
+// that never reaches its own code: the previous build goes back, unnoted
+// and unstarted (a stop was asked for), and the download stays to be
+// installed again. A second such end in a row counts as a failure; a start
+// that records itself between them ends the row.
+TEST(UpdateApply, AStopBeforeTheRecordPutsThePreviousBuildBackToBeInstalledAgain) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        const std::string name = stop_signal_name(sig);
+        SCOPED_TRACE(name);
+        ApplyStepRun f("#!/bin/sh\nkill -" + name.substr(3) + " $$\n");
+        test::LogCapture logs;
+        EXPECT_EQ(f.run(), 0);
+        EXPECT_EQ(file_text(f.image), f.old_build);
+        EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
+        EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
+        EXPECT_EQ(file_text(unrecorded_stop_note(f.image)), "4.1\n");
+        EXPECT_TRUE(fs::exists(f.package)) << "the download went";
+        EXPECT_TRUE(logs.has("the update to 4.1 was stopped from outside (" + name +
+                             ") before it recorded its start, which says nothing of it: the "
+                             "previous version is back, and the update is installed again at "
+                             "the next start"))
+            << logs.text();
+        EXPECT_EQ(waiting_update(f.package.parent_path(), f.image, {test_public_key(), "4.0.4"}),
+                  f.package);
+
+        // The next start installs it again, and it is stopped the same way.
+        EXPECT_EQ(f.run(), 1);
+        EXPECT_EQ(file_text(f.image), f.old_build);
+        EXPECT_EQ(rolled_back_version(f.image), "4.1");
+        EXPECT_FALSE(fs::exists(unrecorded_stop_note(f.image)));
+        EXPECT_FALSE(fs::exists(f.package)) << "a version taken back is no longer wanted";
+        EXPECT_TRUE(logs.has("the update to 4.1 was stopped from outside (" + name +
+                             ") before it recorded its start a second time in a row, so it "
+                             "counts as a failure; the previous version is back"))
+            << logs.text();
+        EXPECT_FALSE(fs::exists(f.previous_started)) << "a stop was asked: nothing starts";
+    }
+    // Stopped once, then recorded and settled: kept, and the row is gone.
+    ApplyStepRun f("#!/bin/sh\nif [ -e '@t@/once' ]; then\n"
+                   "printf 'started\\n4.1\\n' > '@marker@'\n"
+                   "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\n"
+                   "rm -f '@marker@'\nexit 0\nfi\ntouch '@t@/once'\nkill -TERM $$\n");
+    test::LogCapture logs;
+    EXPECT_EQ(f.run(), 0);
+    EXPECT_EQ(file_text(unrecorded_stop_note(f.image)), "4.1\n");
+    // As the start that records itself does.
+    EXPECT_EQ(f.run(), 0);
+    EXPECT_EQ(file_text(f.image), f.new_build);
+    EXPECT_TRUE(logs.has("the update has started well, so it is kept version=4.1")) << logs.text();
+    EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
+    EXPECT_FALSE(fs::exists(f.package));
+    EXPECT_FALSE(fs::exists(unrecorded_stop_note(f.image)));
+
+    // A start that records itself between two such stops ends the row.
+    db::test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "new");
+    write_text(previous_file(image), "old");
+    write_text(first_start_marker(image), "applied\n4.1\n");
+    write_text(unrecorded_stop_note(image), "4.1\n");
+    EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    EXPECT_FALSE(fs::exists(unrecorded_stop_note(image)));
 }
 
 // A put-back that can't be done is said as such, never as done, and notes

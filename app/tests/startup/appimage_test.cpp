@@ -476,10 +476,11 @@ pid_t process_started_as(const fs::path& program, const std::string& piece,
 
 // A good B whose first start, started by A's apply step, is stopped from
 // outside before it settles, as a logout stops a session: hung up at once
-// in the tray (the runtime still copying the image out, or the program on
-// its way in), or sent SIGTERM, its whole process group, right after its
-// record and before its first frame. Nothing is taken back, and the
-// player's next start settles the update.
+// in the tray (the runtime still copying the image out, or its loader
+// still at work), or sent SIGTERM, its whole process group, right after its
+// record and before its first frame. Nothing is taken back: hung up before
+// its record, B is put back to be installed again by A's next start; after
+// it, the player's next start settles the update.
 TEST(AppImage, AGoodBuildStoppedFromOutsideAtItsFirstStartIsKept) {
     const auto images = test_appimages();
     if (!images)
@@ -517,9 +518,36 @@ TEST(AppImage, AGoodBuildStoppedFromOutsideAtItsFirstStartIsKept) {
         ASSERT_GT(group, 0) << p.logs();
         ::kill(-group, tray ? SIGHUP : SIGTERM);
         EXPECT_EQ(step.wait(appimage_limit), 0) << p.logs() << read_file(p.dir / "step-stderr");
-        EXPECT_EQ(read_file(marker),
-                  tray ? "stopped\n4.0.5\nSIGHUP\n" : "stopped\n4.0.5\nSIGTERM\n")
-            << p.logs();
+        if (tray) {
+            // Stopped before its record, B may be one that never reaches its
+            // own code: A is back, unnoted and unstarted, and B waits to be
+            // installed again.
+            EXPECT_FALSE(fs::exists(marker));
+            EXPECT_EQ(appimage_sha(p.image), a_sha);
+            EXPECT_TRUE(p.waiting_download());
+            EXPECT_EQ(read_file(p.image.parent_path() / ".Tarnik.AppImage.stopped-unrecorded"),
+                      "4.0.5\n");
+            EXPECT_EQ(p.count("before it recorded its start, which says nothing of it"), 1u)
+                << p.logs();
+            // A's next start installs B again, whose first start settles.
+            auto again = p.start();
+            EXPECT_EQ(again->wait(appimage_limit), 0);
+            ASSERT_TRUE(eventually(
+                [&] {
+                    return p.count("the update has started well, so it is kept version=4.0.5") ==
+                           1;
+                },
+                appimage_limit))
+                << p.logs() << read_file(p.dir / "stderr");
+            EXPECT_FALSE(fs::exists(marker));
+            EXPECT_EQ(appimage_sha(p.image), b_sha);
+            EXPECT_EQ(appimage_sha(p.image.parent_path() / "Tarnik.AppImage.previous"), a_sha);
+            EXPECT_FALSE(fs::exists(p.image.parent_path() / ".Tarnik.AppImage.rolled-back"));
+            EXPECT_FALSE(p.waiting_download()) << "the installed download went";
+            p.stop_all();
+            continue;
+        }
+        EXPECT_EQ(read_file(marker), "stopped\n4.0.5\nSIGTERM\n") << p.logs();
         // Said by the step, and by B when it ended on the stop in order.
         EXPECT_GE(p.count("its next start settles the update version=4.0.5"), 1u) << p.logs();
         EXPECT_EQ(appimage_sha(p.image), b_sha);

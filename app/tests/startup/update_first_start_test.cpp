@@ -126,7 +126,7 @@ struct EndsWithTheTest {
 // A player's AppImage at 4.0.4 (a script that notes that it started) with
 // 4.1 downloaded beside it: 4.1 is tarnik-client, its pid noted at each
 // start. `wrapped` goes before tarnik-client in the script (an `env` that
-// changes its start).
+// changes its start), `prelude` before the line that starts it.
 struct UpdatedInstall {
     TempDir dir;
     fs::path image = dir / "apps/Tarnik.AppImage";
@@ -139,12 +139,12 @@ struct UpdatedInstall {
     std::string new_build;
     std::map<std::string, std::string> env;
 
-    explicit UpdatedInstall(const std::string& wrapped = "") {
+    explicit UpdatedInstall(const std::string& wrapped = "", const std::string& prelude = "") {
         fs::create_directories(runtime);
         write_file(image, old_build);
         fs::permissions(image, fs::perms::owner_all);
-        new_build = "#!/bin/sh\necho $$ > '" + new_pid.string() + "'\nexec " + wrapped + "'" +
-                    std::string(TARNIK_CLIENT) + "' \"$@\"\n";
+        new_build = "#!/bin/sh\necho $$ > '" + new_pid.string() + "'\n" + prelude + "exec " +
+                    wrapped + "'" + std::string(TARNIK_CLIENT) + "' \"$@\"\n";
         write_file(package, new_build);
         const std::string feed = nlohmann::json{{"Assets",
                                                  {{{"Type", "full"},
@@ -471,33 +471,100 @@ TEST(UpdateFirstStart, AShownFirstStartStoppedBeforeItsFirstFrameIsKeptOnceALate
     next_start_keeps_it(u);
 }
 
-// A --tray first start at login that gets SIGHUP at once, or a moment
-// later: whether it ends of the signal on its way in or on it in order,
-// the update is left to the next start, which keeps it.
-TEST(UpdateFirstStart, ATrayFirstStartHungUpAtOnceIsKeptOnceALaterStartSettles) {
+// Whether process `pid` is stopped (SIGSTOP), as /proc says.
+bool stopped_process(pid_t pid) {
+    const auto stat = read_file(fs::path("/proc") / std::to_string(pid) / "stat");
+    const auto end = stat.rfind(')');
+    return end != std::string::npos && stat.substr(end + 1, 3) == " T ";
+}
+
+// A --tray first start at login that a logout hangs up, at three moments:
+// on its way in, before it has recorded its start (held there by a stop of
+// its own, so that the hang-up comes exactly then), where it dies of the
+// signal; after its record, where it ends in order; and after its record
+// with a SIGTERM on the heels of the hang-up, where it dies of that second
+// stop once its marker says that it was stopped. None of them is taken back, and the next
+// start keeps the update: the one hung up on its way in installs it again.
+TEST(UpdateFirstStart, ATrayFirstStartHungUpAtAnyMomentIsKeptOnceALaterStartSettles) {
     const Subreaper reaper;
     TrayHost tray;
-    for (const int after_ms : {0, 20, 60, 150}) {
-        SCOPED_TRACE(after_ms);
-        UpdatedInstall u;
+    enum class When { OnItsWayIn, AfterItsRecord, TwiceAfterItsRecord };
+    for (const When when : {When::OnItsWayIn, When::AfterItsRecord, When::TwiceAfterItsRecord}) {
+        SCOPED_TRACE(when == When::OnItsWayIn       ? "on its way in"
+                     : when == When::AfterItsRecord ? "after its record"
+                                                    : "twice after its record");
+        // The first start holds itself before it runs the program.
+        UpdatedInstall u("", "held=\"${0%/*}/../held-once\"\n"
+                            "[ -e \"$held\" ] || { : > \"$held\"; kill -STOP $$; }\n");
         u.env["DBUS_SESSION_BUS_ADDRESS"] = tray.session.address();
-        auto step = u.apply({"--tray", "--data", u.data.string()});
+        const std::vector<std::string> args = {"--tray", "--data", u.data.string()};
+        auto step = u.apply(args);
         const pid_t pid = u.pid_at_once();
         ASSERT_GT(pid, 0) << u.said();
         EndsWithTheTest ends{pid};
-        if (after_ms > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
-        ::kill(pid, SIGHUP);
+        ASSERT_TRUE(eventually([&] { return stopped_process(pid); }, limit)) << u.said();
+        if (when == When::OnItsWayIn) {
+            ::kill(pid, SIGHUP);
+            ::kill(pid, SIGCONT);
+        } else {
+            ::kill(pid, SIGCONT);
+            ASSERT_EQ(u.recorded_pid(), pid) << u.said();
+            if (when == When::TwiceAfterItsRecord) {
+                // Both at once, held until they are taken together: the
+                // same signal twice would be one while it waits.
+                ::kill(pid, SIGSTOP);
+                ASSERT_TRUE(eventually([&] { return stopped_process(pid); }, limit));
+                ::kill(pid, SIGHUP);
+                ::kill(pid, SIGTERM);
+                ::kill(pid, SIGCONT);
+            } else {
+                ::kill(pid, SIGHUP);
+            }
+        }
         EXPECT_EQ(step->wait(limit), 0) << u.said();
         ASSERT_TRUE(gone(pid, limit)) << u.said();
         ends.pid = -1;
-        // Stopped before it settled, or (on a machine quick enough to have
-        // run its event loop by then, no fault) after it.
-        const auto marker = read_file(first_start_marker(u.image));
-        EXPECT_TRUE(marker == "stopped\n4.1\nSIGHUP\n" ||
-                    (!fs::exists(first_start_marker(u.image)) &&
-                     u.logged("the update's first start went well, so it is kept")))
-            << marker << u.said();
+        switch (when) {
+        case When::OnItsWayIn:
+            EXPECT_EQ(read_file(u.image), u.old_build);
+            EXPECT_FALSE(fs::exists(first_start_marker(u.image)));
+            EXPECT_EQ(rolled_back_version(u.image), std::nullopt);
+            EXPECT_TRUE(fs::exists(u.package)) << "the download went";
+            EXPECT_TRUE(u.logged("the update to 4.1 was stopped from outside (SIGHUP) before it "
+                                 "recorded its start, which says nothing of it"))
+                << u.said();
+            EXPECT_FALSE(fs::exists(u.old_started)) << "a stop was asked: nothing starts";
+            // The next start installs it again, and its first start settles.
+            {
+                auto again = u.apply(args);
+                EXPECT_EQ(again->wait(limit), 0) << u.said();
+                const pid_t settled = u.started_pid();
+                EndsWithTheTest ends_again{settled};
+                ASSERT_TRUE(eventually(
+                    [&] {
+                        return u.logged("the update's first start went well, so it is kept "
+                                        "how=the event loop in the tray");
+                    },
+                    limit))
+                    << u.said();
+                ::kill(settled, SIGTERM);
+                ASSERT_TRUE(gone(settled, limit)) << u.said();
+                ends_again.pid = -1;
+            }
+            break;
+        case When::AfterItsRecord:
+            EXPECT_EQ(read_file(first_start_marker(u.image)), "stopped\n4.1\nSIGHUP\n");
+            EXPECT_TRUE(u.logged("the program ends in order on SIGHUP")) << u.said();
+            EXPECT_TRUE(u.logged("Tarnik Client 4.0 has shut down status=0")) << u.said();
+            break;
+        case When::TwiceAfterItsRecord:
+            EXPECT_EQ(read_file(first_start_marker(u.image)), "stopped\n4.1\nSIGTERM\n");
+            EXPECT_NE(u.said().find("the program ends at once on SIGTERM: a second stop came"),
+                      std::string::npos)
+                << u.said();
+            EXPECT_FALSE(u.logged("Tarnik Client 4.0 has shut down")) << u.said();
+            break;
+        }
         EXPECT_EQ(read_file(u.image), u.new_build) << u.said();
         next_start_keeps_it(u);
     }

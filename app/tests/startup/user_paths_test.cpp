@@ -1131,10 +1131,12 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
     const fs::path started = run.dir / "started";
     // The program's AppImage: this very program, under another name.
     const fs::path image = run.dir / "apps/Tarnik.AppImage";
-    const std::string package = "#!/bin/sh\nprintf 'started\\n9.9.9\\n' > '" +
-                                first_start_marker(image).string() + "'\necho \"$@\" > '" +
-                                started.string() + "'\nrm '" + first_start_marker(image).string() +
-                                "'\n";
+    // It settles as the program does: the settled note names it and its
+    // session, and the marker goes.
+    const std::string package =
+        "#!/bin/sh\nprintf 'started\\n9.9.9\\n' > '" + first_start_marker(image).string() +
+        "'\necho \"$@\" > '" + started.string() + "'\nprintf '9.9.9\\n%s 1 boot\\n%s\\n' $$ $$ > '" +
+        settled_note(image).string() + "'\nrm '" + first_start_marker(image).string() + "'\n";
     const std::string feed = fmt::format(
         R"({{"Assets": [{{"Type": "Full", "Version": "9.9.9", "NotesMarkdown": "New",
              "Url": "{}/files/9.9.9.AppImage", "Size": {}, "Sha256": "{}"}}]}})",

@@ -1,0 +1,255 @@
+#pragma once
+// An installed update's first start, and the marker that follows it until
+// the new build has started well or is taken back.
+//
+// An install leaves ".<name>.update-pending" beside the AppImage: the build
+// at the AppImage's path (V, the new one) hasn't started well yet, and
+// "<name>.previous" is the build that ran before it. The marker's lines:
+//   1  its state: "applied", "started", "handed-over" or "stopped"
+//   2  V
+//   3  "started": the start that recorded itself, "<pid> <start in ticks>
+//      <boot id>"; "stopped": the signal that stopped it
+//   4  "started": any line ("again") says that the start before it ended
+//      without a verdict, so this one is the last that may
+// A first line no build wrote reads as "applied". Notes beside it, each a
+// version on its first line:
+//   ".<name>.rolled-back"         V was taken back: it is never installed
+//                                 or offered again, nor anything older
+//   ".<name>.stopped-unrecorded"  V's first start was stopped before it
+//                                 recorded itself, and V was put back to be
+//                                 installed once more
+//   ".<name>.update-settled"      V started well; its next lines name the
+//                                 start that settled it and that start's
+//                                 session, for the apply step's watch
+//
+// What a start finds (check_applied_update), in the folder's lock:
+//   marker         this start                      what is done
+//   none           -                               nothing
+//   unreadable     -                               left; the update is kept unchecked, and said
+//   any            the AppImage isn't its file     nothing: it hands its link over, or starts
+//                  any more (an install came       the installed build (Replaced)
+//                  while it was on its way in)
+//   any, V noted   previous there                  the take-back is finished: previous back,
+//                  as taken back                   marker gone; the previous build starts
+//   any, V noted   previous gone                   the take-back was done: the marker goes
+//   any            not V, previous gone            a put-back was done: noted as taken back
+//                                                  unless it followed a stop before the
+//                                                  record; the marker goes
+//   any            previous is the AppImage, or    an install cut off before its rename: the
+//                  this start runs it and isn't V  marker goes, the download is installed again
+//   applied        V                               records itself: its first start
+//   started        V; the recorded start runs      left to that start (FirstStart, unrecorded)
+//   started        V; the recorded start ended     taken back: noted, previous back, marker
+//                                                  gone; the previous build starts
+//   handed-over,   V                               records itself marked "again"
+//   stopped
+//
+// How a first start ends (first_start_left_undecided, clear_first_start_marker):
+//   end                                   its record      what is done
+//   first frame, or event loop in tray    any             settled: the settled note, then
+//                                                         the marker goes
+//   its link handed over; stopped from    first           "handed-over", or "stopped <signal>"
+//   outside in order, or at once after
+//   a second stop or 3 s stuck
+//                                         "again"         left: the next start takes it back
+//   anything else                         -               left: the next start takes it back
+//
+// What the apply step makes of its build's end (judge_end), in the lock:
+//   marker         the build                       what is done
+//   none           -                               settled: by its build (the settled note
+//                                                  says), by another start, or said as found
+//   applied        died of a stop signal, first    previous back unnoted, the stop noted, the
+//                  in a row                        download kept; nothing started
+//   applied        died of a stop signal, second   taken back and noted; nothing started
+//                  in a row
+//   applied        ended otherwise                 taken back and noted; the previous starts
+//   started        another start's record runs     followed until it ends, then judged again
+//   started        died of a stop, no "again"      "stopped": left to the next start
+//   started        ended otherwise                 taken back; the previous build starts
+//   handed-over    ended with 0                    left to the next start
+//   stopped        ended with 0, or of a stop      left to the next start
+//   handed-over,   otherwise                       taken back; the previous build starts
+//   stopped
+//
+// Every put-back writes its note first, renames the previous build over
+// the AppImage next and removes the marker last: one cut off between any
+// two of them is finished by the next start, which finds the note.
+// Blocking file work.
+
+#include "app/src/updates/start_image.hpp"
+#include "rt/src/child_process.hpp"
+#include "rt/src/result.hpp"
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarnik::app {
+
+// The marker's and its companions' paths beside the AppImage.
+std::filesystem::path first_start_marker(const std::filesystem::path& appimage);
+std::filesystem::path previous_file(const std::filesystem::path& appimage);
+std::filesystem::path rolled_back_note(const std::filesystem::path& appimage);
+std::filesystem::path unrecorded_stop_note(const std::filesystem::path& appimage);
+std::filesystem::path settled_note(const std::filesystem::path& appimage);
+
+// The version taken back, which the note names; none without one.
+std::optional<std::string> rolled_back_version(const std::filesystem::path& appimage);
+// Whether `version` is newer than the version taken back, when there is one.
+bool newer_than_rolled_back(std::string_view version,
+                            const std::optional<std::string>& rolled_back);
+
+// The name of SIGTERM, SIGINT or SIGHUP, the signals that ask a start to
+// stop, as the log and the marker say them; "a signal" for any other.
+const char* stop_signal_name(int sig);
+
+// The marker an install leaves: "applied" and `version`.
+Result<void, std::string> write_installed_marker(const std::filesystem::path& appimage,
+                                                 const std::string& version);
+// Removes the marker only while it still says what an install that is
+// being undone wrote (`version` applied): never one written by anyone else.
+void remove_installed_marker(const std::filesystem::path& appimage, const std::string& version);
+
+// What a start knows of itself. An empty version: the start takes itself
+// for the build the marker names, and can't tell an install cut off or a
+// take-back done.
+struct ThisStart {
+    std::string version;
+    RunsInstalled installed = RunsInstalled::Unknown;
+};
+
+// What the start found of an applied update.
+enum class StartCheck {
+    Nothing, // no update was applied, or it is kept unchecked
+    // The new version hasn't drawn a frame yet: this is its first start, or
+    // one while its first start still runs. The marker waits for a frame.
+    FirstStart,
+    RolledBack, // the last start of the new version drew nothing: the previous file is back
+    // Another file was installed at the AppImage's path while this start was
+    // on its way in: it is the build that ran before, and neither records
+    // itself nor installs anything; it hands its link over, or starts the
+    // installed build in its place.
+    Replaced,
+};
+
+struct AppliedCheck {
+    StartCheck found = StartCheck::Nothing;
+    // What went wrong on the way, for the start to say: the previous build
+    // couldn't be put back (the start then goes on as Nothing), or the
+    // version taken back couldn't be noted. Empty when nothing did.
+    std::string problem;
+    // What was found and finished, said at info: a take-back or an install
+    // that an earlier start or step didn't finish. Empty when nothing was.
+    std::string finished;
+};
+
+// Run first thing at start when the program runs from an AppImage, in the
+// folder's lock (waiting for an install under way). A start that can't
+// record itself in the marker removes it: the update is then kept without
+// the check that it draws, which is said, rather than taken back for a
+// start that was never seen. So is a marker that is there but can't be
+// read, which is left as it is.
+AppliedCheck check_applied_update(const std::filesystem::path& appimage,
+                                  const ThisStart& self = {});
+
+// The new version has started well (its first frame, or its event loop
+// with the window hidden in the tray): the settled note names this start,
+// and the marker goes. Cheap enough for the window's thread: nothing is
+// flushed, and no lock is waited for.
+void clear_first_start_marker(const std::filesystem::path& appimage);
+
+// How a first start ended without a verdict and without failing.
+enum class UndecidedEnd {
+    HandedOver, // its link went to the Tarnik that runs its data folder
+    Stopped,    // a stop signal from outside ended it
+};
+
+// A first start that ends so says nothing of the build: when the marker
+// holds this start's own record, it is set to leave the update to the next
+// start ("handed-over", or "stopped" with `signal`), which the apply step
+// takes for an end that says nothing. A record marked "again" is left as it
+// is, so that the next start takes the build back, and that is logged.
+// Where the marker can't be written it goes, the update then kept
+// unchecked. With `wait_at_most`, the folder's lock is waited for no longer
+// (for a start that must end although another part of it may be stuck):
+// then nothing is written. Gives what went wrong, for the log; empty when
+// nothing did.
+std::string
+first_start_left_undecided(const std::filesystem::path& appimage, UndecidedEnd how,
+                           std::string_view signal,
+                           std::optional<std::chrono::milliseconds> wait_at_most = std::nullopt);
+
+// Where the new build's first start stands, as the apply step's watch reads
+// the marker while the build runs.
+enum class MarkerSays {
+    Waiting,    // "applied": no start of the build has recorded itself yet
+    Recorded,   // a start recorded itself, or ended without a verdict
+    Gone,       // the first start settled, or the marker was removed
+    Unreadable, // something else stands at its name
+};
+struct MarkerRead {
+    MarkerSays says = MarkerSays::Waiting;
+    std::error_code error; // Unreadable
+};
+MarkerRead read_marker_state(const std::filesystem::path& marker);
+
+// Who settled V, once its marker has gone, for the step that started the
+// build in a session of its own (`build`, the session's leader).
+enum class SettledBy {
+    ItsBuild,     // a start in that session
+    AnotherStart, // another start of V (one started beside it)
+    Nobody,       // no settled note names V: the marker went otherwise
+};
+SettledBy settled_by(const std::filesystem::path& appimage, const std::string& version,
+                     pid_t build);
+
+// How the apply step's build ended, for judge_end.
+struct BuildEnd {
+    // Ours to have seen; none when the end judged is that of another start
+    // the step followed, which isn't its child.
+    std::optional<rt::ChildExit> exit;
+    pid_t build = -1; // the session the step started the build in
+};
+
+// What the step makes of a build that ended before its first start settled.
+struct EndVerdict {
+    enum class Kind {
+        Kept,       // it settled as it ended
+        Undecided,  // its first start ended without a verdict: left to the next
+        LeftToRun,  // another start of it runs (`other`) and settles it
+        Unreadable, // the marker can't be read: left unchecked
+        TakenBack,  // the previous build is back, and should start
+        // A stop before the record: the previous build is back and nothing
+        // starts, since a stop was asked for; `noted` once this is the
+        // second in a row, and then the update is never installed again.
+        PutBackStopped,
+        NotPutBack, // the build failed, and the previous one couldn't be put back
+    };
+    Kind kind = Kind::Kept;
+    std::string said;   // Undecided: how it ended; Unreadable: why
+    pid_t other = -1;   // LeftToRun
+    bool noted = false; // PutBackStopped
+    // Whether the download of V is still wanted: only after a put-back
+    // that leaves V to be installed again.
+    bool keep_download = false;
+};
+
+// Decides in the folder's lock, so that no start records itself between
+// the read and what is done. What is done is said as the step says it.
+EndVerdict judge_end(const std::filesystem::path& appimage, const std::string& version,
+                     const BuildEnd& end);
+
+// Puts the previous build back over a build `version` that failed as `why`
+// says, in the folder's lock, which the caller holds, and notes the
+// version as taken back. What is said says only what was done. True once
+// the previous build is back, to be started in its place.
+bool take_back_in_lock(const std::filesystem::path& appimage, const std::string& version,
+                       const std::string& why);
+
+// Whether process `pid` runs, counting a zombie as ended.
+bool process_runs(pid_t pid);
+
+} // namespace tarnik::app

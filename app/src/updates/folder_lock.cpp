@@ -1,0 +1,72 @@
+#include "app/src/updates/folder_lock.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tarnik::app {
+
+namespace {
+
+int open_folder(const std::filesystem::path& folder) {
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void lock_waiting(int fd) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+FolderLock::FolderLock(const std::filesystem::path& folder) : fd_(open_folder(folder)) {
+    if (fd_)
+        lock_waiting(fd_.get());
+}
+
+std::optional<FolderLock> FolderLock::within(const std::filesystem::path& folder,
+                                             std::chrono::milliseconds limit) {
+    FolderLock lock;
+    lock.fd_.reset(open_folder(folder));
+    if (!lock.fd_)
+        return lock;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (::flock(lock.fd_.get(), LOCK_EX | LOCK_NB) == 0)
+            return lock;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return lock; // unlockable: as above, the work goes on
+        if (std::chrono::steady_clock::now() >= until)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::optional<FolderLock> FolderLock::adopt(int fd, const std::filesystem::path& folder) {
+    struct stat handed {
+    }, named{};
+    if (fd < 0 || ::fstat(fd, &handed) != 0 || !S_ISDIR(handed.st_mode) ||
+        ::stat(folder.c_str(), &named) != 0 || handed.st_dev != named.st_dev ||
+        handed.st_ino != named.st_ino)
+        return std::nullopt;
+    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0)
+        return std::nullopt;
+    FolderLock lock;
+    lock.fd_.reset(fd);
+    // Held already through this descriptor when it was handed on locked:
+    // taking it again through the same one then returns at once.
+    lock_waiting(fd);
+    return lock;
+}
+
+void FolderLock::release() {
+    if (!fd_)
+        return;
+    (void)::flock(fd_.get(), LOCK_UN);
+    fd_.reset();
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,60 @@
+#pragma once
+// The lock on the AppImage's folder, which every change to the AppImage,
+// its kept build and its first-start marker is made under: an install from
+// the check of the download to its rename, a start's check of the marker,
+// the apply step's judgement and every take-back. It is an flock on the
+// folder itself, since the files in it are replaced whole.
+//
+// It can be handed on: whoever starts the apply step to install a waiting
+// update takes the lock, checks the download and passes the locked
+// descriptor to the step (rt::ChildOptions::keep_fd, "--locked-folder N"),
+// which holds it through its wait for the start that asked for it and its
+// install, and releases it once the new build is in place. A start that
+// comes meanwhile waits at the lock and sees the install done.
+//
+// Where the folder can't be opened the work goes on unlocked: a lock that
+// can't be had must never keep a start from running.
+// Blocking file work.
+
+#include "rt/src/unique_fd.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+namespace tarnik::app {
+
+class FolderLock {
+public:
+    // Waits for the lock on `folder` as long as it takes.
+    explicit FolderLock(const std::filesystem::path& folder);
+    // Waits at most `limit` (for a thread that must not hang on a start
+    // that is stuck holding it); none when the lock wasn't had by then.
+    static std::optional<FolderLock> within(const std::filesystem::path& folder,
+                                            std::chrono::milliseconds limit);
+    // The lock handed on as descriptor `fd`, once it is seen to be a
+    // descriptor of `folder`: the lock is then held through it (taken anew,
+    // should the one who handed it on not hold it), and it is close-on-exec
+    // from here on. None when `fd` is no descriptor of that folder.
+    static std::optional<FolderLock> adopt(int fd, const std::filesystem::path& folder);
+
+    // Closing it ends the lock once no copy of the descriptor is left: a
+    // copy handed on keeps it.
+    FolderLock(FolderLock&&) = default;
+    FolderLock& operator=(FolderLock&&) = default;
+    ~FolderLock() = default;
+
+    // The locked descriptor, to hand on; -1 when the folder couldn't be
+    // opened.
+    int fd() const { return fd_.get(); }
+    // Ends the lock at once, for every holder of this descriptor: a copy
+    // handed on (or kept by a process between, as the AppImage's runtime
+    // keeps what it was started with) no longer holds it.
+    void release();
+
+private:
+    FolderLock() = default;
+    rt::UniqueFd fd_;
+};
+
+} // namespace tarnik::app

@@ -673,8 +673,8 @@ int run_client(int argc, char** argv) {
     // An applied update's first start, or the roll-back of one that never
     // drew a frame: the kept version starts in its place.
     if (const auto image = appimage_from_environment()) {
-        const auto found = check_applied_update(
-            *image, ThisStart{installed_package_version(version_text), runs_installed(*image)});
+        const auto found =
+            check_applied_update(*image, ThisStart{installed_package_version(version_text), {}});
         if (found.found == StartCheck::RolledBack) {
             // The log isn't set up this early: this start only hands over.
             std::fprintf(stderr, "the update didn't start; the previous version is back\n");

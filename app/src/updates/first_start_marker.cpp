@@ -439,8 +439,10 @@ bool process_runs(pid_t pid) {
 AppliedCheck check_applied_update(const fs::path& appimage, const ThisStart& self) {
     const auto marker = first_start_marker(appimage);
     const FolderLock lock(appimage.parent_path());
-    // Waited for: an install under way has put the new build in place by now.
-    if (self.installed == RunsInstalled::No)
+    // Read only now: an install under way, which this start waited for,
+    // has put the new build in place.
+    const auto installed = self.installed.value_or(runs_installed(appimage));
+    if (installed == RunsInstalled::No)
         return {StartCheck::Replaced, {}, {}};
     auto text = read_small(marker);
     if (!text) {
@@ -480,7 +482,7 @@ AppliedCheck check_applied_update(const fs::path& appimage, const ThisStart& sel
     // The install that wrote the marker never put its build in place: the
     // AppImage is the build that ran before it.
     if (previous_there && (same_file(appimage, previous_file(appimage)) ||
-                           (not_marked_build && self.installed == RunsInstalled::Yes))) {
+                           (not_marked_build && installed == RunsInstalled::Yes))) {
         remove_quietly(marker);
         return {StartCheck::Nothing,
                 {},

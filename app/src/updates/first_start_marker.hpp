@@ -115,10 +115,11 @@ void remove_installed_marker(const std::filesystem::path& appimage, const std::s
 
 // What a start knows of itself. An empty version: the start takes itself
 // for the build the marker names, and can't tell an install cut off or a
-// take-back done.
+// take-back done. Which file it runs is read in the folder's lock, once an
+// install under way is done (runs_installed), unless given.
 struct ThisStart {
     std::string version;
-    RunsInstalled installed = RunsInstalled::Unknown;
+    std::optional<RunsInstalled> installed;
 };
 
 // What the start found of an applied update.

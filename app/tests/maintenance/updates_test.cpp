@@ -4,6 +4,8 @@
 #include "app/src/files/file_hash.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/feed.hpp"
+#include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/start_image.hpp"
 #include "app/src/updates/opener.hpp"
 #include "app/src/updates/package/zstd_delta.hpp"
 #include "app/src/updates/state.hpp"
@@ -1123,6 +1125,155 @@ TEST(UpdateApply, AStopBeforeTheRecordPutsThePreviousBuildBackToBeInstalledAgain
     write_text(unrecorded_stop_note(image), "4.1\n");
     EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
     EXPECT_FALSE(fs::exists(unrecorded_stop_note(image)));
+}
+
+// A take-back writes its note, renames the previous build over the
+// AppImage and removes the marker, in that order; an install leaves the
+// kept build, writes the marker and renames the new build in place. Cut
+// off between any two of those (a start or a step killed), the next start
+// finishes what was begun and says so; a start that began before an
+// install touches nothing.
+TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
+    const std::string dead = "started\n4.1\n1 1 boot\n";
+    enum class Previous { None, Kept, SameFile };
+    const struct {
+        const char* name;
+        std::string image;     // the AppImage: "old" or "new"
+        Previous previous;
+        std::string marker;
+        std::string noted;     // the taken-back note, when there is one
+        std::string stopped;   // the note of a stop before the record
+        ThisStart self;
+        StartCheck found;
+        std::string image_after;
+        bool marker_after;
+        std::string noted_after;
+        std::string said;
+    } cases[] = {
+        {"a take-back cut off after its note", "new", Previous::Kept, dead, "4.1", "",
+         {"4.1", RunsInstalled::Yes}, StartCheck::RolledBack, "old", false, "4.1",
+         "the update to 4.1 had been taken back, but the previous version wasn't back yet; it "
+         "is now"},
+        {"the step's take-back of a build that never recorded itself, cut off after its note",
+         "new", Previous::Kept, "applied\n4.1\n", "4.1", "", {"4.1", RunsInstalled::Yes},
+         StartCheck::RolledBack, "old", false, "4.1", "wasn't back yet; it is now"},
+        {"a take-back cut off after its rename", "old", Previous::None, dead, "4.1", "",
+         {"4.0.4", RunsInstalled::Yes}, StartCheck::Nothing, "old", false, "4.1",
+         "the update to 4.1 had been taken back, and the previous version runs; that take-back "
+         "is finished"},
+        {"an older build's take-back cut off before its note", "old", Previous::None, dead, "",
+         "", {"4.0.4", RunsInstalled::Unknown}, StartCheck::Nothing, "old", false, "4.1",
+         "that take-back is finished"},
+        {"a put-back after a stop cut off after its rename", "old", Previous::None,
+         "applied\n4.1\n", "", "4.1", {"4.0.4", RunsInstalled::Yes}, StartCheck::Nothing, "old",
+         false, "", "had been put back after a stop before its start was recorded"},
+        {"an install cut off before its rename", "old", Previous::SameFile, "applied\n4.1\n", "",
+         "", {"4.0.4", RunsInstalled::Unknown}, StartCheck::Nothing, "old", false, "",
+         "the install of the update to 4.1 was cut off before the new version was in place"},
+        {"an install cut off before its rename, its kept build a copy", "old", Previous::Kept,
+         "applied\n4.1\n", "", "", {"4.0.4", RunsInstalled::Yes}, StartCheck::Nothing, "old",
+         false, "", "was cut off before the new version was in place"},
+        {"a start that began before the install", "new", Previous::Kept, "applied\n4.1\n", "", "",
+         {"4.0.4", RunsInstalled::No}, StartCheck::Replaced, "new", true, "", ""},
+        {"the new build's own first start", "new", Previous::Kept, "applied\n4.1\n", "", "",
+         {"4.1", RunsInstalled::Yes}, StartCheck::FirstStart, "new", true, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::test::TempDir t;
+        const auto image = t / "Tarnik.AppImage";
+        write_text(image, c.image);
+        if (c.previous == Previous::Kept)
+            write_text(previous_file(image), "old");
+        else if (c.previous == Previous::SameFile)
+            fs::create_hard_link(image, previous_file(image));
+        write_text(first_start_marker(image), c.marker);
+        if (!c.noted.empty())
+            write_text(rolled_back_note(image), c.noted + "\n");
+        if (!c.stopped.empty())
+            write_text(unrecorded_stop_note(image), c.stopped + "\n");
+        const auto found = check_applied_update(image, c.self);
+        EXPECT_EQ(found.found, c.found) << found.problem;
+        EXPECT_EQ(found.problem, "");
+        EXPECT_NE(found.finished.find(c.said), std::string::npos) << found.finished;
+        EXPECT_EQ(file_text(image), c.image_after);
+        EXPECT_EQ(fs::exists(first_start_marker(image)), c.marker_after);
+        if (!c.marker_after)
+            EXPECT_FALSE(fs::exists(previous_file(image)) && c.found == StartCheck::RolledBack);
+        EXPECT_EQ(rolled_back_version(image).value_or(""), c.noted_after);
+        if (c.found == StartCheck::Replaced)
+            EXPECT_EQ(file_text(first_start_marker(image)), c.marker) << "touched";
+        // What it finished needs no finishing again.
+        if (c.found == StartCheck::Nothing)
+            EXPECT_EQ(check_applied_update(image, c.self).found, StartCheck::Nothing);
+    }
+}
+
+// Which file a start runs: the AppImage's runtime names the file it read
+// the program from; another file renamed over the path since is a file
+// that start didn't come from.
+TEST(UpdateApply, AStartTellsWhetherTheAppImageIsStillTheFileItCameFrom) {
+    db::test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "old");
+    struct stat st {};
+    ASSERT_EQ(::stat(image.c_str(), &st), 0);
+    const auto id = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    {
+        test::ScopedEnv named("TARNIK_APPIMAGE_FILE", id);
+        EXPECT_EQ(runs_installed(image), RunsInstalled::Yes);
+        write_text(t / "new", "new");
+        fs::rename(t / "new", image);
+        EXPECT_EQ(runs_installed(image), RunsInstalled::No);
+    }
+    for (const std::optional<std::string> value :
+         {std::optional<std::string>(), std::optional<std::string>("junk"),
+          std::optional<std::string>("1:")}) {
+        test::ScopedEnv named("TARNIK_APPIMAGE_FILE", value);
+        EXPECT_EQ(runs_installed(image), RunsInstalled::Unknown);
+    }
+}
+
+// The lock handed to the step with the download it installs is held
+// through the step's wait for the start that asked for it and through the
+// install: a start that comes meanwhile waits, and then finds the new build
+// in place and its marker, never the moment between.
+TEST(UpdateApply, TheStepHoldsTheLockItIsHandedThroughItsWaitAndItsInstall) {
+    // The build waits for the test to have looked.
+    ApplyStepRun f("#!/bin/sh\nwhile [ ! -e '@t@/looked' ]; do sleep 0.02; done\n"
+                   "printf 'started\\n4.1\\n' > '@marker@'\n"
+                   "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\nrm -f '@marker@'\n");
+    const auto folder = f.image.parent_path();
+    std::optional<FolderLock> asking(std::in_place, folder);
+    ASSERT_GE(asking->fd(), 0);
+    const int handed = ::fcntl(asking->fd(), F_DUPFD_CLOEXEC, 3);
+    ASSERT_GE(handed, 0);
+    // The start that asked ends only a moment later.
+    rt::ChildOptions o;
+    o.program = "/bin/sleep";
+    o.args = {"0.5"};
+    auto asker = rt::start_child(o);
+    ASSERT_TRUE(asker);
+    std::string seen_image, seen_marker;
+    std::thread later([&] {
+        const FolderLock lock(folder);
+        seen_image = file_text(f.image);
+        seen_marker = file_text(first_start_marker(f.image));
+        write_text(f.t / "looked", "");
+    });
+    asking.reset(); // its copy goes; the step's holds the lock
+    std::thread reaper([&] { (void)rt::wait_child(*asker); });
+    test::LogCapture logs;
+    const int status = run_apply_update(
+        {"--apply-update", f.package.string(), "--wait-pid", std::to_string(*asker),
+         "--locked-folder", std::to_string(handed), "--", "--data", "/d"},
+        ApplyTrust{test_public_key(), "4.0.4"});
+    reaper.join();
+    later.join();
+    EXPECT_EQ(status, 0) << logs.text();
+    EXPECT_EQ(seen_image, f.new_build);
+    EXPECT_EQ(seen_marker, "applied\n4.1\n");
+    EXPECT_TRUE(logs.has("the update has started well, so it is kept version=4.1")) << logs.text();
 }
 
 // A put-back that can't be done is said as such, never as done, and notes

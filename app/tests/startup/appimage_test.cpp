@@ -417,15 +417,15 @@ TEST(AppImage, UpdatesThroughTheDeltaAndPutsBackABuildThatDrawsNothing) {
     }
 }
 
-// B downloaded beside a player's A, as a finished download leaves it: the
-// package and its record, vouched for by the feed's key. Gives the
-// package's path.
+// B (or `build` as 4.0.5) downloaded beside a player's A, as a finished
+// download leaves it: the package and its record, vouched for by the
+// feed's key. Gives the package's path.
 fs::path place_download(const TestAppImages& images, const AppImagePlayer& p,
-                        const ReleaseKey& key) {
+                        const ReleaseKey& key, std::optional<fs::path> build = std::nullopt) {
     const auto folder = p.data / "updates";
     fs::create_directories(folder);
     const auto package = folder / "Tarnik-4.0.5-x86_64.AppImage";
-    fs::copy_file(images.b(), package);
+    fs::copy_file(build.value_or(images.b()), package);
     const auto size = fs::file_size(package);
     const auto sha = appimage_sha(package);
     const std::string feed = nlohmann::json{
@@ -609,6 +609,106 @@ TEST(AppImage, UnderNohupTheAppImageOutlivesAHangup) {
         EXPECT_EQ(p.count("on SIGHUP"), nohup ? 0u : 1u) << p.logs();
         // And the second start's, which handed over.
         EXPECT_EQ(p.count("Tarnik Client 4.0 has shut down status=0"), nohup ? 2u : 1u) << p.logs();
+    }
+}
+
+// The program under a runtime, stuck at a display that never answers:
+// SIGTERM to the AppImage, which passes it on, ends it three seconds
+// later by the signal's default action; two Ctrl+C at its terminal, which
+// reach both the runtime and the program, end it at once. The runtime
+// ends of the same signal either way.
+TEST(AppImage, AStartStuckAtADisplayThatNeverAnswersEndsOnAStop) {
+    const auto images = test_appimages();
+    if (!images)
+        GTEST_SKIP() << "the tests' AppImages are made by tarnik_appimage_package";
+    FeedSite site;
+    for (const bool ctrl_c : {false, true}) {
+        SCOPED_TRACE(ctrl_c ? "Ctrl+C twice" : "SIGTERM");
+        AppImagePlayer p(images->a(), site.web, "");
+        p.env.erase("TARNIK_UPDATE_FEED_KEY");
+        SilentDisplay x;
+        ASSERT_TRUE(x.up());
+        p.env["QT_QPA_PLATFORM"] = "xcb";
+        p.env["DISPLAY"] = x.name();
+        // A terminal's job: a process group of its own, led by the runtime.
+        ClientProcess run("/usr/bin/setsid", {p.image.string(), "--data", p.data.string()},
+                          p.runtime, p.dir / "stderr", p.env);
+        ASSERT_TRUE(x.connected(appimage_limit)) << p.logs() << read_file(p.dir / "stderr");
+        const int sig = ctrl_c ? SIGINT : SIGTERM;
+        if (ctrl_c) {
+            ::kill(-run.pid(), SIGINT);
+            const auto program = std::stoi(
+                read_file(fmt::format("/proc/{}/task/{}/children", run.pid(), run.pid())));
+            ASSERT_TRUE(signal_taken(program, SIGINT, appimage_limit));
+            ::kill(-run.pid(), SIGINT);
+        } else {
+            run.signal(SIGTERM);
+        }
+        const auto status = run.wait_status(appimage_limit);
+        ASSERT_TRUE(status) << p.logs();
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig)
+            << *status << read_file(p.dir / "stderr");
+        EXPECT_EQ(p.count(std::string("the program ends at once on ") +
+                          (ctrl_c ? "SIGINT: a second stop came"
+                                  : "SIGTERM: the start didn't act on it within 3 s")),
+                  1u)
+            << p.logs();
+    }
+}
+
+// A double click while B waits downloaded: two starts of A at once. The
+// first installs B, in the AppImage folder's lock, which it hands to its
+// apply step; the second waits for the install, is still A, and neither
+// records itself as B's first start nor installs anything: it hands its
+// link over, or starts B as any later start would. B is installed once; a
+// B that fails at every start is taken back, a good one kept, and the kept
+// build is always A.
+TEST(AppImage, TwoStartsAtOnceWhileAnUpdateWaitsInstallItOnce) {
+    const auto images = test_appimages();
+    if (!images)
+        GTEST_SKIP() << "the tests' AppImages are made by tarnik_appimage_package";
+    TempDir work;
+    const ReleaseKey key(work / "key.pem");
+    FeedSite site;
+    const auto a_sha = appimage_sha(images->a());
+    const auto b_sha = appimage_sha(images->b());
+    for (const bool good : {false, true}) {
+        SCOPED_TRACE(good ? "a good B" : "a B that fails at every start");
+        AppImagePlayer p(images->a(), site.web, key.hex);
+        place_download(*images, p, key, good ? images->b() : images->b_broken());
+        const auto folder = p.image.parent_path();
+        const auto marker = folder / ".Tarnik.AppImage.update-pending";
+        auto first = p.start();
+        auto second = p.start();
+        EXPECT_EQ(first->wait(appimage_limit), 0) << read_file(p.dir / "stderr");
+        EXPECT_EQ(second->wait(appimage_limit), 0) << read_file(p.dir / "stderr");
+        const auto settled = [&] {
+            return good ? p.count("the update has started well") == 1
+                        : p.count("the previous version is back") >= 1 && !fs::exists(marker);
+        };
+        ASSERT_TRUE(eventually(settled, appimage_limit)) << p.logs();
+        EXPECT_EQ(p.count("the downloaded update is installed before Tarnik starts"), 1u)
+            << p.logs();
+        EXPECT_EQ(p.count("couldn't be applied"), 0u) << p.logs();
+        if (good) {
+            EXPECT_EQ(p.count("the update has started well, so it is kept version=4.0.5"), 1u)
+                << p.logs();
+            // Every Tarnik that runs is B; one of them is the instance.
+            ASSERT_TRUE(eventually([&] { return !fs::exists(marker); }, appimage_limit));
+            EXPECT_EQ(appimage_sha(p.image), b_sha);
+            EXPECT_EQ(appimage_sha(folder / "Tarnik.AppImage.previous"), a_sha);
+            EXPECT_FALSE(fs::exists(folder / ".Tarnik.AppImage.rolled-back"));
+        } else {
+            EXPECT_EQ(appimage_sha(p.image), a_sha);
+            EXPECT_FALSE(fs::exists(folder / "Tarnik.AppImage.previous"));
+            EXPECT_EQ(read_file(folder / ".Tarnik.AppImage.rolled-back"), "4.0.5\n");
+            // A runs again, as the instance of its data folder.
+            ASSERT_TRUE(eventually([&] { return p.count("no 3.x data to take over") >= 1; },
+                                   appimage_limit))
+                << p.logs();
+        }
+        EXPECT_FALSE(p.waiting_download()) << "the installed download went";
+        p.stop_all();
     }
 }
 

@@ -4,6 +4,11 @@
 #include "rt/src/child_process.hpp"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -83,6 +88,13 @@ ClientProcess::~ClientProcess() {
 }
 
 std::optional<int> ClientProcess::wait(std::chrono::milliseconds limit) {
+    const auto status = wait_status(limit);
+    if (!status || !WIFEXITED(*status))
+        return std::nullopt;
+    return WEXITSTATUS(*status);
+}
+
+std::optional<int> ClientProcess::wait_status(std::chrono::milliseconds limit) {
     if (pid_ <= 0 || reaped_)
         return std::nullopt;
     int status = 0;
@@ -95,14 +107,66 @@ std::optional<int> ClientProcess::wait(std::chrono::milliseconds limit) {
     if (!ended)
         return std::nullopt;
     reaped_ = true;
-    if (!WIFEXITED(status))
-        return std::nullopt;
-    return WEXITSTATUS(status);
+    return status;
 }
 
 void ClientProcess::signal(int sig) {
     if (pid_ > 0 && !reaped_)
         ::kill(pid_, sig);
+}
+
+SilentDisplay::SilentDisplay() {
+    for (int n = 40; n < 100 && listener_ < 0; ++n) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return;
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(static_cast<std::uint16_t>(6000 + n));
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && ::listen(fd, 8) == 0) {
+            listener_ = fd;
+            number_ = n;
+        } else {
+            ::close(fd);
+        }
+    }
+}
+
+SilentDisplay::~SilentDisplay() {
+    for (int fd : accepted_)
+        ::close(fd);
+    if (listener_ >= 0)
+        ::close(listener_);
+}
+
+std::string SilentDisplay::name() const {
+    return "127.0.0.1:" + std::to_string(number_);
+}
+
+bool SilentDisplay::connected(std::chrono::milliseconds limit) {
+    pollfd p{listener_, POLLIN, 0};
+    if (listener_ < 0 || ::poll(&p, 1, static_cast<int>(limit.count())) != 1)
+        return false;
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return false;
+    accepted_.push_back(fd);
+    return true;
+}
+
+bool signal_taken(pid_t pid, int sig, std::chrono::milliseconds limit) {
+    const auto bit = std::uint64_t(1) << (sig - 1);
+    return eventually(
+        [&] {
+            std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+            bool pending = false;
+            for (std::string line; std::getline(in, line);)
+                if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:"))
+                    pending |= (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
+            return !pending;
+        },
+        limit);
 }
 
 Result<pid_t, std::error_code> start_steam_standin(const std::filesystem::path& client,

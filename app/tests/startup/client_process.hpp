@@ -36,6 +36,9 @@ public:
     // The exit status, or nullopt when it didn't end in time (or died of a
     // signal).
     std::optional<int> wait(std::chrono::milliseconds limit);
+    // The wait status itself (a death by a signal too); nullopt when it
+    // didn't end in time.
+    std::optional<int> wait_status(std::chrono::milliseconds limit);
     void signal(int sig);
 
 private:
@@ -57,6 +60,32 @@ bool eventually(Pred pred, std::chrono::milliseconds limit) {
     }
     return true;
 }
+
+// An X display on loopback TCP that takes connections and never answers:
+// Qt's X11 platform then waits in its connect, inside QApplication's
+// constructor, for as long as the display stays.
+class SilentDisplay {
+public:
+    SilentDisplay();
+    ~SilentDisplay();
+    SilentDisplay(const SilentDisplay&) = delete;
+    SilentDisplay& operator=(const SilentDisplay&) = delete;
+    bool up() const { return listener_ >= 0; }
+    // DISPLAY for it.
+    std::string name() const;
+    // Whether a program connected within `limit`; the connection is kept
+    // open, unanswered.
+    bool connected(std::chrono::milliseconds limit);
+
+private:
+    int listener_ = -1;
+    int number_ = -1;
+    std::vector<int> accepted_;
+};
+
+// Whether signal `sig` no longer waits to reach process `pid` (it has been
+// taken, by its handler or otherwise), within `limit`.
+bool signal_taken(pid_t pid, int sig, std::chrono::milliseconds limit);
 
 // Steam's client stand-in copied to `client` (Steam's folder of the home
 // `home`), started as every other program is: a child forked from a

@@ -178,6 +178,51 @@ TEST(ClientProgram, AnOrderlyEndRemovesTheInstancesSocket) {
     }
 }
 
+// A start stuck before its window (its display takes the connection and
+// never answers) ends on any stop: three seconds after one it hasn't acted
+// on, by the signal's own default action, and at once on a second, as
+// terminal programs do. Its socket and lock stay as after a crash, and the
+// next start clears them.
+TEST(ClientProgram, AStartStuckAtADisplayThatNeverAnswersEndsOnAnyStop) {
+    struct Case {
+        int sig;
+        bool twice;
+        const char* why;
+    };
+    for (const Case c : {Case{SIGTERM, false, "the start didn't act on it within 3 s"},
+                         Case{SIGINT, false, "the start didn't act on it within 3 s"},
+                         Case{SIGHUP, false, "the start didn't act on it within 3 s"},
+                         Case{SIGINT, true, "a second stop came"}}) {
+        SCOPED_TRACE(std::string(sigabbrev_np(c.sig)) + (c.twice ? " twice" : ""));
+        ClientRun run;
+        SilentDisplay x;
+        ASSERT_TRUE(x.up()) << "no loopback port for the display";
+        ClientProcess client({"--data", run.data.string()}, run.runtime, run.dir / "stderr",
+                             {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.name()}});
+        ASSERT_TRUE(x.connected(start_limit)) << run.logs();
+        client.signal(c.sig);
+        if (c.twice) {
+            ASSERT_TRUE(signal_taken(client.pid(), c.sig, exit_limit));
+            client.signal(c.sig);
+        }
+        const auto status = client.wait_status(exit_limit);
+        ASSERT_TRUE(status) << run.logs();
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.sig)
+            << *status << read_file(run.dir / "stderr");
+        EXPECT_TRUE(run.logged(std::string("the program ends at once on SIG") +
+                               sigabbrev_np(c.sig) + ": " + c.why))
+            << run.logs();
+        EXPECT_FALSE(run.logged("has shut down")) << run.logs();
+        EXPECT_EQ(instance_sockets(run.runtime).size(), 1u) << "left as after a crash";
+
+        ClientProcess next({"--data", run.data.string()}, run.runtime, run.dir / "stderr-next");
+        ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, start_limit)) << run.logs();
+        next.signal(SIGTERM);
+        EXPECT_EQ(next.wait(exit_limit), 0) << read_file(run.dir / "stderr-next");
+        EXPECT_EQ(instance_sockets(run.runtime), std::vector<std::string>{});
+    }
+}
+
 // SIGTERM while the update's download stalls: the transfer ends on the
 // shutdown token, so the program ends well inside its shutdown limit and
 // abandons nothing.

@@ -10,7 +10,7 @@ tarnik_test(tarnik_app_startup_test
           startup/user_path_run.cpp startup/backup_paths_test.cpp
           startup/maintenance_paths_test.cpp startup/identity_paths_test.cpp
           startup/mod_road_paths_test.cpp startup/display_loss_test.cpp
-          startup/window_main.cpp desktop/standin_chooser.cpp
+          startup/window_main.cpp desktop/standin_chooser.cpp support/leftover_processes.cpp
           ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
   DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db Qt6::DBus Qt6::Widgets
        tarnik_db_takeover_fixture SQLite::SQLite3 nlohmann_json::nlohmann_json PkgConfig::XCB
@@ -53,6 +53,7 @@ tarnik_test(tarnik_app_client_test
           startup/discover_snapshots_test.cpp
           startup/client_process.cpp startup/tray_program_test.cpp startup/appimage_test.cpp
           startup/appimage_runtime_test.cpp startup/update_first_start_test.cpp
+          support/leftover_processes.cpp
   DEPS tarnik_app_core tarnik_app_updates tarnik_db tarnik_db_takeover_fixture tarnik_db_test_support
        tarnik_net_testing tarnik_a2s_testing Qt6::Gui Qt6::DBus PkgConfig::XCB SQLite::SQLite3
        nlohmann_json::nlohmann_json

@@ -6,11 +6,30 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tarnik::app::test {
+
+// The folders TempDirs made since the last take, for the check that no
+// process a test caused outlives it (support/leftover_processes.hpp).
+struct MadeFolders {
+    std::mutex lock;
+    std::vector<std::string> paths;
+};
+inline MadeFolders& made_folders() {
+    static MadeFolders folders;
+    return folders;
+}
+inline std::vector<std::string> take_made_folders() {
+    auto& f = made_folders();
+    std::lock_guard lk(f.lock);
+    return std::exchange(f.paths, {});
+}
 
 class TempDir {
 public:
@@ -22,6 +41,9 @@ public:
             if (std::filesystem::create_directory(path_))
                 break;
         }
+        auto& made = made_folders();
+        std::lock_guard lk(made.lock);
+        made.paths.push_back(path_.string());
     }
     ~TempDir() {
         std::error_code ec;

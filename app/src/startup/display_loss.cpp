@@ -40,9 +40,12 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
         std::atexit([] { std::_Exit(1); });
         end();
     }
-    // Qt calls exit(1) once this returns, which destroys the static data
-    // under threads still at work. A second report from another thread
-    // finds no end to run: the process ends here, at once.
+    // Once this returns Qt's X11 platform calls exit(1), which destroys the
+    // static data under threads still at work, and a report Qt takes as
+    // fatal calls abort(). The exit handler above covers neither an abort
+    // nor the static data made since it was set (by the end, or by another
+    // thread meanwhile): a second report from another thread, which finds
+    // no end to run, or an end that returned, ends the process here.
     std::_Exit(1);
 }
 

@@ -1,8 +1,9 @@
 // A display that goes away under the window is reported by Qt's platform in
-// a warning, after which Qt calls exit(1). The program's own end runs once,
-// on the first report; a later report (another thread's, or Qt's own from
-// inside that end, which Qt prints itself before its exit(1)) ends the
-// process at once, before exit() destroys any static data.
+// a warning, after which Qt calls exit(1) (X11; Wayland calls _exit(1)).
+// The program's own end runs once, on the first report; a later report
+// (another thread's, or Qt's own from inside that end, which Qt prints
+// itself before its exit(1)) ends the process at once, before exit()
+// destroys any static data or abort() dumps a core.
 
 #include "app/src/startup/display_loss.hpp"
 
@@ -46,6 +47,36 @@ TEST(DisplayLoss, ALaterReportEndsTheProcessBeforeStaticDataGoes) {
                     qWarning("%s", lost);
                     std::exit(1);
                 }).join();
+                std::_Exit(3);
+            });
+            qWarning("%s", lost);
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "");
+    // Static data made after the first report (the end's first use of
+    // something) would be destroyed by that exit(1) before the exit
+    // handler the first report set could end the process.
+    EXPECT_EXIT(
+        {
+            on_display_lost([] {
+                static Destroyed made_during_the_end;
+                std::thread([] {
+                    qWarning("%s", lost);
+                    std::exit(1);
+                }).join();
+                std::_Exit(3);
+            });
+            qWarning("%s", lost);
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "");
+    // A report Qt takes as fatal (a fatal message, or any warning under
+    // QT_FATAL_WARNINGS) is followed by Qt's abort(), which runs no exit
+    // handler at all.
+    EXPECT_EXIT(
+        {
+            on_display_lost([] {
+                std::thread([] { qFatal("%s", lost); }).join();
                 std::_Exit(3);
             });
             qWarning("%s", lost);

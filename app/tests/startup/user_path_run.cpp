@@ -2,6 +2,7 @@
 
 #include "a2s/tests/support/packet.hpp"
 #include "a2s/tests/support/udp_stand_in.hpp"
+#include "app/tests/support/leftover_processes.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/service.hpp"
 #include "rt/tests/support/harness.hpp"
@@ -42,6 +43,13 @@ SignedInSteam::~SignedInSteam() {
     int status = 0;
     if (pid > 0)
         ::waitpid(pid, &status, 0);
+    // A client the program started again (an account switch's restart) is
+    // no child of the test, and looks for the stop only now and then: it
+    // is waited for, or the folder would go first and it would never see
+    // the stop. Found as the launcher finds Steam, by its path.
+    const auto clients = running_as(root / "ubuntu12_32/steam");
+    EXPECT_TRUE(ended_within(clients, std::chrono::seconds(30)))
+        << "Steam's client stand-in didn't stop when told to";
 }
 
 SignedInSteam::SignedInSteam(const std::filesystem::path& home, const std::string& other_users)

@@ -443,6 +443,14 @@ void say_settled(const fs::path& appimage, const std::string& version, pid_t bui
                             version);
         return;
     case SettledBy::Nobody:
+        if (rolled_back_version(appimage) == version) {
+            step_says(spdlog::level::err,
+                      fmt::format("the update to {} was taken back by a later start of it, which "
+                                  "found a start of it that had ended before it went well; the "
+                                  "previous version starts in its place",
+                                  version));
+            return;
+        }
         step_says(spdlog::level::warn,
                   fmt::format("the update to {} is left as it is: its first-start marker went "
                               "without a start of it settling it, so this step can't tell how "

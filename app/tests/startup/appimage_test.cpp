@@ -684,7 +684,8 @@ TEST(AppImage, TwoStartsAtOnceWhileAnUpdateWaitsInstallItOnce) {
         EXPECT_EQ(second->wait(appimage_limit), 0) << read_file(p.dir / "stderr");
         const auto settled = [&] {
             return good ? p.count("the update has started well") == 1
-                        : p.count("the previous version is back") >= 1 && !fs::exists(marker);
+                        : !fs::exists(marker) &&
+                              read_file(folder / ".Tarnik.AppImage.rolled-back") == "4.0.5\n";
         };
         ASSERT_TRUE(eventually(settled, appimage_limit)) << p.logs();
         EXPECT_EQ(p.count("the downloaded update is installed before Tarnik starts"), 1u)

@@ -12,6 +12,7 @@
 #include "db/tests/keyring_support.hpp"
 #include "db/tests/takeover_fixture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
+#include "rt/src/child_process.hpp"
 #include "rt/tests/support/harness.hpp"
 
 #include <QImage>
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -120,6 +122,34 @@ TEST(ClientProgram, StartsLogsAndShutsDownInOrder) {
     EXPECT_TRUE(std::filesystem::exists(run.data / "client.db"));
     // Nothing was seeded without a number.
     EXPECT_EQ(count_rows(run.data / "client.db", "SELECT count(*) FROM server"), 0);
+}
+
+// A start that waits for the Tarnik that restarted it (--wait-pid) says so
+// as it begins to wait, on standard error, and the log says afterwards what
+// it waited for and how long.
+TEST(ClientProgram, AStartThatWaitsForTheTarnikThatRestartedItSaysWhatItWaitedFor) {
+    ClientRun run;
+    rt::ChildOptions o;
+    o.program = "/bin/sleep";
+    o.args = {"1"};
+    auto restarting = rt::start_child(o);
+    ASSERT_TRUE(restarting);
+    std::thread reaper([&] { (void)rt::wait_child(*restarting); });
+    const auto pid = std::to_string(*restarting);
+    ClientProcess client({"--data", run.data.string(), "--wait-pid", pid}, run.runtime,
+                         run.dir / "stderr");
+    ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, start_limit)) << run.logs();
+    reaper.join();
+    client.signal(SIGTERM);
+    EXPECT_EQ(client.wait(exit_limit), 0) << read_file(run.dir / "stderr");
+    EXPECT_NE(read_file(run.dir / "stderr")
+                  .find("waiting for the Tarnik that restarted this one to end (pid " + pid + ")"),
+              std::string::npos)
+        << read_file(run.dir / "stderr");
+    EXPECT_TRUE(run.logged("this start waited for the Tarnik that restarted it to end pid=" + pid +
+                           " waited_ms="))
+        << run.logs();
+    EXPECT_TRUE(run.logged("ended=true")) << run.logs();
 }
 
 // An instance takes its socket with it when it ends in order, on each

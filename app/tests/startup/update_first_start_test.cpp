@@ -145,22 +145,28 @@ struct UpdatedInstall {
         fs::permissions(image, fs::perms::owner_all);
         new_build = "#!/bin/sh\necho $$ > '" + new_pid.string() + "'\n" + prelude + "exec " +
                     wrapped + "'" + std::string(TARNIK_CLIENT) + "' \"$@\"\n";
-        write_file(package, new_build);
+        download(package, "4.1", new_build);
+        env = {{"APPIMAGE", image.string()}, {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}};
+    }
+    // `build` downloaded at `at` as `version`, as a finished download
+    // leaves it: the package and its record, signed by the feed's key.
+    static void download(const fs::path& at, const std::string& version,
+                         const std::string& build) {
+        write_file(at, build);
         const std::string feed = nlohmann::json{{"Assets",
                                                  {{{"Type", "full"},
-                                                   {"Version", "4.1"},
-                                                   {"Url", "https://127.0.0.1:9/4.1.AppImage"},
-                                                   {"Size", new_build.size()},
-                                                   {"Sha256", sha256_hex(new_build)}}}}}
+                                                   {"Version", version},
+                                                   {"Url", "https://127.0.0.1:9/x.AppImage"},
+                                                   {"Size", build.size()},
+                                                   {"Sha256", sha256_hex(build)}}}}}
                                      .dump();
-        write_file(fs::path(package.native() + ".ready"),
-                   nlohmann::json{{"version", "4.1"},
-                                  {"size", new_build.size()},
-                                  {"sha256", sha256_hex(new_build)},
+        write_file(fs::path(at.native() + ".ready"),
+                   nlohmann::json{{"version", version},
+                                  {"size", build.size()},
+                                  {"sha256", sha256_hex(build)},
                                   {"feed", feed},
                                   {"signature", signature_base64(feed)}}
                        .dump());
-        env = {{"APPIMAGE", image.string()}, {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}};
     }
     // The apply step as "Restart and update" starts it, the new version to
     // start with `restart`.
@@ -568,6 +574,35 @@ TEST(UpdateFirstStart, ATrayFirstStartHungUpAtAnyMomentIsKeptOnceALaterStartSett
         EXPECT_EQ(read_file(u.image), u.new_build) << u.said();
         next_start_keeps_it(u);
     }
+}
+
+// An update's first start goes on to its own verdict with a newer update
+// waiting downloaded: installed over it, that one would keep the build
+// whose first start this is, unchecked, as the build to go back to. It
+// installs at a later start.
+TEST(UpdateFirstStart, AnUpdatesFirstStartDoesntInstallAFurtherWaitingUpdate) {
+    UpdatedInstall u;
+    ApplyTrust trust{{}, "4.0.4"};
+    std::size_t n = trust.key.size();
+    EVP_PKEY_get_raw_public_key(feed_key().get(), trust.key.data(), &n);
+    ASSERT_TRUE(apply_update_file(u.package, u.image, trust));
+    const auto further = u.data / "updates/4.2.AppImage";
+    fs::create_directories(further.parent_path());
+    UpdatedInstall::download(further, "4.2", "#!/bin/sh\nexit 0\n");
+    auto first = u.start({"--data", u.data.string()});
+    ASSERT_TRUE(eventually(
+        [&] {
+            return u.logged("the update's first start went well, so it is kept how=the first "
+                            "frame");
+        },
+        limit))
+        << u.said();
+    first->signal(SIGTERM);
+    EXPECT_EQ(first->wait(limit), 0) << u.said();
+    EXPECT_FALSE(u.logged("the downloaded update is installed before Tarnik starts")) << u.said();
+    EXPECT_TRUE(fs::exists(further)) << "the further update was installed";
+    EXPECT_EQ(read_file(u.image), u.new_build);
+    EXPECT_EQ(read_file(previous_file(u.image)), u.old_build);
 }
 
 // Stopped that way at two starts in a row, the build has had its one start

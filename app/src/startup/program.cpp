@@ -524,15 +524,16 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
 }
 
 // Starts the build installed at the AppImage's path with this start's
-// arguments, for a start that began from the build before it: the new one
-// is what a later start would run.
+// arguments, for a start that began from the file that was there before
+// (an install, or a take-back, renamed another over it): the build there
+// now is what a later start would run.
 bool start_installed_build(const std::vector<std::string>& args) {
     const auto image = appimage_from_environment();
     if (!image)
         return false;
     tarnik::log::get("tarnik::updates")
-        ->info("this start began as an update was installed over it, so the installed version "
-               "starts in its place");
+        ->info("another build was put at the AppImage's path while this start was on its way in "
+               "(an update, or its take-back), so that build starts in its place");
     rt::ChildOptions again;
     again.program = image->string();
     again.args = args;

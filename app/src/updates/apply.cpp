@@ -15,6 +15,7 @@
 #include "rt/src/unique_fd.hpp"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <csignal>
@@ -35,8 +36,6 @@ using install_files::sync_folder;
 using install_files::sys_error;
 
 namespace {
-
-
 
 Result<void, std::string> write_all(int fd, const char* data, std::size_t n, const fs::path& p) {
     while (n > 0) {
@@ -78,8 +77,6 @@ Result<void, std::string> copy_flushed(int in, const std::string& from, const fs
         return err(sys_error(to));
     return {};
 }
-
-
 
 // Why nothing may be installed over the AppImage now: an install whose
 // first start is still to settle is there (its marker names a build that
@@ -230,9 +227,19 @@ int drop_stale_downloads(const DownloadFolder& downloads, const fs::path& appima
     for (const auto& name : downloads.names()) {
         if (name.extension() != ".AppImage")
             continue;
-        auto record = verify_ready_record(downloads, name, trust.key);
-        if (!record || (is_newer_version(record->version, trust.installed_version) &&
-                        newer_than_rolled_back(record->version, back)))
+        // The version its record gives: a record no key vouches for only
+        // ever names a file of this folder, which can't be installed either.
+        auto record = downloads.open_file(name.native() + ".ready");
+        auto text = record ? rt::read_open_file(record->get(), 2 * feed_limit + signature_limit)
+                           : Result<std::string, std::error_code>(err(std::error_code()));
+        if (!text)
+            continue;
+        const auto j = nlohmann::json::parse(*text, nullptr, false);
+        if (!j.is_object() || !j.contains("version") || !j["version"].is_string())
+            continue;
+        const auto version = j["version"].get<std::string>();
+        if (is_newer_version(version, trust.installed_version) &&
+            newer_than_rolled_back(version, back))
             continue;
         downloads.remove(name.native() + ".ready");
         downloads.remove(name);
@@ -515,11 +522,11 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     // later removed, through it.
     auto downloads = DownloadFolder::open_existing(step.package->parent_path());
     const auto name = step.package->filename();
-    auto applied = !trust       ? Result<std::string, std::string>(
+    auto applied = !trust ? Result<std::string, std::string>(
                                 err(std::string("the update feed's key isn't known")))
-                   : !downloads ? Result<std::string, std::string>(err(downloads.error()))
-                                : apply_update_file(*downloads, name, *appimage, *trust,
-                                                    FolderLocked::Yes);
+                   : !downloads
+                       ? Result<std::string, std::string>(err(downloads.error()))
+                       : apply_update_file(*downloads, name, *appimage, *trust, FolderLocked::Yes);
     lock->release();
     if (!applied) {
         step_says(spdlog::level::err,

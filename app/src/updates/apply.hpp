@@ -74,10 +74,11 @@ Result<std::string, std::string> apply_update_file(const DownloadFolder& downloa
 // from the folder the install read them from.
 void drop_download(const DownloadFolder& downloads, const std::filesystem::path& name);
 
-// Removes the downloads of `downloads` that the feed's key vouches for and
-// that can never be installed any more: not newer than the installed
-// version, or than a version taken back (what a step cut off before its
-// verdict leaves). Gives how many went.
+// Removes the downloads of `downloads` whose records name a version that
+// can never be installed any more: not newer than the installed version,
+// or than a version taken back (what a step cut off before its verdict
+// leaves). Only the record is read: the package isn't hashed for it. Gives
+// how many went.
 int drop_stale_downloads(const DownloadFolder& downloads, const std::filesystem::path& appimage,
                          const ApplyTrust& trust);
 

@@ -33,9 +33,6 @@ using install_files::sys_error;
 
 namespace {
 
-
-
-
 fs::path beside(const fs::path& appimage, std::string_view suffix) {
     return appimage.parent_path() / ("." + appimage.filename().string() + std::string(suffix));
 }
@@ -119,7 +116,6 @@ bool exists_at(const fs::path& p) {
     struct stat st {};
     return ::lstat(p.c_str(), &st) == 0;
 }
-
 
 void remove_quietly(const fs::path& p) {
     std::error_code ec;

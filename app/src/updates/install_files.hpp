@@ -36,7 +36,8 @@ inline void sync_folder(const std::filesystem::path& folder) {
 
 // Whether the two names are one regular file (a link of the other).
 inline bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

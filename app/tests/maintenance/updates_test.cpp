@@ -5,9 +5,9 @@
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/feed.hpp"
 #include "app/src/updates/folder_lock.hpp"
-#include "app/src/updates/start_image.hpp"
 #include "app/src/updates/opener.hpp"
 #include "app/src/updates/package/zstd_delta.hpp"
+#include "app/src/updates/start_image.hpp"
 #include "app/src/updates/state.hpp"
 #include "app/src/updates/update_jobs.hpp"
 #include "app/tests/log_capture.hpp"
@@ -1138,11 +1138,11 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
     enum class Previous { None, Kept, SameFile };
     const struct {
         const char* name;
-        std::string image;     // the AppImage: "old" or "new"
+        std::string image; // the AppImage: "old" or "new"
         Previous previous;
         std::string marker;
-        std::string noted;     // the taken-back note, when there is one
-        std::string stopped;   // the note of a stop before the record
+        std::string noted;   // the taken-back note, when there is one
+        std::string stopped; // the note of a stop before the record
         ThisStart self;
         StartCheck found;
         std::string image_after;
@@ -1150,33 +1150,116 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
         std::string noted_after;
         std::string said;
     } cases[] = {
-        {"a take-back cut off after its note", "new", Previous::Kept, dead, "4.1", "",
-         {"4.1", RunsInstalled::Yes}, StartCheck::RolledBack, "old", false, "4.1",
+        {"a take-back cut off after its note",
+         "new",
+         Previous::Kept,
+         dead,
+         "4.1",
+         "",
+         {"4.1", RunsInstalled::Yes},
+         StartCheck::RolledBack,
+         "old",
+         false,
+         "4.1",
          "the update to 4.1 had been taken back, but the previous version wasn't back yet; it "
          "is now"},
         {"the step's take-back of a build that never recorded itself, cut off after its note",
-         "new", Previous::Kept, "applied\n4.1\n", "4.1", "", {"4.1", RunsInstalled::Yes},
-         StartCheck::RolledBack, "old", false, "4.1", "wasn't back yet; it is now"},
-        {"a take-back cut off after its rename", "old", Previous::None, dead, "4.1", "",
-         {"4.0.4", RunsInstalled::Yes}, StartCheck::Nothing, "old", false, "4.1",
+         "new",
+         Previous::Kept,
+         "applied\n4.1\n",
+         "4.1",
+         "",
+         {"4.1", RunsInstalled::Yes},
+         StartCheck::RolledBack,
+         "old",
+         false,
+         "4.1",
+         "wasn't back yet; it is now"},
+        {"a take-back cut off after its rename",
+         "old",
+         Previous::None,
+         dead,
+         "4.1",
+         "",
+         {"4.0.4", RunsInstalled::Yes},
+         StartCheck::Nothing,
+         "old",
+         false,
+         "4.1",
          "the update to 4.1 had been taken back, and the previous version runs; that take-back "
          "is finished"},
-        {"an older build's take-back cut off before its note", "old", Previous::None, dead, "",
-         "", {"4.0.4", RunsInstalled::Unknown}, StartCheck::Nothing, "old", false, "4.1",
+        {"an older build's take-back cut off before its note",
+         "old",
+         Previous::None,
+         dead,
+         "",
+         "",
+         {"4.0.4", RunsInstalled::Unknown},
+         StartCheck::Nothing,
+         "old",
+         false,
+         "4.1",
          "that take-back is finished"},
-        {"a put-back after a stop cut off after its rename", "old", Previous::None,
-         "applied\n4.1\n", "", "4.1", {"4.0.4", RunsInstalled::Yes}, StartCheck::Nothing, "old",
-         false, "", "had been put back after a stop before its start was recorded"},
-        {"an install cut off before its rename", "old", Previous::SameFile, "applied\n4.1\n", "",
-         "", {"4.0.4", RunsInstalled::Unknown}, StartCheck::Nothing, "old", false, "",
+        {"a put-back after a stop cut off after its rename",
+         "old",
+         Previous::None,
+         "applied\n4.1\n",
+         "",
+         "4.1",
+         {"4.0.4", RunsInstalled::Yes},
+         StartCheck::Nothing,
+         "old",
+         false,
+         "",
+         "had been put back after a stop before its start was recorded"},
+        {"an install cut off before its rename",
+         "old",
+         Previous::SameFile,
+         "applied\n4.1\n",
+         "",
+         "",
+         {"4.0.4", RunsInstalled::Unknown},
+         StartCheck::Nothing,
+         "old",
+         false,
+         "",
          "the install of the update to 4.1 was cut off before the new version was in place"},
-        {"an install cut off before its rename, its kept build a copy", "old", Previous::Kept,
-         "applied\n4.1\n", "", "", {"4.0.4", RunsInstalled::Yes}, StartCheck::Nothing, "old",
-         false, "", "was cut off before the new version was in place"},
-        {"a start that began before the install", "new", Previous::Kept, "applied\n4.1\n", "", "",
-         {"4.0.4", RunsInstalled::No}, StartCheck::Replaced, "new", true, "", ""},
-        {"the new build's own first start", "new", Previous::Kept, "applied\n4.1\n", "", "",
-         {"4.1", RunsInstalled::Yes}, StartCheck::FirstStart, "new", true, "", ""},
+        {"an install cut off before its rename, its kept build a copy",
+         "old",
+         Previous::Kept,
+         "applied\n4.1\n",
+         "",
+         "",
+         {"4.0.4", RunsInstalled::Yes},
+         StartCheck::Nothing,
+         "old",
+         false,
+         "",
+         "was cut off before the new version was in place"},
+        {"a start that began before the install",
+         "new",
+         Previous::Kept,
+         "applied\n4.1\n",
+         "",
+         "",
+         {"4.0.4", RunsInstalled::No},
+         StartCheck::Replaced,
+         "new",
+         true,
+         "",
+         ""},
+        {"the new build's own first start",
+         "new",
+         Previous::Kept,
+         "applied\n4.1\n",
+         "",
+         "",
+         {"4.1", RunsInstalled::Yes},
+         StartCheck::FirstStart,
+         "new",
+         true,
+         "",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1264,16 +1347,39 @@ TEST(UpdateApply, TheStepHoldsTheLockItIsHandedThroughItsWaitAndItsInstall) {
     asking.reset(); // its copy goes; the step's holds the lock
     std::thread reaper([&] { (void)rt::wait_child(*asker); });
     test::LogCapture logs;
-    const int status = run_apply_update(
-        {"--apply-update", f.package.string(), "--wait-pid", std::to_string(*asker),
-         "--locked-folder", std::to_string(handed), "--", "--data", "/d"},
-        ApplyTrust{test_public_key(), "4.0.4"});
+    const int status = run_apply_update({"--apply-update", f.package.string(), "--wait-pid",
+                                         std::to_string(*asker), "--locked-folder",
+                                         std::to_string(handed), "--", "--data", "/d"},
+                                        ApplyTrust{test_public_key(), "4.0.4"});
     reaper.join();
     later.join();
     EXPECT_EQ(status, 0) << logs.text();
     EXPECT_EQ(seen_image, f.new_build);
     EXPECT_EQ(seen_marker, "applied\n4.1\n");
     EXPECT_TRUE(logs.has("the update has started well, so it is kept version=4.1")) << logs.text();
+}
+
+// A download that can never be installed (not newer than the installed
+// build, or than a version taken back), which a step cut off before its
+// verdict leaves, goes at the next start; a newer one waits on.
+TEST(UpdateApply, ADownloadThatCanNeverBeInstalledGoesAtTheNextStart) {
+    db::test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "installed");
+    write_text(rolled_back_note(image), "4.1\n");
+    fs::create_directories(t / "dl");
+    for (const std::string v : {"4.0.3", "4.0.4", "4.1", "4.2"}) {
+        write_text(t / "dl" / (v + ".AppImage"), v);
+        write_text(t / "dl" / (v + ".AppImage.ready"), R"({"version":")" + v + R"("})");
+    }
+    write_text(t / "dl/own.AppImage", "no record");
+    auto folder = DownloadFolder::open_existing(t / "dl");
+    ASSERT_TRUE(folder) << folder.error();
+    EXPECT_EQ(drop_stale_downloads(*folder, image, {test_public_key(), "4.0.4"}), 3);
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(t / "dl"))
+        left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"4.2.AppImage", "4.2.AppImage.ready", "own.AppImage"}));
 }
 
 // A put-back that can't be done is said as such, never as done, and notes

@@ -420,8 +420,8 @@ TEST(AppImage, UpdatesThroughTheDeltaAndPutsBackABuildThatDrawsNothing) {
 // B (or `build` as 4.0.5) downloaded beside a player's A, as a finished
 // download leaves it: the package and its record, vouched for by the
 // feed's key. Gives the package's path.
-fs::path place_download(const TestAppImages& images, const AppImagePlayer& p,
-                        const ReleaseKey& key, std::optional<fs::path> build = std::nullopt) {
+fs::path place_download(const TestAppImages& images, const AppImagePlayer& p, const ReleaseKey& key,
+                        std::optional<fs::path> build = std::nullopt) {
     const auto folder = p.data / "updates";
     fs::create_directories(folder);
     const auto package = folder / "Tarnik-4.0.5-x86_64.AppImage";
@@ -534,8 +534,7 @@ TEST(AppImage, AGoodBuildStoppedFromOutsideAtItsFirstStartIsKept) {
             EXPECT_EQ(again->wait(appimage_limit), 0);
             ASSERT_TRUE(eventually(
                 [&] {
-                    return p.count("the update has started well, so it is kept version=4.0.5") ==
-                           1;
+                    return p.count("the update has started well, so it is kept version=4.0.5") == 1;
                 },
                 appimage_limit))
                 << p.logs() << read_file(p.dir / "stderr");

@@ -5,15 +5,15 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <fstream>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

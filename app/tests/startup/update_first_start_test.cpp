@@ -150,8 +150,7 @@ struct UpdatedInstall {
     }
     // `build` downloaded at `at` as `version`, as a finished download
     // leaves it: the package and its record, signed by the feed's key.
-    static void download(const fs::path& at, const std::string& version,
-                         const std::string& build) {
+    static void download(const fs::path& at, const std::string& version, const std::string& build) {
         write_file(at, build);
         const std::string feed = nlohmann::json{{"Assets",
                                                  {{{"Type", "full"},
@@ -501,7 +500,7 @@ TEST(UpdateFirstStart, ATrayFirstStartHungUpAtAnyMomentIsKeptOnceALaterStartSett
                                                     : "twice after its record");
         // The first start holds itself before it runs the program.
         UpdatedInstall u("", "held=\"${0%/*}/../held-once\"\n"
-                            "[ -e \"$held\" ] || { : > \"$held\"; kill -STOP $$; }\n");
+                             "[ -e \"$held\" ] || { : > \"$held\"; kill -STOP $$; }\n");
         u.env["DBUS_SESSION_BUS_ADDRESS"] = tray.session.address();
         const std::vector<std::string> args = {"--tray", "--data", u.data.string()};
         auto step = u.apply(args);

@@ -1135,8 +1135,9 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
     // session, and the marker goes.
     const std::string package =
         "#!/bin/sh\nprintf 'started\\n9.9.9\\n' > '" + first_start_marker(image).string() +
-        "'\necho \"$@\" > '" + started.string() + "'\nprintf '9.9.9\\n%s 1 boot\\n%s\\n' $$ $$ > '" +
-        settled_note(image).string() + "'\nrm '" + first_start_marker(image).string() + "'\n";
+        "'\necho \"$@\" > '" + started.string() +
+        "'\nprintf '9.9.9\\n%s 1 boot\\n%s\\n' $$ $$ > '" + settled_note(image).string() +
+        "'\nrm '" + first_start_marker(image).string() + "'\n";
     const std::string feed = fmt::format(
         R"({{"Assets": [{{"Type": "Full", "Version": "9.9.9", "NotesMarkdown": "New",
              "Url": "{}/files/9.9.9.AppImage", "Size": {}, "Sha256": "{}"}}]}})",

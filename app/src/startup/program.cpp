@@ -678,7 +678,10 @@ int run_client(int argc, char** argv) {
             check_applied_update(*image, ThisStart{installed_package_version(version_text), {}});
         if (found.found == StartCheck::RolledBack) {
             // The log isn't set up this early: this start only hands over.
-            std::fprintf(stderr, "the update didn't start; the previous version is back\n");
+            std::fprintf(stderr, "%s\n",
+                         found.finished.empty()
+                             ? "the update didn't start; the previous version is back"
+                             : found.finished.c_str());
             if (!found.problem.empty())
                 std::fprintf(stderr, "%s\n", found.problem.c_str());
             rt::ChildOptions again;

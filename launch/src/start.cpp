@@ -182,7 +182,10 @@ hand_over_to_dayz(LaunchCommand command, std::optional<fs::path> profile_folder,
 
     start_log()->info("handing DayZ over: {} password={}", command_line_text(command),
                       command.password_argument ? "given" : "none");
+    // The wall clock's time is the one shown and stored; a crash dump's
+    // time is compared with the file times' own.
     const auto handed_off_at = now_unix_ms();
+    const auto dumps_since_ns = file_time_now_ns();
     auto started = start_launch_command(command, ex, {}, stop);
     if (!started)
         co_return err(HandOffError{HandOffError::Kind::Start, command.program, started.error()});
@@ -191,8 +194,9 @@ hand_over_to_dayz(LaunchCommand command, std::optional<fs::path> profile_folder,
     first.handed_off_at = handed_off_at;
     auto [status_tx, status_rx] = rt::watch(first);
     auto [final_tx, final_rx] = rt::oneshot<WatchStatus>();
-    WatcherInputs inputs{std::move(before), std::move(profile_folder), handed_off_at,
-                         timings,           std::move(proc),           std::move(stop)};
+    WatcherInputs inputs{
+        std::move(before), std::move(profile_folder), handed_off_at,  dumps_since_ns,
+        timings,           std::move(proc),           std::move(stop)};
     auto on_end = [final = std::make_shared<rt::OneshotSender<WatchStatus>>(std::move(final_tx))](
                       std::exception_ptr e, WatchStatus last) {
         if (e) {

@@ -14,6 +14,8 @@
 #include <limits>
 #include <system_error>
 
+#include <time.h>
+
 namespace tarnik::launch {
 
 namespace fs = std::filesystem;
@@ -130,15 +132,11 @@ WatchOutcome watch_outcome(const WatchState& s, const WatchEvent& final, bool cr
 }
 
 Result<std::optional<fs::path>, std::string> find_crash_dump(const fs::path& folder,
-                                                             std::int64_t handed_off_at_ms) {
+                                                             std::int64_t since) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec)
         return err(ec.message());
-    // The hand-off time in nanoseconds; a dump written in the same
-    // millisecond counts.
-    const std::int64_t since =
-        handed_off_at_ms > max_ms / 1'000'000 ? max_ms : handed_off_at_ms * 1'000'000;
     std::optional<fs::path> newest;
     std::int64_t newest_at = 0;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -170,6 +168,17 @@ std::int64_t now_unix_ms() {
     auto since = std::chrono::system_clock::now().time_since_epoch();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
     return ms < 0 ? 0 : ms;
+}
+
+std::int64_t file_time_now_ns() {
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 || now.tv_sec < 0)
+        return 0;
+    constexpr std::int64_t ns_per_s = 1'000'000'000;
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    if (now.tv_sec > (largest - now.tv_nsec) / ns_per_s)
+        return largest;
+    return std::int64_t(now.tv_sec) * ns_per_s + now.tv_nsec;
 }
 
 asio::awaitable<WatchStatus> dayz_watcher(WatcherInputs in, rt::WatchSender<WatchStatus> status) {
@@ -245,8 +254,8 @@ asio::awaitable<WatchStatus> dayz_watcher(WatcherInputs in, rt::WatchSender<Watc
 
     std::optional<fs::path> dump;
     if (in.profile_folder) {
-        auto search = [folder = *in.profile_folder, at = in.handed_off_at] {
-            return find_crash_dump(folder, at);
+        auto search = [folder = *in.profile_folder, since = in.dumps_since_ns] {
+            return find_crash_dump(folder, since);
         };
         auto found = co_await rt::spawn_blocking(std::move(search));
         if (!found)

@@ -117,19 +117,30 @@ std::vector<WatchEvent> watch_step(WatchState& state, milliseconds elapsed,
 WatchOutcome watch_outcome(const WatchState& state, const WatchEvent& final, bool crash_dump_found);
 
 // Blocking: the newest "mdmp" or "dmp" file (any case) in the folder
-// modified at or after the hand-off, or none. An entry whose metadata
-// can't be read is passed over: one unreadable dump must not hide another.
+// modified at or after `since_ns` (a file_time_now_ns() taken at the
+// hand-off), or none. An entry whose metadata can't be read is passed
+// over: one unreadable dump must not hide another.
 Result<std::optional<std::filesystem::path>, std::string>
-find_crash_dump(const std::filesystem::path& folder, std::int64_t handed_off_at_ms);
+find_crash_dump(const std::filesystem::path& folder, std::int64_t since_ns);
 
 // Epoch milliseconds of the wall clock: 0 before the epoch, the largest
 // value when it doesn't fit.
 std::int64_t now_unix_ms();
 
+// Epoch nanoseconds on the clock the kernel stamps file times with (its
+// coarse real-time clock, which lags the wall clock by up to a tick): on a
+// filesystem that keeps file times to the nanosecond, a file changed after
+// this call has a modification time at or after it, where a time taken
+// from now_unix_ms() can be later than a file written a moment afterwards.
+std::int64_t file_time_now_ns();
+
 struct WatcherInputs {
     std::vector<std::uint32_t> pids_before;
     std::optional<std::filesystem::path> profile_folder;
     std::int64_t handed_off_at = 0;
+    // The hand-off on the file times' clock (file_time_now_ns()): what a
+    // crash dump's time is compared with.
+    std::int64_t dumps_since_ns = 0;
     WatchTimings timings;
     std::filesystem::path proc = proc_folder;
     // The program's end: the watcher lets go of DayZ, which goes on running.

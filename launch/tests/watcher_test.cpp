@@ -185,15 +185,35 @@ TEST(Watcher, TheCrashDumpIsTheNewestSinceTheHandOff) {
     fs::create_directories(dumps / "folder.dmp");
     fs::create_symlink(t / "nowhere", dumps / "zz-broken.dmp");
 
-    auto found = find_crash_dump(dumps, handed_off * 1000);
+    const std::int64_t ns = 1'000'000'000;
+    auto found = find_crash_dump(dumps, handed_off * ns);
     ASSERT_TRUE(found) << found.error();
     EXPECT_EQ(*found, dumps / "later.dmp");
 
-    EXPECT_EQ(find_crash_dump(dumps, (handed_off + 100) * 1000).value(), std::nullopt);
+    EXPECT_EQ(find_crash_dump(dumps, (handed_off + 100) * ns).value(), std::nullopt);
     file("exact.dmp", handed_off + 100);
-    EXPECT_EQ(find_crash_dump(dumps, (handed_off + 100) * 1000).value(), dumps / "exact.dmp")
+    EXPECT_EQ(find_crash_dump(dumps, (handed_off + 100) * ns).value(), dumps / "exact.dmp")
         << "a dump written at the hand-off time counts";
+    EXPECT_EQ(find_crash_dump(dumps, (handed_off + 100) * ns + 1).value(), std::nullopt)
+        << "one a nanosecond before it doesn't";
     EXPECT_FALSE(find_crash_dump(t / "missing", 0));
+}
+
+// A stand-in DayZ can crash within the kernel's clock tick after the
+// hand-off, so its dump's time may lag a wall-clock reading taken before
+// it; on the file times' own clock it is never earlier. Many rounds, since
+// one dump may happen to land just after a tick.
+TEST(Watcher, ADumpWrittenAtOnceAfterTheHandOffCounts) {
+    TempDir t;
+    for (int round = 0; round < 200; ++round) {
+        const auto folder = t / std::to_string(round);
+        fs::create_directories(folder);
+        const auto since = file_time_now_ns();
+        write_file(folder / "crash.mdmp", "d");
+        auto found = find_crash_dump(folder, since);
+        ASSERT_TRUE(found) << found.error();
+        ASSERT_EQ(*found, folder / "crash.mdmp") << "round " << round;
+    }
 }
 
 TEST(Watcher, FollowsNewProcessesInTheProcessFolderToTheirEnd) {
@@ -208,7 +228,9 @@ TEST(Watcher, FollowsNewProcessesInTheProcessFolderToTheirEnd) {
     timings.poll_interval = std::chrono::milliseconds(1);
     timings.end_grace = std::chrono::milliseconds(0);
     timings.quit_early_limit = std::chrono::milliseconds(0);
-    WatcherInputs in{{50}, t / "profile", now_unix_ms() - 5000, timings, proc};
+    WatcherInputs in{
+        {50},    t / "profile", now_unix_ms() - 5000, file_time_now_ns() - 5'000'000'000,
+        timings, proc};
 
     asio::io_context io;
     auto [tx, rx] = tarnik::rt::watch(WatchStatus{});

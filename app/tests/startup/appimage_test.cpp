@@ -691,7 +691,13 @@ TEST(AppImage, TwoStartsAtOnceWhileAnUpdateWaitsInstallItOnce) {
             << p.logs();
         EXPECT_EQ(p.count("couldn't be applied"), 0u) << p.logs();
         if (good) {
-            EXPECT_EQ(p.count("the update has started well, so it is kept version=4.0.5"), 1u)
+            // The step's own B, or the B that the second start started as
+            // any later start would, may be the one that draws first: the
+            // step says which, once.
+            EXPECT_EQ(p.count("the update has started well, so it is kept version=4.0.5") +
+                          p.count("the update has started well in another start of it, so it "
+                                  "is kept version=4.0.5"),
+                      1u)
                 << p.logs();
             // Every Tarnik that runs is B; one of them is the instance.
             ASSERT_TRUE(eventually([&] { return !fs::exists(marker); }, appimage_limit));

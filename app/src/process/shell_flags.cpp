@@ -38,11 +38,15 @@ std::string tray_menu_label(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 4);
     bool tab_done = false;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == '_') {
             out += "__";
         } else if (c == '\t' && !tab_done) {
-            out += " \u00B7 ";
+            // A note that is empty (a check that hasn't run yet) leaves no
+            // dangling dot behind the entry's name.
+            if (i + 1 < text.size())
+                out += " \u00B7 ";
             tab_done = true;
         } else {
             out += c;

@@ -72,6 +72,7 @@ TEST(TrayLabels, UnderscoresDoubledFirstTabShown) {
     EXPECT_EQ(tray_menu_label("a_b"), "a__b");
     EXPECT_EQ(tray_menu_label("Join\tDayZ\tnow"), "Join \u00B7 DayZ\tnow");
     EXPECT_EQ(tray_menu_label(""), "");
+    EXPECT_EQ(tray_menu_label("Check for mod updates now\t"), "Check for mod updates now");
 }
 
 TEST(TrayLabels, CloseToTrayNeedsATray) {

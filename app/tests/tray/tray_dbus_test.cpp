@@ -125,6 +125,24 @@ TEST(TrayItem, RegistersItsItemAndServesItsMenu) {
     std::vector<std::int32_t> items;
     ASSERT_TRUE(eventually([&] { return shown_windows(rx, &items) == 1; }));
     EXPECT_EQ(items, (std::vector<std::int32_t>{10, 5}));
+
+    // Xfce's panel sends its clicks as a group: each entry clicked counts
+    // once, the heading and a hover nothing, and an id the menu doesn't
+    // have comes back as an error.
+    const auto clicked = [](int id, const char* event = "clicked") {
+        return dbus::MenuEvent{id, QString::fromLatin1(event), QDBusVariant(0), 0u};
+    };
+    const dbus::MenuEventList group{clicked(4), clicked(4, "hovered"), clicked(1), clicked(4),
+                                    clicked(99), clicked(5)};
+    const auto reply = bus_call(bus, service, QStringLiteral("/MenuBar"), menu,
+                                QStringLiteral("EventGroup"), {QVariant::fromValue(group)});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(reply.arguments().value(0)), QList<int>{99});
+    bus_call(bus, service, QStringLiteral("/StatusNotifierItem"), sni, QStringLiteral("Activate"),
+             {0, 0});
+    items.clear();
+    ASSERT_TRUE(eventually([&] { return shown_windows(rx, &items) == 1; }));
+    EXPECT_EQ(items, (std::vector<std::int32_t>{10, 5}));
 }
 
 // A caller asking for one entry a million times gets it once, and the tray

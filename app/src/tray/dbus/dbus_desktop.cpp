@@ -251,6 +251,18 @@ private:
         return root;
     }
 
+    // A "clicked" on an entry that does something sends its command; any
+    // other event, or an id the menu doesn't have, does nothing. In the
+    // lock.
+    void menu_event(int id, const QString& event) {
+        if (event != QLatin1String("clicked") || id < 1 ||
+            static_cast<std::size_t>(id) > menu_.size())
+            return;
+        const auto& e = menu_[static_cast<std::size_t>(id - 1)];
+        if (!e.label.empty() && !e.disabled && e.number != 0)
+            commands_.send(tray_cmd::MenuItem{e.number});
+    }
+
     bool handle_menu(const QDBusMessage& m, QDBusConnection& conn) {
         const auto args = m.arguments();
         const auto member = m.member();
@@ -299,25 +311,36 @@ private:
             return true;
         }
         if (member == QLatin1String("Event")) {
-            const int id = args.value(0).toInt();
-            const auto event = args.value(1).toString();
-            if (event == QLatin1String("clicked") && id >= 1 &&
-                static_cast<std::size_t>(id) <= menu_.size()) {
-                const auto& e = menu_[static_cast<std::size_t>(id - 1)];
-                if (!e.label.empty() && !e.disabled && e.number != 0)
-                    commands_.send(tray_cmd::MenuItem{e.number});
-            }
+            menu_event(args.value(0).toInt(), args.value(1).toString());
             lock.unlock();
             conn.send(m.createReply());
+            return true;
+        }
+        if (member == QLatin1String("EventGroup")) {
+            // The desktops that speak the menu's third version (Xfce's
+            // panel among them) send every click this way.
+            QList<int> unknown;
+            std::vector<bool> clicked(menu_.size(), false);
+            for (const auto& e : qdbus_cast<dbus::MenuEventList>(args.value(0))) {
+                if (e.id < 1 || static_cast<std::size_t>(e.id) > menu_.size()) {
+                    if (e.id != 0)
+                        unknown.push_back(e.id);
+                    continue;
+                }
+                // One command for an entry, however often a group names it.
+                if (e.event == QLatin1String("clicked") &&
+                    !clicked[static_cast<std::size_t>(e.id - 1)]) {
+                    clicked[static_cast<std::size_t>(e.id - 1)] = true;
+                    menu_event(e.id, e.event);
+                }
+            }
+            lock.unlock();
+            conn.send(m.createReply(QVariant::fromValue(unknown)));
             return true;
         }
         lock.unlock();
         if (member == QLatin1String("AboutToShow")) {
             conn.send(m.createReply(QVariant(false)));
-            return true;
-        }
-        if (member == QLatin1String("EventGroup")) {
-            conn.send(m.createReply(QVariant::fromValue(QList<int>())));
             return true;
         }
         if (member == QLatin1String("AboutToShowGroup")) {

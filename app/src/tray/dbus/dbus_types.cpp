@@ -91,6 +91,20 @@ const QDBusArgument& operator>>(const QDBusArgument& a, MenuProps& p) {
     return a;
 }
 
+QDBusArgument& operator<<(QDBusArgument& a, const MenuEvent& e) {
+    a.beginStructure();
+    a << e.id << e.event << e.data << e.timestamp;
+    a.endStructure();
+    return a;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& a, MenuEvent& e) {
+    a.beginStructure();
+    a >> e.id >> e.event >> e.data >> e.timestamp;
+    a.endStructure();
+    return a;
+}
+
 namespace tarnik::app::tray::dbus {
 
 QDBusConnection connect_session_bus(const QString& name) {
@@ -110,6 +124,8 @@ void register_dbus_types() {
         qDBusRegisterMetaType<NotifyImage>();
         qDBusRegisterMetaType<MenuProps>();
         qDBusRegisterMetaType<MenuPropsList>();
+        qDBusRegisterMetaType<MenuEvent>();
+        qDBusRegisterMetaType<MenuEventList>();
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMetaType>
+#include <QDBusVariant>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -43,6 +44,16 @@ struct MenuProps {
 };
 using MenuPropsList = QList<MenuProps>;
 
+// One event of com.canonical.dbusmenu's EventGroup: (isvu), the entry's
+// id, the event ("clicked", ...), its data and the desktop's time.
+struct MenuEvent {
+    int id = 0;
+    QString event;
+    QDBusVariant data;
+    uint timestamp = 0;
+};
+using MenuEventList = QList<MenuEvent>;
+
 // A notification's "image-data" hint: (iiibiiay).
 struct NotifyImage {
     int width = 0;
@@ -69,6 +80,7 @@ Q_DECLARE_METATYPE(tarnik::app::tray::dbus::SniToolTip)
 Q_DECLARE_METATYPE(tarnik::app::tray::dbus::MenuNode)
 Q_DECLARE_METATYPE(tarnik::app::tray::dbus::NotifyImage)
 Q_DECLARE_METATYPE(tarnik::app::tray::dbus::MenuProps)
+Q_DECLARE_METATYPE(tarnik::app::tray::dbus::MenuEvent)
 
 QDBusArgument& operator<<(QDBusArgument& a, const tarnik::app::tray::dbus::SniPixmap& p);
 const QDBusArgument& operator>>(const QDBusArgument& a, tarnik::app::tray::dbus::SniPixmap& p);
@@ -80,3 +92,5 @@ QDBusArgument& operator<<(QDBusArgument& a, const tarnik::app::tray::dbus::Notif
 const QDBusArgument& operator>>(const QDBusArgument& a, tarnik::app::tray::dbus::NotifyImage& i);
 QDBusArgument& operator<<(QDBusArgument& a, const tarnik::app::tray::dbus::MenuProps& p);
 const QDBusArgument& operator>>(const QDBusArgument& a, tarnik::app::tray::dbus::MenuProps& p);
+QDBusArgument& operator<<(QDBusArgument& a, const tarnik::app::tray::dbus::MenuEvent& e);
+const QDBusArgument& operator>>(const QDBusArgument& a, tarnik::app::tray::dbus::MenuEvent& e);

@@ -317,6 +317,36 @@ FocusScope {
         }
     }
 
+    // What Tab brings the keyboard to is scrolled into view, with a little
+    // room around it; a row taller than the view shows its top.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem;
+            let up = item;
+            while (up && up !== flick.contentItem)
+                up = up.parent;
+            if (!up || !item || item.width <= 0 || item.height <= 0)
+                return;
+            const at = item.mapToItem(flick.contentItem, 0, 0);
+            const room = 12;
+            if (at.y - room < flick.contentY)
+                flick.contentY = Math.max(0, at.y - room);
+            else if (at.y + item.height + room > flick.contentY + flick.height)
+                flick.contentY = Math.min(Math.max(0, flick.contentHeight - flick.height),
+                                          Math.min(at.y - room,
+                                                   at.y + item.height + room - flick.height));
+            // Across, an item as wide as the view (a whole row) stays where
+            // it is as long as its start shows.
+            if (at.x - room < flick.contentX)
+                flick.contentX = Math.max(0, at.x - room);
+            else if (item.width + 2 * room <= flick.width
+                     && at.x + item.width + room > flick.contentX + flick.width)
+                flick.contentX = Math.min(Math.max(0, flick.contentWidth - flick.width),
+                                          at.x + item.width + room - flick.width);
+        }
+    }
+
     // A press anywhere on the page takes the keyboard from a field it isn't
     // on, so that leaving a field commits it; the press goes on to what is
     // under it.

@@ -28,6 +28,13 @@ Item {
 
     implicitHeight: text_column.implicitHeight + 24
 
+    // Tab reaches the row and Space flips it, as a click does.
+    activeFocusOnTab: !root.disabled
+    Keys.onSpacePressed: event => {
+        root.toggled(!root.on);
+        event.accepted = true;
+    }
+
     // Made once and kept while the search hides it (SettingsBlock), the row
     // registers its words each time its loader gives it, made or brought
     // back, as a row made anew would.
@@ -117,6 +124,20 @@ Item {
                 text: root.shown_note
             }
         }
+    }
+
+    // The keyboard's ring goes round the whole row, inside it: the row's
+    // loader clips it at its edges, where the box stands.
+    Rectangle {
+        objectName: "toggle_focus_ring"
+        visible: root.activeFocus
+        anchors.fill: parent
+        anchors.topMargin: 2
+        anchors.bottomMargin: 1
+        radius: 4
+        color: "transparent"
+        border.width: 2
+        border.color: WindowTheme.accent
     }
 
     ClickArea {

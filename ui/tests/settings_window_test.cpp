@@ -155,6 +155,45 @@ TEST_F(SettingsPage, AToggleRowAsksForTheOppositeOfWhatItShows) {
     EXPECT_EQ(calls->take(), (Calls{"set_choice NoPauseMode 0"}));
 }
 
+// The keyboard alone: Tab reaches every on/off row, each shown whole in
+// the scroll area when it gets there, with its ring; Space asks for the
+// opposite of what the row shows, as a click does.
+TEST_F(SettingsPage, TabReachesEachToggleRowInViewAndSpaceFlipsIt) {
+    resize_window(w, 900, 600);
+    settle_frame(w);
+    calls->take();
+    int toggles = 0;
+    bool flipped = false;
+    for (int i = 0; i < 400 && !flipped; ++i) {
+        key(w, Qt::Key_Tab);
+        settle_frame(w);
+        QQuickItem* at = w->activeFocusItem();
+        if (!at || !QString::fromLatin1(at->metaObject()->className()).startsWith("ToggleRow"))
+            continue;
+        ++toggles;
+        // The row is wider than a small window's view: its height and its
+        // start are shown, and its ring within what the view draws.
+        const QRectF view = tarnik::ui::test::scene_rect(flick());
+        const QRectF r = tarnik::ui::test::scene_rect(at);
+        EXPECT_TRUE(r.top() >= view.top() - 0.5 && r.bottom() <= view.bottom() + 0.5)
+            << "toggle " << toggles << " at " << r.top() << " to " << r.bottom();
+        QQuickItem* ring = find_quietly(at, "toggle_focus_ring");
+        ASSERT_TRUE(ring);
+        EXPECT_TRUE(ring->isVisible());
+        EXPECT_TRUE(r.left() >= view.left() - 0.5) << "toggle " << toggles;
+        EXPECT_TRUE(tarnik::ui::test::rect_within(tarnik::ui::test::scene_rect(ring), r));
+        if (at == row(5)) {
+            calls->take(); // the name field it passed commits on leaving
+            key(w, Qt::Key_Space);
+            EXPECT_EQ(calls->take(), (Calls{"set_flag NoSplash on"}));
+        }
+        // Far down the page, past what the first screen shows.
+        flipped = toggles >= 12;
+    }
+    EXPECT_GE(toggles, 12);
+    EXPECT_GT(offset(), 0);
+}
+
 TEST_F(SettingsPage, TheSearchBoxSendsEachEditAndEscapeEmptiesItAndGivesTheKeysBack) {
     calls->take();
     key(w, Qt::Key_F, Qt::ControlModifier);

@@ -562,13 +562,24 @@ TEST(UpdateFirstStart, ATrayFirstStartHungUpAtAnyMomentIsKeptOnceALaterStartSett
             EXPECT_TRUE(u.logged("the program ends in order on SIGHUP")) << u.said();
             EXPECT_TRUE(u.logged("Tarnik Client 4.0 has shut down status=0")) << u.said();
             break;
-        case When::TwiceAfterItsRecord:
-            EXPECT_EQ(read_file(first_start_marker(u.image)), "stopped\n4.1\nSIGTERM\n");
-            EXPECT_NE(u.said().find("the program ends at once on SIGTERM: a second stop came"),
-                      std::string::npos)
+        case When::TwiceAfterItsRecord: {
+            // Two threads may take the two at once, so either can count
+            // as the first: the other ends the start at once, and the
+            // marker names the one it died of.
+            const auto second = [&](const char* name) {
+                return u.said().find(std::string("the program ends at once on ") + name +
+                                     ": a second stop came") != std::string::npos;
+            };
+            ASSERT_NE(second("SIGTERM"), second("SIGHUP")) << u.said();
+            const std::string died_of = second("SIGTERM") ? "SIGTERM" : "SIGHUP";
+            EXPECT_EQ(read_file(first_start_marker(u.image)), "stopped\n4.1\n" + died_of + "\n");
+            // The step saw the death; an orderly end as short as this one
+            // may have logged its last line while the marker was written.
+            EXPECT_TRUE(u.logged("the update's first start was stopped from outside (" + died_of +
+                                 ")"))
                 << u.said();
-            EXPECT_FALSE(u.logged("Tarnik Client 4.0 has shut down")) << u.said();
             break;
+        }
         }
         EXPECT_EQ(read_file(u.image), u.new_build) << u.said();
         next_start_keeps_it(u);

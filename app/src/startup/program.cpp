@@ -783,21 +783,35 @@ int run_client(int argc, char** argv) {
             return finish(p, status, runtime->shutdown(shutdown_limit), runtime, log_guard);
         }
         p.data_lock = std::move(decided).value();
+        // Another start of the new build that recorded itself first lost the
+        // folder to this one: it hands its link here, and this start's end
+        // is the one that tells of the build.
+        if (p.update_first_start)
+            if (const auto problem = carry_first_start_record(*p.update_first_start);
+                !problem.empty())
+                say_error(tarnik::log::get("tarnik::updates"), problem);
+        // A start that hands on to a process it started lets the folder go
+        // at once: a start that waits for it, or the one it started, then
+        // takes it without waiting for this one's end.
+        auto handed_on = [&] {
+            p.data_lock.reset();
+            return finish(p, 0, runtime->shutdown(shutdown_limit), runtime, log_guard);
+        };
         // A start of the build that an install replaced while it was on its
         // way in: no Tarnik runs its folder, so the installed build starts in
         // its place, as a later start would.
         if (p.replaced && start_installed_build(args))
-            return finish(p, 0, runtime->shutdown(shutdown_limit), runtime, log_guard);
+            return handed_on();
         // An update's first start goes on to its own verdict: a further
         // update installed over it would keep it, unchecked, as the build
         // to go back to.
         if (!p.opts.bench_report && !p.update_first_start && !p.replaced) {
             switch (start_waiting_update(p)) {
             case WaitingUpdate::Installing:
-                return finish(p, 0, runtime->shutdown(shutdown_limit), runtime, log_guard);
+                return handed_on();
             case WaitingUpdate::Replaced:
                 if (start_installed_build(args))
-                    return finish(p, 0, runtime->shutdown(shutdown_limit), runtime, log_guard);
+                    return handed_on();
                 break;
             case WaitingUpdate::None:
                 break;

@@ -557,6 +557,37 @@ void clear_first_start_marker(const fs::path& appimage) {
     remove_quietly(marker);
 }
 
+std::string carry_first_start_record(const fs::path& appimage) {
+    const auto marker = first_start_marker(appimage);
+    const FolderLock lock(appimage.parent_path());
+    auto text = read_small(marker);
+    if (!text || marker_state(*text) != MarkerState::Started)
+        return {};
+    const auto who = own_start_record();
+    if (!who)
+        return fmt::format("the update's first start runs on in this start, which runs the data "
+                           "folder, but it couldn't record itself ({}): the update may be taken "
+                           "back when the start that recorded itself ends",
+                           who.error());
+    if (line_of(*text, 2) == *who)
+        return {};
+    const auto version = marked_version(*text);
+    const bool again = !line_of(*text, 3).empty();
+    if (auto recorded =
+            replace_file(marker, fmt::format("{}\n{}\n{}\n{}", marker_started, version, *who,
+                                             again ? fmt::format("{}\n", marker_again)
+                                                   : std::string()));
+        !recorded)
+        return fmt::format("the update's first start runs on in this start, which runs the data "
+                           "folder, but it couldn't record itself ({}): the update may be taken "
+                           "back when the start that recorded itself ends",
+                           recorded.error());
+    updates_log()->info("another start of the update recorded itself first, but this one runs "
+                        "the data folder, so the update's first start is this one version={}",
+                        version);
+    return {};
+}
+
 std::string first_start_left_undecided(const fs::path& appimage, UndecidedEnd how,
                                        std::string_view signal,
                                        std::optional<std::chrono::milliseconds> wait_at_most) {

@@ -38,7 +38,10 @@
 //   any            previous is the AppImage, or    an install cut off before its rename: the
 //                  this start runs it and isn't V  marker goes, the download is installed again
 //   applied        V                               records itself: its first start
-//   started        V; the recorded start runs      left to that start (FirstStart, unrecorded)
+//   started        V; the recorded start runs      left to that start (FirstStart, unrecorded);
+//                                                  should this start become the Tarnik of
+//                                                  the data folder, the record becomes its
+//                                                  own (carry_first_start_record)
 //   started        V; the recorded start ended     taken back: noted, previous back, marker
 //                                                  gone; the previous build starts
 //   handed-over,   V                               records itself marked "again"
@@ -161,6 +164,15 @@ AppliedCheck check_applied_update(const std::filesystem::path& appimage,
 // and the marker goes. Cheap enough for the window's thread: nothing is
 // flushed, and no lock is waited for.
 void clear_first_start_marker(const std::filesystem::path& appimage);
+
+// A start of the new build that has become the Tarnik running its data
+// folder while another start of it holds the record (two starts of it at
+// once: the recorded one lost the folder, hands its link here and ends
+// without a verdict). The record becomes this start's, "again" kept as it
+// was, so that this start's first frame settles the update and its end
+// before one is the end judged. A record of its own, or none, is left.
+// Gives what went wrong, for the log; empty when nothing did.
+std::string carry_first_start_record(const std::filesystem::path& appimage);
 
 // How a first start ended without a verdict and without failing.
 enum class UndecidedEnd {

@@ -1534,6 +1534,68 @@ TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
     EXPECT_TRUE(file_text(marker).starts_with("started\n4.1\n" + std::to_string(::getpid())));
 }
 
+// Two starts of the new build at once, and the one that recorded itself
+// lost the data folder to the other, to which it hands its link: the
+// record becomes the other's, "again" kept, so that its end is the one the
+// step follows and judges. A record of its own, or a marker in any other
+// state, is left as it is.
+TEST(UpdateApply, TheStartThatRunsTheDataFolderCarriesTheFirstStartsRecordOn) {
+    db::test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    const auto marker = first_start_marker(image);
+    write_text(image, "new");
+    write_text(previous_file(image), "old");
+    rt::ChildOptions sleeper;
+    sleeper.program = "/bin/sleep";
+    sleeper.args = {"60"};
+    auto other = rt::start_child(sleeper);
+    ASSERT_TRUE(other) << other.error().message();
+    // A record of this process gives the boot's id; the other start's is
+    // made as it would have written it.
+    write_text(marker, "applied\n4.1\n");
+    ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    const std::string boot = recorded_start(image).at(2);
+    std::istringstream stat(file_text(fs::path("/proc") / std::to_string(*other) / "stat"));
+    std::string field;
+    std::vector<std::string> fields;
+    while (stat >> field)
+        fields.push_back(field);
+    ASSERT_GT(fields.size(), 21u);
+    const auto record = std::to_string(*other) + " " + fields[21] + " " + boot + "\n";
+
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "after a start without a verdict" : "the first");
+        write_text(marker, "started\n4.1\n" + record + (again ? "again\n" : ""));
+        ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+        EXPECT_EQ(file_text(marker), "started\n4.1\n" + record + (again ? "again\n" : ""))
+            << "a second start leaves the record alone";
+        EXPECT_EQ(carry_first_start_record(image), "");
+        EXPECT_EQ(recorded_start(image).at(0), std::to_string(::getpid()));
+        EXPECT_EQ(file_text(marker).ends_with("again\n"), again) << file_text(marker);
+        const auto carried = file_text(marker);
+        EXPECT_EQ(carry_first_start_record(image), "");
+        EXPECT_EQ(file_text(marker), carried);
+        // The start that lost the folder hands over and ends: the step that
+        // started it follows this one.
+        rt::ChildExit handed;
+        handed.kind = rt::ChildExit::Kind::Exited;
+        const auto verdict = judge_end(image, "4.1", BuildEnd{handed, *other});
+        EXPECT_EQ(verdict.kind, EndVerdict::Kind::LeftToRun);
+        EXPECT_EQ(verdict.other, ::getpid());
+    }
+    for (const std::string left :
+         {"applied\n4.1\n", "handed-over\n4.1\n", "stopped\n4.1\nSIGTERM\n"}) {
+        write_text(marker, left);
+        EXPECT_EQ(carry_first_start_record(image), "");
+        EXPECT_EQ(file_text(marker), left);
+    }
+    fs::remove(marker);
+    EXPECT_EQ(carry_first_start_record(image), "");
+    EXPECT_FALSE(fs::exists(marker));
+    ::kill(*other, SIGKILL);
+    (void)rt::wait_child(*other);
+}
+
 // No file may grow while it lives, as on a full disk.
 struct NoFileGrows {
     rlimit before{};

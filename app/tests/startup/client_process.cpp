@@ -66,12 +66,15 @@ ClientProcess::ClientProcess(const std::string& program, const std::vector<std::
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     // Started as a desktop or a terminal starts it, whatever the test runner
-    // ignores: SIGHUP (which a runner under nohup ignores) at its default.
+    // ignores: SIGHUP (which a runner under nohup ignores), and SIGINT and
+    // SIGQUIT (which a runner started in the background of a script
+    // ignores), at their defaults.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGHUP);
+    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+        sigaddset(&defaults, sig);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     if (posix_spawn(&pid_, program.c_str(), &actions, &attr, argv.data(), envp.data()) != 0)

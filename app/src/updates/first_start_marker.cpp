@@ -86,6 +86,13 @@ MarkerState marker_state(std::string_view marker) {
     return MarkerState::Other;
 }
 
+// A marker at "started": `who` recorded itself as V's first start, marked
+// "again" when the start before it ended without a verdict.
+std::string started_marker(const std::string& version, const std::string& who, bool again) {
+    return fmt::format("{}\n{}\n{}\n{}", marker_started, version, who,
+                       again ? fmt::format("{}\n", marker_again) : std::string());
+}
+
 // A marker's or note's text: bounded, never waited on, never through a link
 // at its name (which no build writes), and UTF-8.
 Result<std::string, std::error_code> read_small(const fs::path& path) {
@@ -505,11 +512,8 @@ AppliedCheck check_applied_update(const fs::path& appimage, const ThisStart& sel
     // the last that may.
     const bool again = state == MarkerState::HandedOver || state == MarkerState::Stopped;
     auto who = own_start_record();
-    auto recorded =
-        who ? replace_file(marker,
-                           fmt::format("{}\n{}\n{}\n{}", marker_started, version, *who,
-                                       again ? fmt::format("{}\n", marker_again) : std::string()))
-            : Result<void, std::string>(err(who.error()));
+    auto recorded = who ? replace_file(marker, started_marker(version, *who, again))
+                        : Result<void, std::string>(err(who.error()));
     if (recorded) {
         // A start that records itself ends a row of stops before the record.
         remove_quietly(unrecorded_stop_note(appimage));
@@ -564,19 +568,12 @@ std::string carry_first_start_record(const fs::path& appimage) {
     if (!text || marker_state(*text) != MarkerState::Started)
         return {};
     const auto who = own_start_record();
-    if (!who)
-        return fmt::format("the update's first start runs on in this start, which runs the data "
-                           "folder, but it couldn't record itself ({}): the update may be taken "
-                           "back when the start that recorded itself ends",
-                           who.error());
-    if (line_of(*text, 2) == *who)
+    if (who && line_of(*text, 2) == *who)
         return {};
     const auto version = marked_version(*text);
-    const bool again = !line_of(*text, 3).empty();
     if (auto recorded =
-            replace_file(marker, fmt::format("{}\n{}\n{}\n{}", marker_started, version, *who,
-                                             again ? fmt::format("{}\n", marker_again)
-                                                   : std::string()));
+            who ? replace_file(marker, started_marker(version, *who, !line_of(*text, 3).empty()))
+                : Result<void, std::string>(err(who.error()));
         !recorded)
         return fmt::format("the update's first start runs on in this start, which runs the data "
                            "folder, but it couldn't record itself ({}): the update may be taken "

@@ -10,7 +10,8 @@ tarnik_test(tarnik_app_discover_tests
           discover/discover_main.cpp
   DEPS tarnik_app_discover_bridge tarnik_ui_module tarnik_net_testing tarnik_a2s_testing Qt6::Gui
        Qt6::Quick Qt6::Test
-       ZLIB::ZLIB)
+       ZLIB::ZLIB
+  SHARDS 3 COST 40)
 # The sign-in once more with a private keyring that keeps its token.
 if(TARNIK_TESTS)
   add_test(NAME tarnik_app_discover_tests_keyring

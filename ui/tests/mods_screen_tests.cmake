@@ -6,7 +6,8 @@ tarnik_test(tarnik_ui_mods_screen_test
   SOURCES mods_screen_rules_test.cpp mods_screen_window_test.cpp discover_screen_rules_test.cpp
           discover_window_test.cpp discover_inspector_rules_test.cpp shell_support.cpp
           recorded_actions.cpp test_main.cpp qml_warnings.cpp
-  DEPS tarnik_ui_module Qt6::Test Qt6::Quick)
+  DEPS tarnik_ui_module Qt6::Test Qt6::Quick
+  SHARDS 3 COST 40)
 target_compile_definitions(tarnik_ui_mods_screen_test PRIVATE
   TARNIK_MODS_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/mods-screen-snapshots")
 

@@ -1,13 +1,17 @@
 # The Settings, Identity, Maintenance, Help, About and overlay editor screens' tests, included from this folder's
 # CMakeLists: their rules as tables of cases, then the screens and the
-# Maintenance dialogs in the real main window.
+# Maintenance dialogs in the real main window. One program, not shards: as
+# the last test of its program, the overlay editor's field-menu test leaves
+# Qt's image textures behind at exit, which the leak check reports; a loaded
+# machine gets a longer limit instead.
 tarnik_test(tarnik_ui_settings_test
   SOURCES settings_rules_test.cpp settings_window_test.cpp identity_rules_test.cpp
           identity_window_test.cpp maintenance_rules_test.cpp maintenance_window_test.cpp
           help_window_test.cpp about_window_test.cpp overlay_rules_test.cpp overlay_window_test.cpp
           shell_support.cpp recorded_actions.cpp
           test_main.cpp qml_warnings.cpp
-  DEPS tarnik_ui_module Qt6::Test Qt6::Quick Qt6::Network)
+  DEPS tarnik_ui_module Qt6::Test Qt6::Quick Qt6::Network
+  TIMEOUT 900 COST 90)
 
 # Typing a search and scrolling the page on the software renderer; prints
 # frame times. Not a test: run it by hand.

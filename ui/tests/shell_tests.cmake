@@ -18,6 +18,7 @@ tarnik_test(tarnik_ui_shell_window_test
   SOURCES shell_window_test.cpp shell_layers_test.cpp shell_overlay_test.cpp recorded_actions.cpp
           fix_bar_window_test.cpp server_panels_window_test.cpp
           shell_snapshots_test.cpp shell_support.cpp shell_main.cpp qml_warnings.cpp
-  DEPS tarnik_ui_module tarnik_ui_enum_table_headers Qt6::Test Qt6::Quick)
+  DEPS tarnik_ui_module tarnik_ui_enum_table_headers Qt6::Test Qt6::Quick
+  SHARDS 3 COST 40)
 target_compile_definitions(tarnik_ui_shell_window_test PRIVATE
   TARNIK_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/shell-snapshots")

@@ -12,8 +12,10 @@
  *
  * AppRun gets APPIMAGE (this file's absolute path), APPDIR (the folder),
  * ARGV0 (how this program was called) and TARNIK_APPIMAGE_FILE, the
- * "<device>:<inode>" of the file its image was read from: the file is
- * opened once and read only through that, so that an update renamed over
+ * "<device>:<inode>" of the file its image was read from and this
+ * runtime's pid (the program's parent, so that the value a program's own
+ * children inherit speaks for none of them): the file is opened once and
+ * read only through that, so that an update renamed over
  * the path meanwhile never mixes two builds, and the program can tell that
  * the AppImage at its path is no longer the file it came from. A SIGTERM, SIGINT or SIGHUP that
  * comes before AppRun runs (while the image is copied out, or mounted)
@@ -490,10 +492,12 @@ int main(int argc, char** argv) {
     setenv("APPIMAGE", self, 1);
     setenv("ARGV0", argv[0], 1);
     /* Which file the program runs from, so that a start can tell when an
-     * update has put another file at APPIMAGE since it began. */
-    char file_id[64];
-    snprintf(file_id, sizeof file_id, "%llu:%llu", (unsigned long long)image_st.st_dev,
-             (unsigned long long)image_st.st_ino);
+     * update has put another file at APPIMAGE since it began; with this
+     * runtime's pid, the program's parent, so that a value every program
+     * started from a Tarnik AppImage inherits speaks for none of them. */
+    char file_id[96];
+    snprintf(file_id, sizeof file_id, "%llu:%llu:%ld", (unsigned long long)image_st.st_dev,
+             (unsigned long long)image_st.st_ino, (long)getpid());
     setenv("TARNIK_APPIMAGE_FILE", file_id, 1);
     clear_left_run_folders(&stop_signal);
     if (stop_signal)

@@ -26,6 +26,7 @@
 #include "app/src/updates/folder_lock.hpp"
 #include "app/src/updates/start_image.hpp"
 #include "app/src/updates/update_jobs.hpp"
+#include "app/src/updates/update_log.hpp"
 #include "app/src/view/country.hpp"
 #include "db/src/paths.hpp"
 #include "db/src/service.hpp"
@@ -267,15 +268,39 @@ struct Primary {
     // least of it, which any thread may do.
     std::function<void()> end_after_window;
     std::function<void()> end_at_once;
-    // What the start's check of an applied update found wrong, and what it
-    // found cut off and finished, said once the log is set up.
-    std::string update_problem;
-    std::string update_finished;
-    // An install replaced the AppImage while this start was on its way in:
-    // it is the build from before, which hands its link over or starts the
-    // installed one.
+    // What this start was told of the AppImage file it runs.
+    StartImage image;
+    // What the start says before its log is set up: on standard error at
+    // once where the one who started it should see it, and into the log
+    // once it is there.
+    std::vector<std::pair<spdlog::level::level_enum, std::string>> early;
+    // This start isn't the build installed at the AppImage's path (why
+    // says why): it hands its link over or starts the installed one.
     bool replaced = false;
+    std::string replaced_why;
+    // This start took the update back: once its log has it, the previous
+    // build starts in its place.
+    bool rolled_back = false;
 };
+
+// Said before the log is set up: at once on standard error when `shown`,
+// and into the log once it is.
+void say_early(Primary& p, spdlog::level::level_enum level, std::string text, bool shown) {
+    if (shown)
+        std::fprintf(stderr, "%s\n", text.c_str());
+    p.early.emplace_back(level, std::move(text));
+}
+
+// How a start waits for the AppImage folder's lock once its log is set up:
+// what it waits for goes to standard error and the log.
+StartLockWait start_lock_wait() {
+    StartLockWait wait;
+    wait.say = [](const std::string& text) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        tarnik::log::get("tarnik::updates")->info("{}", text);
+    };
+    return wait;
+}
 
 // From the window to the end of the event loop; the runtime is shut down
 // by the caller.
@@ -460,10 +485,11 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
             // A stop asked before the settle (its byte still waits for the
             // event loop behind the settle) ends the start without a
             // verdict: the update is left to the next start.
-            auto settle = [image = *p.update_first_start](const char* how) {
+            auto settle = [image = *p.update_first_start,
+                           version = installed_package_version(version_text)](const char* how) {
                 if (stop_asked())
                     return;
-                clear_first_start_marker(image);
+                clear_first_start_marker(image, version);
                 set_first_start_image(std::nullopt);
                 tarnik::log::get("tarnik::updates")
                     ->info("the update's first start went well, so it is kept how={}", how);
@@ -527,16 +553,20 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
 // arguments, for a start that began from the file that was there before
 // (an install, or a take-back, renamed another over it): the build there
 // now is what a later start would run.
-bool start_installed_build(const std::vector<std::string>& args) {
+bool start_installed_build(const std::vector<std::string>& args, const std::string& why) {
     const auto image = appimage_from_environment();
     if (!image)
         return false;
     tarnik::log::get("tarnik::updates")
-        ->info("another build was put at the AppImage's path while this start was on its way in "
-               "(an update, or its take-back), so that build starts in its place");
+        ->info("{}, so the installed build starts in its place", why);
     rt::ChildOptions again;
     again.program = image->string();
     again.args = args;
+    // Marked, so that it never does the same in turn: a start that can't
+    // tell which build it is would otherwise start itself without end.
+    // This process's own file id went at its start, and isn't passed on.
+    again.environment = rt::current_environment();
+    again.environment->push_back(fmt::format("{}={}", handed_on_variable, ::getpid()));
     if (auto started = rt::start_detached(again); !started) {
         say_error(tarnik::log::get("tarnik::updates"),
                   fmt::format("the installed version couldn't start: {}: {}", image->string(),
@@ -568,24 +598,38 @@ WaitingUpdate start_waiting_update(const Primary& p) {
     if (!feed)
         return WaitingUpdate::None;
     const ApplyTrust trust{feed->key, installed_package_version(version_text)};
-    const FolderLock lock(image->parent_path());
-    if (runs_installed(*image) == RunsInstalled::No)
-        return WaitingUpdate::Replaced;
+    const auto log = tarnik::log::get("tarnik::updates");
+    const auto wait = start_lock_wait();
+    const auto lock = FolderLock::for_start(image->parent_path(), wait);
+    if (!lock) {
+        say_error(log, fmt::format("the AppImage's folder was held for over {:g} s, so this start "
+                                   "doesn't look for a downloaded update",
+                                   std::chrono::duration<double>(wait.limit).count()));
+        return WaitingUpdate::None;
+    }
+    if (runs_installed(*image, p.image) == RunsInstalled::No) {
+        if (!p.image.handed_on)
+            return WaitingUpdate::Replaced;
+        // A start made in place of another never starts another in turn;
+        // nor does it install over a build that isn't its own.
+        log->warn("another build was put at the AppImage's path, but this start was itself "
+                  "started in place of another, so it runs as it is and installs nothing");
+        return WaitingUpdate::None;
+    }
     // Installing reads the download: never through a link at the folder.
     auto downloads = DownloadFolder::open_existing(p.folders.paths.cache / "updates");
     if (!downloads)
         return WaitingUpdate::None;
-    if (const int dropped = drop_stale_downloads(*downloads, *image, trust); dropped > 0)
-        tarnik::log::get("tarnik::updates")
-            ->info("downloads that can't be installed any more were removed count={}", dropped);
+    for (const auto& dropped : drop_stale_downloads(*downloads, *image, trust))
+        log->info("a download that can't be installed any more was removed: {}", dropped);
     const auto waiting = waiting_update(*downloads, *image, trust);
     if (!waiting)
         return WaitingUpdate::None;
     rt::ChildOptions options;
     options.program = image->string();
     options.args =
-        apply_update_arguments(*waiting, ::getpid(), p.folders.paths.state, p.args, lock.fd());
-    options.keep_fd = lock.fd();
+        apply_update_arguments(*waiting, ::getpid(), p.folders.paths.state, p.args, lock->fd());
+    options.keep_fd = lock->fd();
     if (auto started = rt::start_detached(options); !started) {
         tarnik::log::get("tarnik::updates")
             ->error("the update couldn't be applied: {} couldn't start: {}", image->string(),
@@ -606,8 +650,8 @@ WaitingUpdate start_waiting_update(const Primary& p) {
 void leave_first_start_undecided(const Primary& p, UndecidedEnd how) {
     if (!p.update_first_start)
         return;
-    if (const auto problem =
-            first_start_left_undecided(*p.update_first_start, how, stop_signal_name(stop_signal()));
+    if (const auto problem = first_start_left_undecided(
+            *p.update_first_start, how, stop_signal_name(stop_signal()), start_lock_wait());
         !problem.empty())
         say_error(tarnik::log::get("tarnik::updates"), problem);
 }
@@ -633,6 +677,7 @@ int finish(const Primary& p, int status, bool ended_cleanly, std::unique_ptr<rt:
         program_log()->error("the program ends without waiting longer for its work to end");
         if (stopped)
             leave_first_start_undecided(p, UndecidedEnd::Stopped);
+        set_before_end_at_once({});
         log_guard.reset(); // every queued line reaches the file
         std::fflush(nullptr);
         std::_Exit(status);
@@ -641,8 +686,18 @@ int finish(const Primary& p, int status, bool ended_cleanly, std::unique_ptr<rt:
     if (stopped)
         leave_first_start_undecided(p, UndecidedEnd::Stopped);
     program_log()->info("Tarnik Client 4.0 has shut down status={}", status);
+    set_before_end_at_once({});
     log_guard.reset();
     return status;
+}
+
+// An end before the window: marked orderly first, so that the three second
+// rule for a stop doesn't cut the runtime's shutdown short.
+int end_before_window(const Primary& p, int status, std::unique_ptr<rt::Runtime>& runtime,
+                      std::optional<LogGuard>& log_guard) {
+    ending_in_order();
+    const bool cleanly = runtime->shutdown(shutdown_limit);
+    return finish(p, status, cleanly, runtime, log_guard);
 }
 
 } // namespace
@@ -651,6 +706,10 @@ int run_client(int argc, char** argv) {
     const std::vector<std::string> args = arguments_after_program(argc, argv);
     if (is_overlay_child(args))
         return ui::run_overlay_child(argc, argv);
+    // Read before any thread runs, and gone from the environment, so that
+    // no program this one starts inherits a word about its file.
+    const auto image = appimage_from_environment();
+    const StartImage start_image = take_start_image(image);
     if (!args.empty() && args.front() == apply_update_argument) {
         // The step trusts what the running program would: the feed's key
         // in force and the installed package's version.
@@ -665,37 +724,73 @@ int run_client(int argc, char** argv) {
         std::optional<LogGuard> step_log;
         if (const auto state = read_apply_step_arguments(args).state_folder)
             step_log = set_up_logging(*state);
-        return run_apply_update(args, trust);
+        if (!start_image.unusable.empty())
+            step_says(spdlog::level::warn, start_image.unusable);
+        return run_apply_update(args, trust, first_start_limit, asker_end_limit, start_image);
     }
     catch_stop_signals();
     Primary p;
     p.start = Clock::now();
     p.args = args;
+    p.image = start_image;
+    if (!p.image.unusable.empty())
+        say_early(p, spdlog::level::warn, p.image.unusable, true);
     // An applied update's first start, or the roll-back of one that never
     // drew a frame: the kept version starts in its place.
-    if (const auto image = appimage_from_environment()) {
-        const auto found =
-            check_applied_update(*image, ThisStart{installed_package_version(version_text), {}});
-        if (found.found == StartCheck::RolledBack) {
-            // The log isn't set up this early: this start only hands over.
-            std::fprintf(stderr, "%s\n",
-                         found.finished.empty()
-                             ? "the update didn't start; the previous version is back"
-                             : found.finished.c_str());
-            if (!found.problem.empty())
-                std::fprintf(stderr, "%s\n", found.problem.c_str());
-            rt::ChildOptions again;
-            again.program = image->string();
-            again.args = args;
-            return rt::start_detached(again) ? 0 : 1;
-        }
-        if (found.found == StartCheck::FirstStart) {
+    if (image) {
+        ThisStart self{installed_package_version(version_text), {}, p.image, {}};
+        std::optional<Clock::time_point> said_at;
+        self.wait.say = [&p, &said_at](const std::string& text) {
+            said_at = Clock::now();
+            say_early(p, spdlog::level::info, text, true);
+        };
+        const auto found = check_applied_update(*image, self);
+        if (said_at)
+            say_early(p, spdlog::level::info,
+                      fmt::format("this start had waited for the AppImage's folder waited_ms={}",
+                                  std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      Clock::now() - *said_at + self.wait.say_after)
+                                      .count()),
+                      false);
+        for (const auto& name : found.cleared)
+            say_early(p, spdlog::level::info,
+                      fmt::format("a file that a cut-off write left beside the AppImage was "
+                                  "removed: {}",
+                                  name),
+                      false);
+        if (!found.finished.empty())
+            say_early(p, spdlog::level::info, found.finished,
+                      found.found == StartCheck::RolledBack);
+        if (!found.problem.empty())
+            say_early(p, spdlog::level::err, found.problem, true);
+        switch (found.found) {
+        case StartCheck::RolledBack:
+            if (found.finished.empty())
+                say_early(p, spdlog::level::err,
+                          "the update didn't start; the previous version is back", true);
+            p.rolled_back = true;
+            break;
+        case StartCheck::FirstStart:
             p.update_first_start = *image;
             set_first_start_image(*image);
+            break;
+        case StartCheck::Replaced:
+            if (p.image.handed_on) {
+                // A start made in place of another never starts another in
+                // turn: it runs as it is, and leaves the update alone.
+                say_early(p, spdlog::level::warn,
+                          fmt::format("{}, but this start was itself started in place of "
+                                      "another, so it runs as it is",
+                                      found.replaced_why),
+                          true);
+                break;
+            }
+            p.replaced = true;
+            p.replaced_why = found.replaced_why;
+            break;
+        case StartCheck::Nothing:
+            break;
         }
-        p.replaced = found.found == StartCheck::Replaced;
-        p.update_problem = found.problem;
-        p.update_finished = found.finished;
     }
     p.opts = parse_start_options(args);
     set_start_arguments(args);
@@ -744,15 +839,29 @@ int run_client(int argc, char** argv) {
         if (log_guard)
             log_guard->flush();
     });
+    for (const auto& [level, text] : p.early)
+        tarnik::log::get("tarnik::updates")->log(level, "{}", text);
+    p.early.clear();
     if (!waited.empty())
         program_log()->info("{}", waited);
-    if (!p.update_finished.empty())
-        tarnik::log::get("tarnik::updates")->info("{}", p.update_finished);
-    if (!p.update_problem.empty())
-        say_error(tarnik::log::get("tarnik::updates"), p.update_problem);
+    if (p.rolled_back) {
+        // The previous build is back at the AppImage's path, and starts in
+        // this one's place.
+        rt::ChildOptions again;
+        again.program = image->string();
+        again.args = args;
+        int status = 0;
+        if (auto started = rt::start_detached(again); !started) {
+            say_error(tarnik::log::get("tarnik::updates"),
+                      fmt::format("the previous version couldn't start: {}: {}", image->string(),
+                                  started.error().message()));
+            status = 1;
+        }
+        return end_before_window(p, status, runtime, log_guard);
+    }
     if (stop_asked()) {
         say_stop();
-        return finish(p, 0, runtime->shutdown(shutdown_limit), runtime, log_guard);
+        return end_before_window(p, 0, runtime, log_guard);
     }
 
     if (!p.opts.snapshot_list) {
@@ -780,27 +889,31 @@ int run_client(int argc, char** argv) {
             case NotPrimary::Failed:
                 break;
             }
-            return finish(p, status, runtime->shutdown(shutdown_limit), runtime, log_guard);
+            return end_before_window(p, status, runtime, log_guard);
         }
         p.data_lock = std::move(decided).value();
         // Another start of the new build that recorded itself first lost the
         // folder to this one: it hands its link here, and this start's end
         // is the one that tells of the build.
         if (p.update_first_start)
-            if (const auto problem = carry_first_start_record(*p.update_first_start);
+            if (const auto problem = carry_first_start_record(
+                    *p.update_first_start, installed_package_version(version_text),
+                    start_lock_wait());
                 !problem.empty())
                 say_error(tarnik::log::get("tarnik::updates"), problem);
         // A start that hands on to a process it started lets the folder go
         // at once: a start that waits for it, or the one it started, then
         // takes it without waiting for this one's end.
         auto handed_on = [&] {
+            ending_in_order();
             p.data_lock.reset();
-            return finish(p, 0, runtime->shutdown(shutdown_limit), runtime, log_guard);
+            return end_before_window(p, 0, runtime, log_guard);
         };
-        // A start of the build that an install replaced while it was on its
-        // way in: no Tarnik runs its folder, so the installed build starts in
-        // its place, as a later start would.
-        if (p.replaced && start_installed_build(args))
+        // A start that isn't the build installed at the AppImage's path (an
+        // install came while it was on its way in, or it can't tell): no
+        // Tarnik runs its folder, so the installed build starts in its
+        // place, as a later start would.
+        if (p.replaced && start_installed_build(args, p.replaced_why))
             return handed_on();
         // An update's first start goes on to its own verdict: a further
         // update installed over it would keep it, unchecked, as the build
@@ -810,7 +923,9 @@ int run_client(int argc, char** argv) {
             case WaitingUpdate::Installing:
                 return handed_on();
             case WaitingUpdate::Replaced:
-                if (start_installed_build(args))
+                if (start_installed_build(args, "another build was put at the AppImage's path "
+                                                "while this start was on its way in (an update, "
+                                                "or its take-back)"))
                     return handed_on();
                 break;
             case WaitingUpdate::None:
@@ -834,7 +949,7 @@ int run_client(int argc, char** argv) {
         auto jobs = prepare_snapshots(*p.opts.snapshot_list);
         if (!jobs) {
             program_log()->error("the snapshots can't run: {}", jobs.error());
-            return finish(p, 1, runtime->shutdown(shutdown_limit), runtime, log_guard);
+            return end_before_window(p, 1, runtime, log_guard);
         }
         p.snapshots = std::move(jobs).value();
     }

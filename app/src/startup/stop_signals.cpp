@@ -104,20 +104,26 @@ void on_signal(int sig, siginfo_t* info, void*) {
     tarnik::log::get("tarnik")->warn("{}", said);
     std::fprintf(stderr, "%s\n", said.c_str());
     std::optional<std::filesystem::path> image;
-    std::function<void()> last;
     {
         std::lock_guard lk(shared().m);
         image = shared().first_start;
-        last = shared().before_end;
     }
-    if (image)
-        if (const auto problem = first_start_left_undecided(
-                *image, UndecidedEnd::Stopped, stop_signal_name(sig),
-                std::chrono::duration_cast<std::chrono::milliseconds>(marker_within));
+    if (image) {
+        StartLockWait wait;
+        wait.say_after = std::chrono::duration_cast<std::chrono::milliseconds>(marker_within);
+        wait.limit = wait.say_after;
+        if (const auto problem = first_start_left_undecided(*image, UndecidedEnd::Stopped,
+                                                            stop_signal_name(sig), wait);
             !problem.empty())
             tarnik::log::get("tarnik::updates")->error("{}", problem);
-    if (last)
-        last();
+    }
+    {
+        // Run in the lock, so that the start can't take away what it uses
+        // (the log) while it runs: the process ends right after it.
+        std::lock_guard lk(shared().m);
+        if (shared().before_end)
+            shared().before_end();
+    }
     std::fflush(nullptr);
     die_of(sig);
 }

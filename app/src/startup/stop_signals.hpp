@@ -53,7 +53,8 @@ void event_loop_runs(bool runs);
 // to "stopped" before an end at once; none once it has settled.
 void set_first_start_image(std::optional<std::filesystem::path> image);
 
-// Run just before an end at once (the log written out). Set once.
+// Run just before an end at once (the log written out). Set once, and set
+// to nothing before what it uses goes, which waits for a run under way.
 void set_before_end_at_once(std::function<void()> last);
 
 } // namespace tarnik::app

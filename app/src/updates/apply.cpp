@@ -113,7 +113,7 @@ Result<std::string, std::string> install_locked(const DownloadFolder& downloads,
         return err(*why);
     std::error_code ec;
     const fs::path folder = appimage.parent_path();
-    const fs::path fresh = folder / ("." + appimage.filename().string() + ".new");
+    const fs::path fresh = fresh_file(appimage);
     auto package = downloads.open_file(name);
     if (!package)
         return err(package.error());
@@ -140,27 +140,35 @@ Result<std::string, std::string> install_locked(const DownloadFolder& downloads,
             return err(kept.error());
         }
     }
-    // Who settled the install before is no word on this one.
-    fs::remove(settled_note(appimage), ec);
-    if (auto marked = write_installed_marker(appimage, record->version); !marked) {
+    // The file the rename puts at the AppImage's path, which the marker
+    // names: what stands there tells a later start whether the install
+    // got that far.
+    const auto installed = file_id_at(fresh);
+    if (auto marked = write_installed_marker(appimage, record->version, installed); !marked) {
         fs::remove(fresh, ec);
         return err(marked.error());
     }
     if (::rename(fresh.c_str(), appimage.c_str()) != 0) {
         const auto text = sys_error(appimage);
         fs::remove(fresh, ec);
-        remove_installed_marker(appimage, record->version);
+        remove_installed_marker(appimage, record->version, installed);
         return err(text);
     }
     sync_folder(folder);
+    // Who settled the install before is no word on this one. Removed only
+    // once this one is in place: an install that fails removes nothing it
+    // didn't write.
+    fs::remove(settled_note(appimage), ec);
     return record->version;
 }
 
-void wait_for_end(pid_t pid) {
+// Whether the process that asked for the step ended within `limit`.
+bool wait_for_end(pid_t pid, std::chrono::milliseconds limit) {
     // The apply step waits for the process that asked for it; it ends in
     // moments once its event loop has stopped. One that doesn't holds the
     // update back, which the log must be able to explain. A zombie has
     // ended: whoever started it may never reap it.
+    const auto until = std::chrono::steady_clock::now() + limit;
     bool said = false;
     while (process_runs(pid)) {
         if (!said) {
@@ -169,8 +177,11 @@ void wait_for_end(pid_t pid) {
                                 pid);
             said = true;
         }
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
         ::usleep(50'000);
     }
+    return true;
 }
 
 } // namespace
@@ -216,17 +227,39 @@ Result<std::string, std::string> apply_update_file(const DownloadFolder& downloa
 }
 
 void drop_download(const DownloadFolder& downloads, const fs::path& name) {
+    // The record first: a cut between the two leaves a package that is
+    // never taken for one to install, and that the next start removes.
     downloads.remove(name.native() + ".ready");
     downloads.remove(name);
 }
 
-int drop_stale_downloads(const DownloadFolder& downloads, const fs::path& appimage,
-                         const ApplyTrust& trust) {
-    int dropped = 0;
+std::vector<std::string> drop_stale_downloads(const DownloadFolder& downloads,
+                                              const fs::path& appimage, const ApplyTrust& trust) {
+    std::vector<std::string> dropped;
     const auto back = rolled_back_version(appimage);
-    for (const auto& name : downloads.names()) {
+    const auto names = downloads.names();
+    const auto has = [&](const fs::path& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (const auto& name : names) {
+        // Half of a download that a cut left between the removal of its
+        // record and of its package (or the other way): a download being
+        // made is the running Tarnik's, and a start that looks here holds
+        // the data folder, so none is under way.
+        if (name.extension() == ".ready" && name.stem().extension() == ".AppImage" &&
+            !has(name.stem())) {
+            downloads.remove(name);
+            dropped.push_back(
+                fmt::format("{} (the record of a package that is gone)", downloads.shown(name)));
+            continue;
+        }
         if (name.extension() != ".AppImage")
             continue;
+        if (!has(name.native() + ".ready")) {
+            downloads.remove(name);
+            dropped.push_back(fmt::format("{} (no record of its download)", downloads.shown(name)));
+            continue;
+        }
         // The version its record gives: a record no key vouches for only
         // ever names a file of this folder, which can't be installed either.
         auto record = downloads.open_file(name.native() + ".ready");
@@ -238,12 +271,15 @@ int drop_stale_downloads(const DownloadFolder& downloads, const fs::path& appima
         if (!j.is_object() || !j.contains("version") || !j["version"].is_string())
             continue;
         const auto version = j["version"].get<std::string>();
-        if (is_newer_version(version, trust.installed_version) &&
-            newer_than_rolled_back(version, back))
+        const bool newer = is_newer_version(version, trust.installed_version);
+        if (newer && newer_than_rolled_back(version, back))
             continue;
         downloads.remove(name.native() + ".ready");
         downloads.remove(name);
-        ++dropped;
+        dropped.push_back(
+            fmt::format("{} ({} isn't newer than {})", downloads.shown(name), version,
+                        newer ? fmt::format("{}, which was taken back", *back)
+                              : fmt::format("the installed {}", trust.installed_version)));
     }
     return dropped;
 }
@@ -326,6 +362,8 @@ ApplyStepArguments read_apply_step_arguments(const std::vector<std::string>& arg
         } else if (args[i] == "--locked-folder") {
             if (auto fd = number(args[i + 1]); fd && *fd > 2)
                 step.locked_folder = *fd;
+            else
+                step.locked_folder_refused = utf8_lossy(utf8_prefix(args[i + 1], 32));
         }
     }
     return step;
@@ -450,11 +488,13 @@ void say_settled(const fs::path& appimage, const std::string& version, pid_t bui
                             version);
         return;
     case SettledBy::Nobody:
+        // A start of it took it back and says why in its own lines: one
+        // that found an earlier start of it ended unsettled, or a build
+        // that doesn't say it is V.
         if (rolled_back_version(appimage) == version) {
             step_says(spdlog::level::err,
-                      fmt::format("the update to {} was taken back by a later start of it, which "
-                                  "found a start of it that had ended before it went well; the "
-                                  "previous version starts in its place",
+                      fmt::format("the update to {} was taken back by a start of it; the previous "
+                                  "version starts in its place",
                                   version));
             return;
         }
@@ -484,7 +524,8 @@ bool follow_other_start(pid_t other, const fs::path& marker, std::chrono::millis
 } // namespace
 
 int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
-                     std::chrono::milliseconds start_limit) {
+                     std::chrono::milliseconds start_limit, std::chrono::milliseconds asker_limit,
+                     const StartImage& image) {
     const auto step = read_apply_step_arguments(args);
     if (!step.package) {
         step_says(spdlog::level::err, "the update to apply isn't named");
@@ -493,7 +534,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     const auto appimage = appimage_from_environment();
     if (!appimage) {
         if (step.wait_pid)
-            wait_for_end(static_cast<pid_t>(*step.wait_pid));
+            (void)wait_for_end(static_cast<pid_t>(*step.wait_pid), asker_limit);
         step_says(spdlog::level::err, "there is no AppImage to update");
         return 1;
     }
@@ -502,16 +543,37 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     // while the one that asked for this ends can install the same download
     // beside it.
     std::optional<FolderLock> lock;
-    if (step.locked_folder)
+    if (step.locked_folder) {
         lock = FolderLock::adopt(*step.locked_folder, appimage->parent_path());
+        if (!lock)
+            step_says(spdlog::level::warn,
+                      fmt::format("the lock handed to this step (descriptor {}) isn't one of the "
+                                  "AppImage's folder {}, so the step takes that lock itself",
+                                  *step.locked_folder, shown(appimage->parent_path())));
+    } else if (step.locked_folder_refused) {
+        step_says(spdlog::level::warn,
+                  fmt::format("the lock handed to this step (\"{}\") isn't a descriptor it can "
+                              "use, so the step takes that lock itself",
+                              *step.locked_folder_refused));
+    }
     if (!lock)
         lock.emplace(appimage->parent_path());
-    if (step.wait_pid)
-        wait_for_end(static_cast<pid_t>(*step.wait_pid));
+    // A Tarnik that doesn't end holds the lock here, and every start with
+    // it: the step gives up in the end and leaves the download to a later
+    // start, which it doesn't start itself while that Tarnik runs.
+    if (step.wait_pid && !wait_for_end(static_cast<pid_t>(*step.wait_pid), asker_limit)) {
+        lock->release();
+        step_says(spdlog::level::warn,
+                  fmt::format("the Tarnik that asked for the update (pid {}) hasn't ended within "
+                              "{:g} s, so the update isn't installed now: its download waits for a "
+                              "later start",
+                              *step.wait_pid, std::chrono::duration<double>(asker_limit).count()));
+        return 1;
+    }
     rt::ChildOptions options;
     options.program = appimage->string();
     options.args = step.restart;
-    if (runs_installed(*appimage) == RunsInstalled::No) {
+    if (runs_installed(*appimage, image) == RunsInstalled::No) {
         lock->release();
         updates_log()->info("the AppImage was replaced while the update waited: another start "
                             "installed an update, which starts in its place");

@@ -77,10 +77,14 @@ void drop_download(const DownloadFolder& downloads, const std::filesystem::path&
 // Removes the downloads of `downloads` whose records name a version that
 // can never be installed any more: not newer than the installed version,
 // or than a version taken back (what a step cut off before its verdict
-// leaves). Only the record is read: the package isn't hashed for it. Gives
-// how many went.
-int drop_stale_downloads(const DownloadFolder& downloads, const std::filesystem::path& appimage,
-                         const ApplyTrust& trust);
+// leaves), and the halves of one that a cut between its two removals
+// left: a package without its record, or a record without its package.
+// Only the record is read: the package isn't hashed for it. For a start
+// that holds the data folder, so that no download is being made. Gives
+// each name removed, with why.
+std::vector<std::string> drop_stale_downloads(const DownloadFolder& downloads,
+                                              const std::filesystem::path& appimage,
+                                              const ApplyTrust& trust);
 
 // The newest update downloaded into `downloads` that the feed's key vouches
 // for and that is newer than the installed version and than a version taken
@@ -110,6 +114,8 @@ struct ApplyStepArguments {
     std::optional<int> wait_pid;
     std::optional<std::filesystem::path> state_folder;
     std::optional<int> locked_folder;
+    // "--locked-folder" with what no descriptor of the lock can be.
+    std::optional<std::string> locked_folder_refused;
     std::vector<std::string> restart;
 };
 ApplyStepArguments read_apply_step_arguments(const std::vector<std::string>& args);
@@ -119,6 +125,11 @@ ApplyStepArguments read_apply_step_arguments(const std::vector<std::string>& arg
 // that time hangs on its way in (its loader, its runtime): it is stopped
 // and taken back, or every start of it would hang the same way.
 inline constexpr std::chrono::milliseconds first_start_limit = std::chrono::seconds(60);
+
+// How long the apply step waits for the Tarnik that asked for it to end, as
+// the client's own --wait-pid does. One that hangs on its way out would
+// hold the AppImage folder's lock, and every start waiting for it.
+inline constexpr std::chrono::milliseconds asker_end_limit = std::chrono::seconds(30);
 
 // What became of the new build the apply step started.
 struct FirstStartWatch {
@@ -145,8 +156,10 @@ FirstStartWatch watch_first_start(pid_t pid, const std::filesystem::path& marker
                                   const std::function<bool()>& limit_passed);
 
 // The apply step as its own process: holds the AppImage folder's lock
-// (handed on, or its own) from its start, waits for --wait-pid to end,
-// applies the package to $APPIMAGE, releases the lock and starts the new
+// (handed on, or its own) from its start, waits for --wait-pid to end
+// (within `asker_limit`: past it the lock goes, nothing is installed or
+// started, and the download waits for a later start), applies the package
+// to $APPIMAGE, releases the lock and starts the new
 // build with the arguments after "--", then watches it until its first
 // start settles, it ends, or the limit passes, and judges its end
 // (judge_end). A build that can't be run or hangs before it records its
@@ -158,7 +171,10 @@ FirstStartWatch watch_first_start(pid_t pid, const std::filesystem::path& marker
 // couldn't be started. What it says goes to standard error and, once the
 // program's log is set up, to the log. Without a key (the feed's settings
 // can't be read) nothing is applied and the old version starts again.
+// `image` is what this process was told of the AppImage file it runs.
 int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
-                     std::chrono::milliseconds start_limit = first_start_limit);
+                     std::chrono::milliseconds start_limit = first_start_limit,
+                     std::chrono::milliseconds asker_limit = asker_end_limit,
+                     const StartImage& image = {});
 
 } // namespace tarnik::app

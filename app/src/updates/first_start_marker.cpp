@@ -64,11 +64,6 @@ std::string_view line_of(std::string_view text, int n) {
     return trim_ascii_space(text.substr(0, text.find('\n')));
 }
 
-// The version a first-start marker names: its second line.
-std::string marked_version(std::string_view marker) {
-    return std::string(line_of(marker, 1));
-}
-
 enum class MarkerState { Applied, Started, HandedOver, Stopped, Other };
 
 // A first line of anything else (which no build wrote) reads as "applied":
@@ -86,11 +81,47 @@ MarkerState marker_state(std::string_view marker) {
     return MarkerState::Other;
 }
 
-// A marker at "started": `who` recorded itself as V's first start, marked
-// "again" when the start before it ended without a verdict.
-std::string started_marker(const std::string& version, const std::string& who, bool again) {
-    return fmt::format("{}\n{}\n{}\n{}", marker_started, version, who,
-                       again ? fmt::format("{}\n", marker_again) : std::string());
+// A marker's fifth line: the file the install put at the AppImage's path.
+constexpr std::string_view marker_file = "file ";
+
+// The marker's lines, read and written in one place, so that every state
+// keeps the file the install named.
+struct Marker {
+    MarkerState state = MarkerState::Other;
+    std::string version;
+    std::string third; // "started": the record; "stopped": the signal
+    bool again = false;
+    std::optional<FileId> installed;
+};
+
+Marker parse_marker(std::string_view text) {
+    Marker m;
+    m.state = marker_state(text);
+    m.version = std::string(line_of(text, 1));
+    m.third = std::string(line_of(text, 2));
+    m.again = !line_of(text, 3).empty();
+    if (const auto file = line_of(text, 4); file.starts_with(marker_file))
+        m.installed = parse_file_id(file.substr(marker_file.size()));
+    return m;
+}
+
+std::string marker_text(const Marker& m) {
+    std::string_view word = marker_applied;
+    if (m.state == MarkerState::Started)
+        word = marker_started;
+    else if (m.state == MarkerState::HandedOver)
+        word = marker_handed_over;
+    else if (m.state == MarkerState::Stopped)
+        word = marker_stopped;
+    std::vector<std::string> lines = {
+        std::string(word), m.version, m.third, m.again ? std::string(marker_again) : std::string(),
+        m.installed ? fmt::format("{}{}", marker_file, file_id_text(*m.installed)) : std::string()};
+    while (lines.size() > 2 && lines.back().empty())
+        lines.pop_back();
+    std::string out;
+    for (const auto& line : lines)
+        out += line + "\n";
+    return out;
 }
 
 // A marker's or note's text: bounded, never waited on, never through a link
@@ -140,12 +171,12 @@ const char* undecided_why(UndecidedEnd how) {
 // update then kept unchecked: left at "started", the record of a process
 // that has ended would have the next start take a good build back. Gives
 // what went wrong, for the log; empty when nothing did.
-std::string leave_to_next_start(const fs::path& marker, UndecidedEnd how,
-                                const std::string& version, std::string_view signal) {
-    const auto content = how == UndecidedEnd::HandedOver
-                             ? fmt::format("{}\n{}\n", marker_handed_over, version)
-                             : fmt::format("{}\n{}\n{}\n", marker_stopped, version, signal);
-    auto noted = replace_file(marker, content);
+std::string leave_to_next_start(const fs::path& marker, UndecidedEnd how, Marker m,
+                                std::string_view signal) {
+    m.state = how == UndecidedEnd::HandedOver ? MarkerState::HandedOver : MarkerState::Stopped;
+    m.third = how == UndecidedEnd::HandedOver ? std::string() : std::string(signal);
+    m.again = false;
+    auto noted = replace_file(marker, marker_text(m));
     if (noted)
         return {};
     std::error_code ec;
@@ -312,23 +343,24 @@ bool stopped_from_outside(const rt::ChildExit& exit) {
 
 // What the start says of a put-back that failed, the marker gone so that
 // the next start doesn't try again over a build it can't replace.
-AppliedCheck couldnt_put_back(const fs::path& marker, const std::string& why) {
+AppliedCheck couldnt_put_back(const fs::path& marker, const std::string& why,
+                              std::string_view failed = "the update didn't start last time") {
     remove_quietly(marker);
-    return {StartCheck::Nothing,
-            fmt::format("the update didn't start last time, and the previous version couldn't be "
-                        "put back: {}",
-                        why),
-            {}};
+    AppliedCheck found;
+    found.problem =
+        fmt::format("{}, and the previous version couldn't be put back: {}", failed, why);
+    return found;
 }
 
 AppliedCheck rolled_back(const PutBack& back, std::string finished = {}) {
+    AppliedCheck found;
+    found.found = StartCheck::RolledBack;
+    found.finished = std::move(finished);
     if (back.unnoted)
-        return {StartCheck::RolledBack,
-                fmt::format("the version taken back couldn't be noted, so it may be installed "
-                            "again: {}",
-                            *back.unnoted),
-                std::move(finished)};
-    return {StartCheck::RolledBack, {}, std::move(finished)};
+        found.problem = fmt::format("the version taken back couldn't be noted, so it may be "
+                                    "installed again: {}",
+                                    *back.unnoted);
+    return found;
 }
 
 // A marker of V, while the AppImage is already the build that ran before
@@ -336,20 +368,20 @@ AppliedCheck rolled_back(const PutBack& back, std::string finished = {}) {
 // rename. It is done: noted as it was meant to be, the marker cleared.
 AppliedCheck finish_put_back(const fs::path& appimage, const std::string& version) {
     const auto marker = first_start_marker(appimage);
+    AppliedCheck found;
     if (note_version(unrecorded_stop_note(appimage)) == version) {
         remove_quietly(marker);
-        return {StartCheck::Nothing,
-                {},
-                fmt::format("the update to {} had been put back after a stop before its start "
-                            "was recorded, and the previous version runs; the update is "
-                            "installed again",
-                            version)};
+        // Whether the download is installed again is the start's to say,
+        // once it has looked at it.
+        found.finished = fmt::format("the update to {} had been put back after a stop before "
+                                     "its start was recorded, and the previous version runs; "
+                                     "that put-back is finished",
+                                     version);
+        return found;
     }
-    AppliedCheck found{StartCheck::Nothing,
-                       {},
-                       fmt::format("the update to {} had been taken back, and the previous "
-                                   "version runs; that take-back is finished",
-                                   version)};
+    found.finished = fmt::format("the update to {} had been taken back, and the previous "
+                                 "version runs; that take-back is finished",
+                                 version);
     if (auto noted = replace_file(rolled_back_note(appimage), version + "\n"); !noted)
         found.problem = fmt::format("{} couldn't be noted as taken back, so it may be installed "
                                     "again: {}",
@@ -357,6 +389,61 @@ AppliedCheck finish_put_back(const fs::path& appimage, const std::string& versio
     remove_quietly(marker);
     remove_quietly(unrecorded_stop_note(appimage));
     return found;
+}
+
+// Whether the install the marker tells of has put its build at the
+// AppImage's path, told by what stands there.
+enum class InstallStands { InPlace, NotInPlace };
+
+InstallStands install_stands(const fs::path& appimage, const Marker& m, bool own,
+                             RunsInstalled installed, bool previous_there) {
+    // The kept build is the AppImage itself: the rename never came.
+    if (same_file(appimage, previous_file(appimage)))
+        return InstallStands::NotInPlace;
+    if (m.installed)
+        return file_id_at(appimage) == m.installed ? InstallStands::InPlace
+                                                   : InstallStands::NotInPlace;
+    // A marker that doesn't name the file: what could be told before
+    // installs named it, which a start of another version than V needs.
+    if (!own && (!previous_there || installed == RunsInstalled::Yes))
+        return InstallStands::NotInPlace;
+    return InstallStands::InPlace;
+}
+
+// The file at the AppImage's path is the install of V, and this start runs
+// it, but the build says it is `says`: a release labelled wrong. Judged as
+// V it would be fetched and installed again at every check, since the
+// installed version stays older than V: it is taken back and V noted, so
+// that it is neither. Noted all the same when it can't be put back.
+AppliedCheck taken_back_labelled_wrong(const fs::path& appimage, const std::string& version,
+                                       const std::string& says) {
+    const auto why =
+        fmt::format("the build installed as the update to {} says it is {}", version, says);
+    auto back = put_back_previous(appimage, version, PutBackNote::TakenBack);
+    if (back)
+        return rolled_back(*back, fmt::format("{}, so the update is taken back; the previous "
+                                              "version is back",
+                                              why));
+    auto found = couldnt_put_back(first_start_marker(appimage), back.error(), why);
+    if (auto noted = replace_file(rolled_back_note(appimage), version + "\n"); !noted)
+        found.problem += fmt::format("; it couldn't be noted as taken back either, so it may be "
+                                     "installed again: {}",
+                                     noted.error());
+    else
+        found.problem += fmt::format("; it runs as it is, and {} is noted as taken back", version);
+    return found;
+}
+
+// The settled note's copy on its way to its name, named after the start
+// that writes it: a sweep in the folder's lock tells one that a cut left
+// (its start has ended) from one a start writes now without the lock.
+constexpr std::string_view settled_part = ".part-";
+
+// Whether `rest` is what mkostemp puts after a name: six letters or digits.
+bool temporary_suffix(std::string_view rest) {
+    return rest.size() == 6 && std::all_of(rest.begin(), rest.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
 }
 
 } // namespace
@@ -379,6 +466,10 @@ fs::path unrecorded_stop_note(const fs::path& appimage) {
 
 fs::path settled_note(const fs::path& appimage) {
     return beside(appimage, ".update-settled");
+}
+
+fs::path fresh_file(const fs::path& appimage) {
+    return beside(appimage, ".new");
 }
 
 std::optional<std::string> rolled_back_version(const fs::path& appimage) {
@@ -419,16 +510,48 @@ const char* stop_signal_name(int sig) {
 }
 
 Result<void, std::string> write_installed_marker(const fs::path& appimage,
-                                                 const std::string& version) {
+                                                 const std::string& version,
+                                                 const std::optional<FileId>& installed) {
     return replace_file(first_start_marker(appimage),
-                        std::string(marker_applied) + "\n" + version + "\n");
+                        marker_text({MarkerState::Applied, version, {}, false, installed}));
 }
 
-void remove_installed_marker(const fs::path& appimage, const std::string& version) {
+void remove_installed_marker(const fs::path& appimage, const std::string& version,
+                             const std::optional<FileId>& installed) {
     const auto marker = first_start_marker(appimage);
     if (auto text = read_small(marker);
-        text && *text == std::string(marker_applied) + "\n" + version + "\n")
+        text && *text == marker_text({MarkerState::Applied, version, {}, false, installed}))
         remove_quietly(marker);
+}
+
+std::vector<std::string> clear_cut_leftovers(const fs::path& appimage) {
+    std::vector<std::string> removed;
+    const std::string own = "." + appimage.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(appimage.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(own))
+            continue;
+        const std::string_view rest = std::string_view(name).substr(own.size());
+        bool cut = rest == ".new";
+        for (const std::string_view note :
+             {".update-pending.", ".rolled-back.", ".stopped-unrecorded.", ".update-settled."})
+            cut = cut || (rest.starts_with(note) && temporary_suffix(rest.substr(note.size())));
+        const std::string settled = std::string(".update-settled") + std::string(settled_part);
+        if (rest.starts_with(settled)) {
+            const auto writer = rt::parse_unsigned<std::uint32_t>(rest.substr(settled.size()));
+            cut = writer && *writer > 0 &&
+                  *writer <= std::uint32_t(std::numeric_limits<pid_t>::max()) &&
+                  !process_runs(static_cast<pid_t>(*writer));
+        }
+        struct stat st {};
+        if (!cut || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlink(it->path().c_str()) == 0)
+            removed.push_back(name);
+    }
+    return removed;
 }
 
 bool process_runs(pid_t pid) {
@@ -441,36 +564,48 @@ bool process_runs(pid_t pid) {
 
 AppliedCheck check_applied_update(const fs::path& appimage, const ThisStart& self) {
     const auto marker = first_start_marker(appimage);
-    const FolderLock lock(appimage.parent_path());
+    const auto lock = FolderLock::for_start(appimage.parent_path(), self.wait);
+    AppliedCheck found;
+    if (!lock) {
+        found.problem = fmt::format(
+            "the AppImage's folder was held for over {:g} s, so this start goes on without "
+            "looking at an installed update, and changes nothing of it",
+            std::chrono::duration<double>(self.wait.limit).count());
+        return found;
+    }
+    found.cleared = clear_cut_leftovers(appimage);
     // Read only now: an install under way, which this start waited for,
     // has put the new build in place.
-    const auto installed = self.installed.value_or(runs_installed(appimage));
-    if (installed == RunsInstalled::No)
-        return {StartCheck::Replaced, {}, {}};
+    const auto installed = self.installed.value_or(runs_installed(appimage, self.image));
+    if (installed == RunsInstalled::No) {
+        found.found = StartCheck::Replaced;
+        found.replaced_why = "another build was put at the AppImage's path while this start was "
+                             "on its way in (an update, or its take-back)";
+        return found;
+    }
     auto text = read_small(marker);
     if (!text) {
         if (text.error() == std::errc::no_such_file_or_directory)
-            return {};
+            return found;
         // Left as it is: whatever stands at the marker's name isn't one this
         // program wrote, and the next install replaces it.
-        return {StartCheck::Nothing,
-                fmt::format("the update's first-start marker can't be read, so the update is "
-                            "kept without the check that it draws: {}: {}",
-                            shown(marker), read_error_text(text.error())),
-                {}};
+        found.problem = fmt::format("the update's first-start marker can't be read, so the "
+                                    "update is kept without the check that it draws: {}: {}",
+                                    shown(marker), read_error_text(text.error()));
+        return found;
     }
-    const auto version = marked_version(*text);
+    const auto m = parse_marker(*text);
+    const auto& version = m.version;
     const bool previous_there = exists_at(previous_file(appimage));
     // A take-back decided (its note goes first) and cut off: finished now.
     if (!version.empty() && note_version(rolled_back_note(appimage)) == version) {
         if (!previous_there) {
             remove_quietly(marker);
             remove_quietly(unrecorded_stop_note(appimage));
-            return {StartCheck::Nothing,
-                    {},
-                    fmt::format("the update to {} had been taken back, and the previous version "
-                                "runs; that take-back is finished",
-                                version)};
+            found.finished = fmt::format("the update to {} had been taken back, and the previous "
+                                         "version runs; that take-back is finished",
+                                         version);
+            return found;
         }
         auto back = put_back_previous(appimage, version, PutBackNote::TakenBack);
         if (!back)
@@ -479,28 +614,38 @@ AppliedCheck check_applied_update(const fs::path& appimage, const ThisStart& sel
                                               "previous version wasn't back yet; it is now",
                                               version));
     }
-    const bool not_marked_build = !self.version.empty() && self.version != version;
-    if (not_marked_build && !previous_there)
-        return finish_put_back(appimage, version);
-    // The install that wrote the marker never put its build in place: the
-    // AppImage is the build that ran before it.
-    if (previous_there && (same_file(appimage, previous_file(appimage)) ||
-                           (not_marked_build && installed == RunsInstalled::Yes))) {
+    const bool own = self.version.empty() || self.version == version;
+    if (install_stands(appimage, m, own, installed, previous_there) == InstallStands::NotInPlace) {
+        if (!previous_there)
+            return finish_put_back(appimage, version);
+        // The install that wrote the marker never put its build in place:
+        // the AppImage is the build that ran before it. The download, if it
+        // is still there, is the start's to look at.
         remove_quietly(marker);
-        return {StartCheck::Nothing,
-                {},
-                fmt::format("the install of the update to {} was cut off before the new version "
-                            "was in place; its marker is cleared, and the update is installed "
-                            "again",
-                            version)};
+        found.finished = fmt::format("the install of the update to {} was cut off before the new "
+                                     "version was in place, so its marker is cleared",
+                                     version);
+        return found;
     }
-    const auto state = marker_state(*text);
-    if (state == MarkerState::Started) {
+    // The update is in place, and only a start of V speaks for it.
+    if (!own) {
+        if (installed == RunsInstalled::Yes)
+            return taken_back_labelled_wrong(appimage, version, self.version);
+        found.found = StartCheck::Replaced;
+        found.replaced_why = fmt::format("this start of {} can't tell which AppImage file it runs, "
+                                         "and the AppImage holds the update to {}, which isn't "
+                                         "its version",
+                                         self.version, version);
+        return found;
+    }
+    if (m.state == MarkerState::Started) {
         // A start while the first is still on its way to its first frame
         // (a second click on the launcher) leaves the marker to it; its own
         // first frame, should it draw one, tells as much of the build.
-        if (running_record(line_of(*text, 2)))
-            return {StartCheck::FirstStart, {}, {}};
+        if (running_record(m.third)) {
+            found.found = StartCheck::FirstStart;
+            return found;
+        }
         // The new version started and ended before it started well.
         auto back = put_back_previous(appimage, version, PutBackNote::TakenBack);
         if (!back)
@@ -510,46 +655,54 @@ AppliedCheck check_applied_update(const fs::path& appimage, const ThisStart& sel
     // "applied": this start is the first that counts. "handed-over" or
     // "stopped": the start before ended without a verdict, and this one is
     // the last that may.
-    const bool again = state == MarkerState::HandedOver || state == MarkerState::Stopped;
     auto who = own_start_record();
-    auto recorded = who ? replace_file(marker, started_marker(version, *who, again))
+    Marker record = m;
+    record.state = MarkerState::Started;
+    record.again = m.state == MarkerState::HandedOver || m.state == MarkerState::Stopped;
+    if (who)
+        record.third = *who;
+    auto recorded = who ? replace_file(marker, marker_text(record))
                         : Result<void, std::string>(err(who.error()));
     if (recorded) {
         // A start that records itself ends a row of stops before the record.
         remove_quietly(unrecorded_stop_note(appimage));
-        return {StartCheck::FirstStart, {}, {}};
+        found.found = StartCheck::FirstStart;
+        return found;
     }
     // Unrecorded, the apply step would stop this start as one that hangs
     // on its way in, and a later start would find nothing to tell it from
     // one that never began: the update is kept as it is, unchecked, rather
     // than a good build taken back.
     std::error_code ec;
-    if (!fs::remove(marker, ec) && ec)
-        return {StartCheck::FirstStart,
-                fmt::format("the update's first start couldn't be recorded ({}), nor its marker "
-                            "removed ({}: {}): the update may be taken back",
-                            recorded.error(), shown(marker), ec.message()),
-                {}};
-    return {StartCheck::Nothing,
-            fmt::format("the update's first start couldn't be recorded, so the update is kept "
-                        "without the check that it draws: {}",
-                        recorded.error()),
-            {}};
+    if (!fs::remove(marker, ec) && ec) {
+        found.found = StartCheck::FirstStart;
+        found.problem = fmt::format("the update's first start couldn't be recorded ({}), nor its "
+                                    "marker removed ({}: {}): the update may be taken back",
+                                    recorded.error(), shown(marker), ec.message());
+        return found;
+    }
+    found.problem = fmt::format("the update's first start couldn't be recorded, so the update is "
+                                "kept without the check that it draws: {}",
+                                recorded.error());
+    return found;
 }
 
-void clear_first_start_marker(const fs::path& appimage) {
+void clear_first_start_marker(const fs::path& appimage, std::string_view version) {
     const auto marker = first_start_marker(appimage);
     const auto text = read_small(marker);
     if (!text)
         return; // settled already, by another start of it
+    const auto m = parse_marker(*text);
+    if (!version.empty() && m.version != version)
+        return; // another version's, which only a start of it settles
     // Who settled it, for the apply step's watch: written first, so that the
     // marker's end always finds it. Not flushed: a note lost to a crash
     // only leaves the watch to say that it couldn't tell who settled it.
     const auto who = own_start_record();
     const auto note = settled_note(appimage);
-    const auto part = fs::path(note.native() + ".part");
+    const auto part = fs::path(fmt::format("{}{}{}", note.native(), settled_part, ::getpid()));
     const auto content =
-        fmt::format("{}\n{}\n{}\n", marked_version(*text), who ? *who : std::string(), ::getsid(0));
+        fmt::format("{}\n{}\n{}\n", m.version, who ? *who : std::string(), ::getsid(0));
     rt::UniqueFd fd(
         ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (fd &&
@@ -561,19 +714,27 @@ void clear_first_start_marker(const fs::path& appimage) {
     remove_quietly(marker);
 }
 
-std::string carry_first_start_record(const fs::path& appimage) {
+std::string carry_first_start_record(const fs::path& appimage, std::string_view version,
+                                     const StartLockWait& wait) {
     const auto marker = first_start_marker(appimage);
-    const FolderLock lock(appimage.parent_path());
+    const auto lock = FolderLock::for_start(appimage.parent_path(), wait);
+    if (!lock)
+        return "the update's first start runs on in this start, which runs the data folder, but "
+               "the AppImage's folder was held too long to say so: the update may be taken back "
+               "when the start that recorded itself ends";
     auto text = read_small(marker);
-    if (!text || marker_state(*text) != MarkerState::Started)
+    if (!text)
+        return {};
+    auto m = parse_marker(*text);
+    if (m.state != MarkerState::Started || (!version.empty() && m.version != version))
         return {};
     const auto who = own_start_record();
-    if (who && line_of(*text, 2) == *who)
+    if (who && m.third == *who)
         return {};
-    const auto version = marked_version(*text);
-    if (auto recorded =
-            who ? replace_file(marker, started_marker(version, *who, !line_of(*text, 3).empty()))
-                : Result<void, std::string>(err(who.error()));
+    if (who)
+        m.third = *who;
+    if (auto recorded = who ? replace_file(marker, marker_text(m))
+                            : Result<void, std::string>(err(who.error()));
         !recorded)
         return fmt::format("the update's first start runs on in this start, which runs the data "
                            "folder, but it couldn't record itself ({}): the update may be taken "
@@ -581,48 +742,44 @@ std::string carry_first_start_record(const fs::path& appimage) {
                            recorded.error());
     updates_log()->info("another start of the update recorded itself first, but this one runs "
                         "the data folder, so the update's first start is this one version={}",
-                        version);
+                        m.version);
     return {};
 }
 
 std::string first_start_left_undecided(const fs::path& appimage, UndecidedEnd how,
-                                       std::string_view signal,
-                                       std::optional<std::chrono::milliseconds> wait_at_most) {
+                                       std::string_view signal, const StartLockWait& wait) {
     const auto marker = first_start_marker(appimage);
-    std::optional<FolderLock> lock;
-    if (wait_at_most) {
-        lock = FolderLock::within(appimage.parent_path(), *wait_at_most);
-        if (!lock)
-            return fmt::format("the update's first start ended before it settled ({}), but its "
-                               "marker was held by another start too long to say so: the "
-                               "update may be taken back",
-                               undecided_why(how));
-    } else {
-        lock.emplace(appimage.parent_path());
-    }
+    const auto lock = FolderLock::for_start(appimage.parent_path(), wait);
+    if (!lock)
+        return fmt::format("the update's first start ended before it settled ({}), but its "
+                           "marker was held by another start too long to say so: the update may "
+                           "be taken back",
+                           undecided_why(how));
     auto text = read_small(marker);
-    if (!text || marker_state(*text) != MarkerState::Started)
+    if (!text)
+        return {};
+    const auto m = parse_marker(*text);
+    if (m.state != MarkerState::Started)
         return {};
     // Only this start's own record: one of a start that still runs (this
     // one handed its link to it) is that start's to settle.
     const auto who = own_start_record();
-    if (!who || line_of(*text, 2) != *who)
+    if (!who || m.third != *who)
         return {};
-    const auto version = marked_version(*text);
-    if (!line_of(*text, 3).empty()) {
+    if (m.again) {
         // Left as it is, the record of a start that has ended: the next
         // start takes the build back.
         updates_log()->warn("the update's start ended before it settled ({}) after one that did "
                             "the same, so it counts as a failure and the next start takes the "
                             "update back version={}",
-                            undecided_why(how), version);
+                            undecided_why(how), m.version);
         return {};
     }
-    auto problem = leave_to_next_start(marker, how, version, signal);
+    auto problem = leave_to_next_start(marker, how, m, signal);
     if (problem.empty())
         updates_log()->info("the update's first start ended before it settled ({}), so its next "
                             "start settles the update version={}",
-                            undecided_why(how), version);
+                            undecided_why(how), m.version);
     return problem;
 }
 
@@ -687,7 +844,13 @@ EndVerdict judge_end(const fs::path& appimage, const std::string& version, const
     const bool stopped = exit && stopped_from_outside(*exit);
     const auto how_it_ended = exit ? rt::describe_child_exit(*exit)
                                    : std::string("a later start of it, which the step followed");
-    const auto state = marker_state(*text);
+    // What the build's own end was, which says apart a build that ended
+    // with 0 from one a signal ended.
+    const auto build_ended =
+        exit ? fmt::format("its build ended with {}", how_it_ended)
+             : std::string("the later start of it that the step followed has ended");
+    const auto m = parse_marker(*text);
+    const auto state = m.state;
     auto take = [&](const char* how) {
         EndVerdict v;
         v.kind = take_back_in_lock(appimage, version, fmt::format("{} ({})", how, how_it_ended))
@@ -698,12 +861,12 @@ EndVerdict judge_end(const fs::path& appimage, const std::string& version, const
     // Ended of a stop from outside after its record: as it would have said
     // had it ended on it in order, once.
     auto stopped_here = [&]() -> EndVerdict {
-        if (const auto problem = leave_to_next_start(marker, UndecidedEnd::Stopped, version,
-                                                     stop_signal_name(exit->code));
+        if (const auto problem =
+                leave_to_next_start(marker, UndecidedEnd::Stopped, m, stop_signal_name(exit->code));
             !problem.empty())
             step_says(spdlog::level::warn, problem);
-        return {Kind::Undecided, fmt::format("first start was stopped from outside ({})",
-                                             stop_signal_name(exit->code))};
+        return {Kind::Undecided, fmt::format("first start was stopped from outside ({}); {}",
+                                             stop_signal_name(exit->code), build_ended)};
     };
     // Ended of a stop before its record: the step can't tell a good build
     // from one that never reaches its own code, so the previous build goes
@@ -761,23 +924,25 @@ EndVerdict judge_end(const fs::path& appimage, const std::string& version, const
     case MarkerState::Started:
         // Another start recorded itself after this one handed over: it is
         // followed, and settles the update or is judged in turn.
-        if (const auto other = running_record(line_of(*text, 2)); other) {
+        if (const auto other = running_record(m.third); other) {
             EndVerdict v;
             v.kind = Kind::LeftToRun;
             v.other = *other;
             return v;
         }
-        if (stopped && line_of(*text, 3).empty())
+        if (stopped && !m.again)
             return stopped_here();
         return take("ended before its first start went well");
     case MarkerState::HandedOver:
         if (ended_well || !exit)
-            return {Kind::Undecided, "first start handed over to the Tarnik already running"};
+            return {Kind::Undecided,
+                    fmt::format("first start handed over to the Tarnik already running; {}",
+                                build_ended)};
         return take("ended before its first start went well");
     case MarkerState::Stopped:
         if (ended_well || stopped || !exit)
-            return {Kind::Undecided,
-                    fmt::format("first start was stopped from outside ({})", line_of(*text, 2))};
+            return {Kind::Undecided, fmt::format("first start was stopped from outside ({}); {}",
+                                                 m.third, build_ended)};
         return take("ended before its first start went well");
     }
     return {Kind::Kept, {}};

@@ -1,5 +1,10 @@
 #include "app/src/updates/folder_lock.hpp"
 
+#include "rt/src/text.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -43,6 +48,19 @@ std::optional<FolderLock> FolderLock::within(const std::filesystem::path& folder
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+std::optional<FolderLock> FolderLock::for_start(const std::filesystem::path& folder,
+                                                const StartLockWait& wait) {
+    if (auto quick = within(folder, std::min(wait.say_after, wait.limit)))
+        return quick;
+    if (wait.say)
+        wait.say(fmt::format("this start waits for the AppImage's folder {}, which an update's "
+                             "install or another start of Tarnik holds; it goes on once that "
+                             "lets it go, or after {:g} s without it",
+                             utf8_lossy(folder.native()),
+                             std::chrono::duration<double>(wait.limit).count()));
+    return within(folder, wait.limit - std::min(wait.say_after, wait.limit));
 }
 
 std::optional<FolderLock> FolderLock::adopt(int fd, const std::filesystem::path& folder) {

@@ -20,9 +20,21 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace tarnik::app {
+
+// How a start waits for the lock: an install the apply step holds it for
+// can take a while (the step first waits for the Tarnik that asked for it
+// to end), and a start that waits says so once, and gives up in the end.
+struct StartLockWait {
+    std::chrono::milliseconds say_after{1000};
+    std::chrono::milliseconds limit{120'000};
+    // Given the line to say, once, after `say_after`; none: nothing is said.
+    std::function<void(const std::string&)> say;
+};
 
 class FolderLock {
 public:
@@ -32,6 +44,9 @@ public:
     // that is stuck holding it); none when the lock wasn't had by then.
     static std::optional<FolderLock> within(const std::filesystem::path& folder,
                                             std::chrono::milliseconds limit);
+    // A start's wait (StartLockWait): none when the limit passed first.
+    static std::optional<FolderLock> for_start(const std::filesystem::path& folder,
+                                               const StartLockWait& wait);
     // The lock handed on as descriptor `fd`, once it is seen to be a
     // descriptor of `folder`: the lock is then held through it (taken anew,
     // should the one who handed it on not hold it), and it is close-on-exec

@@ -1,28 +1,78 @@
 #pragma once
 // Which AppImage file this process runs from. The AppImage's runtime reads
 // the program's image through one open file and names that file to the
-// program in TARNIK_APPIMAGE_FILE ("<device>:<inode>"). An update renames
-// another file over the AppImage's path at any moment, so a start that was
-// on its way in meanwhile runs the build that was there before: it is
-// still the old build, and must neither count as the new one's first
-// start nor install anything over it.
+// program it starts in TARNIK_APPIMAGE_FILE ("<device>:<inode>:<pid>", the
+// pid the runtime's own, the program's parent). An update renames another
+// file over the AppImage's path at any moment, so a start that was on its
+// way in meanwhile runs the build that was there before: it is still the
+// old build, and must neither count as the new one's first start nor
+// install anything over it.
+//
+// The variable is read once, first thing, and taken out of the
+// environment, with TARNIK_HANDED_ON (a start made in place of another),
+// so that no program this one starts inherits either: a value this start
+// didn't get from its own runtime says nothing of the file it runs.
 // Blocking file work.
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tarnik::app {
 
 inline constexpr std::string_view appimage_file_variable = "TARNIK_APPIMAGE_FILE";
+// Set by a start for the build it starts in its own place (the installed
+// build, after an install that came while it was on its way in): that
+// start never does the same again.
+inline constexpr std::string_view handed_on_variable = "TARNIK_HANDED_ON";
+
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+// The file at `path` (not through a link at its name); none when nothing
+// is there.
+std::optional<FileId> file_id_at(const std::filesystem::path& path);
+// "<device>:<inode>", as a marker keeps it, and back.
+std::string file_id_text(const FileId& id);
+std::optional<FileId> parse_file_id(std::string_view text);
+
+// What this start was told of the file it came from.
+struct StartImage {
+    // The file, when its runtime named it to this very process and it lies
+    // where the AppImage does; none otherwise.
+    std::optional<FileId> file;
+    // Why a value that was given can't be used, said once by the start;
+    // empty when there was none, or it was sound.
+    std::string unusable;
+    // This start was made in place of another that found itself replaced.
+    bool handed_on = false;
+};
+
+// Reads the two variables as the runtime and a start that handed on set
+// them, for a process whose parent is `parent` and whose AppImage is
+// `appimage`.
+StartImage read_start_image(const char* file_value, const char* handed_on_value, pid_t parent,
+                            const std::optional<std::filesystem::path>& appimage);
+
+// The same from this process's environment, from which both are then
+// removed. Called first thing, before any thread runs.
+StartImage take_start_image(const std::optional<std::filesystem::path>& appimage);
 
 enum class RunsInstalled {
     Yes,     // the file at the AppImage's path is the one this process came from
     No,      // another file has been put there since this process began
-    Unknown, // started without the runtime saying which file, or unreadable
+    Unknown, // started without a usable word from the runtime of which file, or unreadable
 };
 
 // Whether the AppImage at `appimage` is still the file this process came
 // from.
-RunsInstalled runs_installed(const std::filesystem::path& appimage);
+RunsInstalled runs_installed(const std::filesystem::path& appimage, const StartImage& image);
 
 } // namespace tarnik::app

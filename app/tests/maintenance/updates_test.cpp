@@ -43,8 +43,11 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -136,7 +139,7 @@ struct Site {
 };
 
 TEST(UpdateFeedCheck, EveryOutcomeHasItsName) {
-    db::test::TempDir t;
+    test::TempDir t;
     Site site;
     const std::string package = "new build";
     const std::string url = site.web->base() + "/files/4.1.AppImage";
@@ -241,7 +244,7 @@ std::string next_build(std::string bytes, int n) {
 }
 
 TEST(UpdateDownload, ChecksSizeAndDigestAndLeavesNothingOnFailure) {
-    db::test::TempDir t;
+    test::TempDir t;
     Site site;
     const std::string package(200'000, 'p');
     site.file("/files/new", WebReply::ok(package));
@@ -292,7 +295,7 @@ TEST(UpdateDownload, ChecksSizeAndDigestAndLeavesNothingOnFailure) {
 // A download that trickles in too steadily to stall ends on a time limit
 // that follows its declared size, and leaves no file behind.
 TEST(UpdateDownload, ATrickleEndsOnALimitThatFollowsTheDeclaredSize) {
-    db::test::TempDir t;
+    test::TempDir t;
     Site site;
     const std::string package(2000, 'p');
     // Forty seconds whole, at fifty bytes a second: no stall.
@@ -319,7 +322,7 @@ TEST(UpdateDownload, ATrickleEndsOnALimitThatFollowsTheDeclaredSize) {
 // A zstd patch from one build to the next makes the next build, byte for
 // byte; one made against another base, or damaged, makes nothing usable.
 TEST(UpdateDelta, APatchMakesTheNextBuildAndRefusesTheWrongOne) {
-    db::test::TempDir t;
+    test::TempDir t;
     const std::string a = random_bytes(400'000);
     const std::string b = next_build(a, 1);
     write_text(t / "a", a);
@@ -370,7 +373,7 @@ std::string sizeless_patch(const std::string& base, const std::string& content, 
 // for a window its base and its bound don't need is refused before it
 // takes the memory, and one that doesn't say its size stops at the bound.
 TEST(UpdateDelta, APatchTakesNoMoreThanItsBaseAndItsBoundNeed) {
-    db::test::TempDir t;
+    test::TempDir t;
     const std::string a = random_bytes(20'000);
     const std::string b = next_build(a, 1);
     write_text(t / "a", a);
@@ -432,7 +435,7 @@ TEST(UpdateDelta, TheChainLeadsFromTheInstalledVersionInAtMostTenSteps) {
 // Builds A (installed), B and C; the feed offers C in full and the deltas
 // A to B and B to C.
 struct DeltaFeed {
-    db::test::TempDir t;
+    test::TempDir t;
     Site site;
     std::string a = random_bytes(300'000);
     std::string b = next_build(a, 1);
@@ -671,10 +674,16 @@ std::vector<std::string> recorded_start(const fs::path& image) {
 void recorded_start_ends(const fs::path& image) {
     auto who = recorded_start(image);
     ASSERT_EQ(who.size(), 3u) << file_text(first_start_marker(image));
-    const auto text = file_text(first_start_marker(image));
-    write_text(first_start_marker(image), text.substr(0, text.find(who[0])) +
-                                              std::to_string(ended_process()) + " " + who[1] + " " +
-                                              who[2] + "\n");
+    auto text = file_text(first_start_marker(image));
+    text.replace(text.find(who[0] + " " + who[1]), who[0].size(), std::to_string(ended_process()));
+    write_text(first_start_marker(image), text);
+}
+
+// `marker` with the line that names the file its install put in place.
+std::string naming(std::string marker, const FileId& installed) {
+    while (std::count(marker.begin(), marker.end(), '\n') < 4)
+        marker += "\n";
+    return marker + "file " + file_id_text(installed) + "\n";
 }
 
 TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
@@ -809,7 +818,7 @@ bool appears(const fs::path& p) {
 // apply step puts the previous build back and starts it with the
 // arguments the new one would have had.
 TEST(UpdateApply, TheApplyStepPutsBackABuildThatCantStart) {
-    db::test::TempDir t;
+    test::TempDir t;
     Site site;
     const std::string broken(100, 'x');
     site.file("/files/4.1.AppImage", WebReply::ok(broken));
@@ -846,7 +855,7 @@ TEST(UpdateApply, TheApplyStepPutsBackABuildThatCantStart) {
 // @marker@ for the first-start marker, @image@ for the AppImage and
 // @previous@ for the kept build.
 struct ApplyStepRun {
-    db::test::TempDir t;
+    test::TempDir t;
     Site site;
     fs::path image = t / "apps/Tarnik.AppImage";
     fs::path previous_started = t / "previous-started";
@@ -1025,12 +1034,12 @@ TEST(UpdateApply, AStopFromOutsideBeforeTheSettleLeavesTheUpdateToTheNextStart) 
         {"ends of SIGHUP after its record",
          "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\nsleep 0.3\nkill -HUP $$\n",
          "stopped\n4.1\nSIGHUP\n",
-         "the update's first start was stopped from outside (SIGHUP); its next start settles "
-         "the update version=4.1"},
+         "the update's first start was stopped from outside (SIGHUP); its build ended with "
+         "signal 1; its next start settles the update version=4.1"},
         {"ends on it in order", "#!/bin/sh\n" + says_stopped + "exit 0\n",
          "stopped\n4.1\nSIGTERM\n",
-         "the update's first start was stopped from outside (SIGTERM); its next start settles "
-         "the update version=4.1"},
+         "the update's first start was stopped from outside (SIGTERM); its build ended with "
+         "exit code 0; its next start settles the update version=4.1"},
         {"fails after it", "#!/bin/sh\n" + says_stopped + "exit 1\n", "",
          "the update to 4.1 ended before its first start went well (exit code 1); the previous "
          "version is back"},
@@ -1117,7 +1126,7 @@ TEST(UpdateApply, AStopBeforeTheRecordPutsThePreviousBuildBackToBeInstalledAgain
     EXPECT_FALSE(fs::exists(unrecorded_stop_note(f.image)));
 
     // A start that records itself between two such stops ends the row.
-    db::test::TempDir t;
+    test::TempDir t;
     const auto image = t / "Tarnik.AppImage";
     write_text(image, "new");
     write_text(previous_file(image), "old");
@@ -1129,13 +1138,20 @@ TEST(UpdateApply, AStopBeforeTheRecordPutsThePreviousBuildBackToBeInstalledAgain
 
 // A take-back writes its note, renames the previous build over the
 // AppImage and removes the marker, in that order; an install leaves the
-// kept build, writes the marker and renames the new build in place. Cut
-// off between any two of those (a start or a step killed), the next start
-// finishes what was begun and says so; a start that began before an
-// install touches nothing.
+// kept build, writes the marker naming the file it puts in place and
+// renames that in place. Cut off between any two of those (a start or a
+// step killed), the next start finishes what was begun and says so, told
+// by what stands at the AppImage's path; a start that began before an
+// install, or that isn't the new version and can't tell which file it
+// runs, touches nothing. Only a start of the new version records itself,
+// and a build that runs the installed file but says another version is a
+// release labelled wrong, taken back.
 TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
     const std::string dead = "started\n4.1\n1 1 boot\n";
     enum class Previous { None, Kept, SameFile };
+    // The file the marker names: none (a marker from before installs named
+    // it), the AppImage, or the new build's copy that was never renamed.
+    enum class Named { None, TheAppImage, ANewCopy };
     const struct {
         const char* name;
         std::string image; // the AppImage: "old" or "new"
@@ -1149,6 +1165,7 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
         bool marker_after;
         std::string noted_after;
         std::string said;
+        Named named = Named::None;
     } cases[] = {
         {"a take-back cut off after its note",
          "new",
@@ -1260,17 +1277,96 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          true,
          "",
          ""},
+        {"the new build's own first start, which can't tell which file it runs",
+         "new",
+         Previous::Kept,
+         "applied\n4.1\n",
+         "",
+         "",
+         {"4.1", RunsInstalled::Unknown},
+         StartCheck::FirstStart,
+         "new",
+         true,
+         "",
+         "",
+         Named::TheAppImage},
+        // As a launcher that runs an AppImage's folder itself starts it,
+        // while the install was under way.
+        {"the old build, which can't tell which file it runs, once the update is in place",
+         "new",
+         Previous::Kept,
+         "applied\n4.1\n",
+         "",
+         "",
+         {"4.0.4", RunsInstalled::Unknown},
+         StartCheck::Replaced,
+         "new",
+         true,
+         "",
+         "this start of 4.0.4 can't tell which AppImage file it runs, and the AppImage holds the "
+         "update to 4.1, which isn't its version",
+         Named::TheAppImage},
+        {"a release labelled wrong",
+         "new",
+         Previous::Kept,
+         "applied\n4.1\n",
+         "",
+         "",
+         {"4.0.4", RunsInstalled::Yes},
+         StartCheck::RolledBack,
+         "old",
+         false,
+         "4.1",
+         "the build installed as the update to 4.1 says it is 4.0.4, so the update is taken "
+         "back; the previous version is back",
+         Named::TheAppImage},
+        {"an install cut off before its rename, its kept build a copy, and the start can't tell "
+         "which file it runs",
+         "old",
+         Previous::Kept,
+         "applied\n4.1\n",
+         "",
+         "",
+         {"4.0.4", RunsInstalled::Unknown},
+         StartCheck::Nothing,
+         "old",
+         false,
+         "",
+         "the install of the update to 4.1 was cut off before the new version was in place, so "
+         "its marker is cleared",
+         Named::ANewCopy},
+        {"an older build's take-back cut off before its note, and the start can't tell which "
+         "file it runs",
+         "old",
+         Previous::None,
+         dead,
+         "",
+         "",
+         {"4.0.4", RunsInstalled::Unknown},
+         StartCheck::Nothing,
+         "old",
+         false,
+         "4.1",
+         "that take-back is finished",
+         Named::ANewCopy},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        db::test::TempDir t;
+        test::TempDir t;
         const auto image = t / "Tarnik.AppImage";
         write_text(image, c.image);
         if (c.previous == Previous::Kept)
             write_text(previous_file(image), "old");
         else if (c.previous == Previous::SameFile)
             fs::create_hard_link(image, previous_file(image));
-        write_text(first_start_marker(image), c.marker);
+        std::string marker = c.marker;
+        if (c.named == Named::TheAppImage)
+            marker = naming(marker, *file_id_at(image));
+        if (c.named == Named::ANewCopy) {
+            write_text(fresh_file(image), "new");
+            marker = naming(marker, *file_id_at(fresh_file(image)));
+        }
+        write_text(first_start_marker(image), marker);
         if (!c.noted.empty())
             write_text(rolled_back_note(image), c.noted + "\n");
         if (!c.stopped.empty())
@@ -1278,14 +1374,22 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
         const auto found = check_applied_update(image, c.self);
         EXPECT_EQ(found.found, c.found) << found.problem;
         EXPECT_EQ(found.problem, "");
-        EXPECT_NE(found.finished.find(c.said), std::string::npos) << found.finished;
+        EXPECT_NE((found.finished + found.replaced_why).find(c.said), std::string::npos)
+            << found.finished << found.replaced_why;
+        // What a cut left of the new build's copy goes.
+        EXPECT_FALSE(fs::exists(fresh_file(image)));
         EXPECT_EQ(file_text(image), c.image_after);
         EXPECT_EQ(fs::exists(first_start_marker(image)), c.marker_after);
         if (!c.marker_after)
             EXPECT_FALSE(fs::exists(previous_file(image)) && c.found == StartCheck::RolledBack);
         EXPECT_EQ(rolled_back_version(image).value_or(""), c.noted_after);
         if (c.found == StartCheck::Replaced)
-            EXPECT_EQ(file_text(first_start_marker(image)), c.marker) << "touched";
+            EXPECT_EQ(file_text(first_start_marker(image)), marker) << "touched";
+        // A record keeps the file the install named.
+        if (c.found == StartCheck::FirstStart && c.named != Named::None)
+            EXPECT_TRUE(file_text(first_start_marker(image))
+                            .ends_with(marker.substr(marker.rfind("\nfile "))))
+                << file_text(first_start_marker(image));
         // What it finished needs no finishing again.
         if (c.found == StartCheck::Nothing)
             EXPECT_EQ(check_applied_update(image, c.self).found, StartCheck::Nothing);
@@ -1293,28 +1397,71 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
 }
 
 // Which file a start runs: the AppImage's runtime names the file it read
-// the program from; another file renamed over the path since is a file
-// that start didn't come from.
+// the program from, and itself, the program's parent; another file renamed
+// over the path since is a file that start didn't come from. A value the
+// runtime didn't write for this very process (every program a Tarnik
+// AppImage started inherited one) says nothing, and is said once; so does
+// one that is malformed or names another device.
 TEST(UpdateApply, AStartTellsWhetherTheAppImageIsStillTheFileItCameFrom) {
-    db::test::TempDir t;
+    test::TempDir t;
     const auto image = t / "Tarnik.AppImage";
     write_text(image, "old");
-    struct stat st {};
-    ASSERT_EQ(::stat(image.c_str(), &st), 0);
-    const auto id = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    const auto id = file_id_at(image);
+    ASSERT_TRUE(id);
+    const pid_t parent = 4242;
+    const auto value = [&](std::uint64_t device, std::uint64_t inode, pid_t pid) {
+        return std::to_string(device) + ":" + std::to_string(inode) + ":" + std::to_string(pid);
+    };
     {
-        test::ScopedEnv named("TARNIK_APPIMAGE_FILE", id);
-        EXPECT_EQ(runs_installed(image), RunsInstalled::Yes);
+        const auto named =
+            read_start_image(value(id->device, id->inode, parent).c_str(), nullptr, parent, image);
+        EXPECT_EQ(named.unusable, "");
+        EXPECT_FALSE(named.handed_on);
+        EXPECT_EQ(runs_installed(image, named), RunsInstalled::Yes);
         write_text(t / "new", "new");
         fs::rename(t / "new", image);
-        EXPECT_EQ(runs_installed(image), RunsInstalled::No);
+        EXPECT_EQ(runs_installed(image, named), RunsInstalled::No);
     }
-    for (const std::optional<std::string> value :
-         {std::optional<std::string>(), std::optional<std::string>("junk"),
-          std::optional<std::string>("1:")}) {
-        test::ScopedEnv named("TARNIK_APPIMAGE_FILE", value);
-        EXPECT_EQ(runs_installed(image), RunsInstalled::Unknown);
+    const struct {
+        const char* name;
+        std::optional<std::string> value;
+        std::string said; // empty: nothing to say
+    } unknown[] = {
+        {"no value", std::nullopt, ""},
+        {"junk", std::string("junk"), "isn't what the AppImage's runtime writes"},
+        {"no inode", std::string("1:"), "isn't what the AppImage's runtime writes"},
+        {"no runtime's pid, as an older runtime wrote",
+         value(id->device, id->inode, parent)
+             .substr(0, value(id->device, id->inode, parent).rfind(':')),
+         "isn't what the AppImage's runtime writes"},
+        {"inherited from another start", value(id->device, id->inode + 1, parent + 1),
+         "the runtime of another process wrote (process 4243; this start's parent is 4242)"},
+        {"another device", value(id->device + 1, id->inode, parent),
+         "names no file on the AppImage's device"},
+    };
+    for (const auto& c : unknown) {
+        SCOPED_TRACE(c.name);
+        const auto read =
+            read_start_image(c.value ? c.value->c_str() : nullptr, nullptr, parent, image);
+        EXPECT_EQ(runs_installed(image, read), RunsInstalled::Unknown);
+        if (c.said.empty()) {
+            EXPECT_EQ(read.unusable, "");
+            continue;
+        }
+        EXPECT_NE(read.unusable.find(c.said), std::string::npos) << read.unusable;
+        EXPECT_NE(read.unusable.find("so this start can't tell which AppImage file it runs"),
+                  std::string::npos)
+            << read.unusable;
     }
+    // Taken out of the environment, so that no program started inherits
+    // either word.
+    test::ScopedEnv file("TARNIK_APPIMAGE_FILE", value(id->device, id->inode, ::getppid()));
+    test::ScopedEnv handed("TARNIK_HANDED_ON", "1");
+    const auto taken = take_start_image(image);
+    EXPECT_TRUE(taken.file);
+    EXPECT_TRUE(taken.handed_on);
+    EXPECT_EQ(std::getenv("TARNIK_APPIMAGE_FILE"), nullptr);
+    EXPECT_EQ(std::getenv("TARNIK_HANDED_ON"), nullptr);
 }
 
 // The lock handed to the step with the download it installs is held
@@ -1355,7 +1502,8 @@ TEST(UpdateApply, TheStepHoldsTheLockItIsHandedThroughItsWaitAndItsInstall) {
     later.join();
     EXPECT_EQ(status, 0) << logs.text();
     EXPECT_EQ(seen_image, f.new_build);
-    EXPECT_EQ(seen_marker, "applied\n4.1\n");
+    // The install names the file it put in place.
+    EXPECT_EQ(seen_marker, "applied\n4.1\n\n\nfile " + file_id_text(*file_id_at(f.image)) + "\n");
     EXPECT_TRUE(logs.has("the update has started well, so it is kept version=4.1")) << logs.text();
 }
 
@@ -1363,7 +1511,7 @@ TEST(UpdateApply, TheStepHoldsTheLockItIsHandedThroughItsWaitAndItsInstall) {
 // build, or than a version taken back), which a step cut off before its
 // verdict leaves, goes at the next start; a newer one waits on.
 TEST(UpdateApply, ADownloadThatCanNeverBeInstalledGoesAtTheNextStart) {
-    db::test::TempDir t;
+    test::TempDir t;
     const auto image = t / "Tarnik.AppImage";
     write_text(image, "installed");
     write_text(rolled_back_note(image), "4.1\n");
@@ -1372,14 +1520,333 @@ TEST(UpdateApply, ADownloadThatCanNeverBeInstalledGoesAtTheNextStart) {
         write_text(t / "dl" / (v + ".AppImage"), v);
         write_text(t / "dl" / (v + ".AppImage.ready"), R"({"version":")" + v + R"("})");
     }
+    // What a cut between the two removals of a download leaves, either way
+    // round; a file of another kind stays.
     write_text(t / "dl/own.AppImage", "no record");
+    write_text(t / "dl/4.3.AppImage.ready", R"({"version":"4.3"})");
+    write_text(t / "dl/4.2-4.3.delta", "not a package");
     auto folder = DownloadFolder::open_existing(t / "dl");
     ASSERT_TRUE(folder) << folder.error();
-    EXPECT_EQ(drop_stale_downloads(*folder, image, {test_public_key(), "4.0.4"}), 3);
+    const auto dropped = drop_stale_downloads(*folder, image, {test_public_key(), "4.0.4"});
+    EXPECT_EQ(dropped.size(), 5u);
+    const auto said = [&](const std::string& piece) {
+        return std::any_of(dropped.begin(), dropped.end(), [&](const std::string& line) {
+            return line.find(piece) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(said("4.0.3.AppImage (4.0.3 isn't newer than the installed 4.0.4)"));
+    EXPECT_TRUE(said("4.1.AppImage (4.1 isn't newer than 4.1, which was taken back)"));
+    EXPECT_TRUE(said("own.AppImage (no record of its download)"));
+    EXPECT_TRUE(said("4.3.AppImage.ready (the record of a package that is gone)"));
     std::set<std::string> left;
     for (const auto& e : fs::directory_iterator(t / "dl"))
         left.insert(e.path().filename().string());
-    EXPECT_EQ(left, (std::set<std::string>{"4.2.AppImage", "4.2.AppImage.ready", "own.AppImage"}));
+    EXPECT_EQ(left, (std::set<std::string>{"4.2.AppImage", "4.2.AppImage.ready", "4.2-4.3.delta"}));
+}
+
+// Only a start of the version a marker names settles that version's first
+// start or carries its record on: a start of any other version leaves it.
+TEST(UpdateApply, OnlyAStartOfTheNewVersionSettlesOrCarriesItsFirstStart) {
+    test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    const auto marker = first_start_marker(image);
+    write_text(image, "new");
+    write_text(previous_file(image), "old");
+    const std::string other = "started\n4.1\n1 1 boot\n";
+    write_text(marker, other);
+    EXPECT_EQ(carry_first_start_record(image, "4.0.4"), "");
+    clear_first_start_marker(image, "4.0.4");
+    EXPECT_EQ(file_text(marker), other);
+    EXPECT_FALSE(fs::exists(settled_note(image)));
+
+    EXPECT_EQ(carry_first_start_record(image, "4.1"), "");
+    const auto who = recorded_start(image);
+    ASSERT_EQ(who.size(), 3u);
+    EXPECT_EQ(who[0], std::to_string(::getpid()));
+    clear_first_start_marker(image, "4.1");
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_TRUE(file_text(settled_note(image)).starts_with("4.1\n" + std::to_string(::getpid())));
+    EXPECT_EQ(clear_cut_leftovers(image), std::vector<std::string>{}) << "the settle left its copy";
+}
+
+// What a cut leaves of the program's own temporary files beside the
+// AppImage (a note or the marker on its way to its name, the settled note's
+// copy of a start that has ended, the new build's copy of an install that
+// never renamed it) goes at the next start; nothing else does, not even a
+// link or a folder at one of those names, nor the copy of a start that
+// settles now.
+TEST(UpdateApply, AStartClearsWhatACutLeftOfTheProgramsOwnFilesAndNothingElse) {
+    test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "installed");
+    const auto dead = std::to_string(ended_process());
+    const std::set<std::string> cut = {
+        ".Tarnik.AppImage.update-pending.Ab12Cd",       ".Tarnik.AppImage.rolled-back.XyZ123",
+        ".Tarnik.AppImage.stopped-unrecorded.000000",   ".Tarnik.AppImage.update-settled.abcdef",
+        ".Tarnik.AppImage.update-settled.part-" + dead, ".Tarnik.AppImage.new"};
+    const std::set<std::string> kept = {".Tarnik.AppImage.update-pending.toolong7",
+                                        ".Tarnik.AppImage.rolled-back.abc",
+                                        ".Tarnik.AppImage.rolled-back.Ab-12C",
+                                        ".Tarnik.AppImage.update-settled.part-" +
+                                            std::to_string(::getpid()),
+                                        ".Other.AppImage.new",
+                                        "Tarnik.AppImage.previous",
+                                        "notes.txt"};
+    for (const auto& name : cut)
+        write_text(t / name, "cut");
+    for (const auto& name : kept)
+        write_text(t / name, "kept");
+    write_text(t / "elsewhere", "someone else's");
+    fs::create_symlink(t / "elsewhere", t / ".Tarnik.AppImage.update-settled.Qw3rty");
+    fs::create_directory(t / ".Tarnik.AppImage.rolled-back.Zz9Zz9");
+
+    const auto found = check_applied_update(image);
+    EXPECT_EQ(found.found, StartCheck::Nothing);
+    EXPECT_EQ(std::set<std::string>(found.cleared.begin(), found.cleared.end()), cut);
+    for (const auto& name : cut)
+        EXPECT_FALSE(fs::exists(t / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_EQ(file_text(t / name), "kept") << name;
+    EXPECT_TRUE(fs::is_symlink(t / ".Tarnik.AppImage.update-settled.Qw3rty"));
+    EXPECT_EQ(file_text(t / "elsewhere"), "someone else's");
+    EXPECT_TRUE(fs::is_directory(t / ".Tarnik.AppImage.rolled-back.Zz9Zz9"));
+    EXPECT_EQ(file_text(image), "installed");
+}
+
+// What inotify saw in a folder: "moved-to <name>" and "deleted <name>", in
+// their order.
+struct FolderEvents {
+    rt::UniqueFd fd;
+    explicit FolderEvents(const fs::path& folder) : fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(fd.get(), folder.c_str(), IN_MOVED_TO | IN_DELETE), 0);
+    }
+    std::vector<std::string> seen() {
+        std::vector<std::string> out;
+        alignas(inotify_event) char buf[8192];
+        for (;;) {
+            const auto n = ::read(fd.get(), buf, sizeof buf);
+            if (n <= 0)
+                return out;
+            for (char* at = buf; at < buf + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(at);
+                out.push_back(std::string(e->mask & IN_MOVED_TO ? "moved-to " : "deleted ") +
+                              (e->len ? e->name : ""));
+                at += sizeof(inotify_event) + e->len;
+            }
+        }
+    }
+};
+
+// A put-back writes its note first, renames the previous build over the
+// AppImage next and removes the marker last, whoever makes it: a start
+// that finds a first start ended unsettled, the step's take-back, and the
+// step's put-back after a stop before the record. A cut anywhere then
+// leaves the note for the next start to finish by.
+TEST(UpdateApply, APutBackWritesItsNoteFirstRenamesNextAndRemovesTheMarkerLast) {
+    enum class By { AStart, TheStepsTakeBack, TheStepsStopBeforeTheRecord };
+    for (const By by : {By::AStart, By::TheStepsTakeBack, By::TheStepsStopBeforeTheRecord}) {
+        SCOPED_TRACE(static_cast<int>(by));
+        test::TempDir t;
+        const auto image = t / "Tarnik.AppImage";
+        write_text(image, "new");
+        write_text(previous_file(image), "old");
+        write_text(first_start_marker(image),
+                   by == By::AStart ? "started\n4.1\n1 1 boot\n" : "applied\n4.1\n");
+        FolderEvents events(t.path());
+        test::LogCapture logs;
+        switch (by) {
+        case By::AStart:
+            EXPECT_EQ(check_applied_update(image).found, StartCheck::RolledBack);
+            break;
+        case By::TheStepsTakeBack: {
+            const FolderLock lock(t.path());
+            EXPECT_TRUE(take_back_in_lock(image, "4.1", "ended (exit code 1)"));
+            break;
+        }
+        case By::TheStepsStopBeforeTheRecord:
+            EXPECT_EQ(judge_end(image, "4.1",
+                                {rt::ChildExit{rt::ChildExit::Kind::Signalled, SIGTERM, {}}, 1})
+                          .kind,
+                      EndVerdict::Kind::PutBackStopped);
+            break;
+        }
+        const std::string note = by == By::TheStepsStopBeforeTheRecord
+                                     ? ".Tarnik.AppImage.stopped-unrecorded"
+                                     : ".Tarnik.AppImage.rolled-back";
+        EXPECT_EQ(events.seen(),
+                  (std::vector<std::string>{"moved-to " + note, "moved-to Tarnik.AppImage",
+                                            "deleted .Tarnik.AppImage.update-pending"}));
+        EXPECT_EQ(file_text(image), "old");
+    }
+}
+
+// Whether `path` could be made immutable (ext4 and the like, with the
+// right to): a rename over it then fails, as no other set-up makes one
+// fail once the install's checks have passed.
+bool set_immutable(const fs::path& path, bool on) {
+    const rt::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    int flags = 0;
+    if (!fd || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0)
+        return false;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    return ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+// An install whose rename fails removes what it wrote (the new build's
+// copy, and its own marker) and nothing it didn't: the AppImage, the notes
+// beside it, the settled note of the install before and the download stay
+// as they were. The step says so and starts the build that is there.
+TEST(UpdateApply, AnInstallWhoseRenameFailsRemovesOnlyWhatItWrote) {
+    ApplyStepRun f("#!/bin/sh\nexit 0\n");
+    write_text(rolled_back_note(f.image), "4.0.9\n");
+    write_text(unrecorded_stop_note(f.image), "4.1\n");
+    write_text(settled_note(f.image), "4.0.9\n1 1 boot\n1\n");
+    if (!set_immutable(f.image, true))
+        GTEST_SKIP() << "the AppImage can't be made immutable here";
+    struct Mutable {
+        fs::path path;
+        ~Mutable() { (void)set_immutable(path, false); }
+    } undo{f.image};
+    test::LogCapture logs;
+    EXPECT_EQ(f.run(), 1);
+    EXPECT_TRUE(logs.has("the update couldn't be applied: " + f.image.string() +
+                         ": Operation not permitted"))
+        << logs.text();
+    EXPECT_EQ(file_text(f.image), f.old_build);
+    EXPECT_FALSE(fs::exists(fresh_file(f.image)));
+    EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
+    EXPECT_EQ(file_text(rolled_back_note(f.image)), "4.0.9\n");
+    EXPECT_EQ(file_text(unrecorded_stop_note(f.image)), "4.1\n");
+    EXPECT_EQ(file_text(settled_note(f.image)), "4.0.9\n1 1 boot\n1\n");
+    EXPECT_TRUE(fs::exists(f.package));
+    EXPECT_TRUE(fs::exists(f.package.native() + ".ready"));
+    ASSERT_TRUE(appears(f.previous_started)) << "the build that is there never started";
+    EXPECT_EQ(file_text(f.previous_started), "--data /d\n");
+}
+
+// A Tarnik that asked for the update and doesn't end would hold the step,
+// and the AppImage folder's lock with it: past its limit the step says so,
+// lets the lock go (a start that waited at it goes on), and installs and
+// starts nothing; the download waits for a later start.
+TEST(UpdateApply, TheStepGivesUpOnATarnikThatDoesntEndAndLetsItsLockGo) {
+    using namespace std::chrono_literals;
+    ApplyStepRun f("#!/bin/sh\necho started > '@t@/new-started'\n");
+    const auto folder = f.image.parent_path();
+    std::optional<FolderLock> asking(std::in_place, folder);
+    const int handed = ::fcntl(asking->fd(), F_DUPFD_CLOEXEC, 3);
+    ASSERT_GE(handed, 0);
+    rt::ChildOptions o;
+    o.program = "/bin/sleep";
+    o.args = {"30"};
+    auto asker = rt::start_child(o);
+    ASSERT_TRUE(asker);
+    asking.reset(); // the step's copy holds the lock
+    std::vector<std::string> said;
+    std::atomic<bool> got{false};
+    std::thread start([&] {
+        StartLockWait wait;
+        wait.say_after = 50ms;
+        wait.limit = 60s;
+        wait.say = [&](const std::string& text) { said.push_back(text); };
+        got = FolderLock::for_start(folder, wait).has_value();
+    });
+    test::LogCapture logs;
+    const int status = run_apply_update(
+        {"--apply-update", f.package.string(), "--wait-pid", std::to_string(*asker),
+         "--locked-folder", std::to_string(handed), "--", "--data", "/d"},
+        ApplyTrust{test_public_key(), "4.0.4"}, first_start_limit, 300ms);
+    start.join();
+    ::kill(*asker, SIGKILL);
+    (void)rt::wait_child(*asker);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(logs.has("the Tarnik that asked for the update (pid " + std::to_string(*asker) +
+                         ") hasn't ended within 0.3 s, so the update isn't installed now: its "
+                         "download waits for a later start"))
+        << logs.text();
+    EXPECT_TRUE(got) << "the waiting start never had the lock";
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("this start waits for the AppImage's folder " + folder.string() +
+                           ", which an update's install or another start of Tarnik holds"),
+              std::string::npos)
+        << said[0];
+    EXPECT_EQ(file_text(f.image), f.old_build);
+    EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
+    EXPECT_TRUE(fs::exists(f.package));
+    EXPECT_EQ(waiting_update(f.package.parent_path(), f.image, {test_public_key(), "4.0.4"}),
+              f.package);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(fs::exists(f.t / "new-started"));
+    EXPECT_FALSE(fs::exists(f.previous_started));
+}
+
+// A start that waits for the AppImage's folder says once what it waits
+// for; past its limit it goes on without looking at the update and changes
+// nothing of it, and one that is let go in time goes on with it.
+TEST(UpdateApply, AStartWaitingForTheAppImagesFolderSaysSoOnceAndGoesOnAtItsLimit) {
+    using namespace std::chrono_literals;
+    test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "new");
+    write_text(previous_file(image), "old");
+    write_text(first_start_marker(image), "applied\n4.1\n");
+    std::vector<std::string> said;
+    ThisStart self{"4.1", RunsInstalled::Yes, {}, {}};
+    self.wait.say_after = 50ms;
+    self.wait.limit = 300ms;
+    self.wait.say = [&](const std::string& text) { said.push_back(text); };
+    std::optional<FolderLock> held(std::in_place, t.path());
+    auto found = check_applied_update(image, self);
+    EXPECT_EQ(found.found, StartCheck::Nothing);
+    EXPECT_EQ(found.problem, "the AppImage's folder was held for over 0.3 s, so this start goes "
+                             "on without looking at an installed update, and changes nothing of "
+                             "it");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("or after 0.3 s without it"), std::string::npos) << said[0];
+    EXPECT_EQ(file_text(first_start_marker(image)), "applied\n4.1\n");
+
+    said.clear();
+    self.wait.limit = 60s;
+    std::thread lets_go([&] {
+        std::this_thread::sleep_for(200ms);
+        held.reset();
+    });
+    found = check_applied_update(image, self);
+    lets_go.join();
+    EXPECT_EQ(found.found, StartCheck::FirstStart) << found.problem;
+    EXPECT_EQ(said.size(), 1u);
+}
+
+// A lock handed to the step that it can't use (no number, or a descriptor
+// of something else than the AppImage's folder) is said, and the step takes
+// the lock itself.
+TEST(UpdateApply, ALockHandedToTheStepThatItCantUseIsSaid) {
+    const std::string settles = "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\n"
+                                "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\n"
+                                "rm -f '@marker@'\n";
+    {
+        ApplyStepRun f(settles);
+        test::LogCapture logs;
+        EXPECT_EQ(run_apply_update({"--apply-update", f.package.string(), "--locked-folder", "x1",
+                                    "--", "--data", "/d"},
+                                   ApplyTrust{test_public_key(), "4.0.4"}),
+                  0);
+        EXPECT_TRUE(logs.has("the lock handed to this step (\"x1\") isn't a descriptor it can "
+                             "use, so the step takes that lock itself"))
+            << logs.text();
+        EXPECT_TRUE(logs.has("the update has started well, so it is kept version=4.1"));
+    }
+    ApplyStepRun f(settles);
+    const rt::UniqueFd other(::open(f.package.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(other);
+    test::LogCapture logs;
+    EXPECT_EQ(run_apply_update({"--apply-update", f.package.string(), "--locked-folder",
+                                std::to_string(other.get()), "--", "--data", "/d"},
+                               ApplyTrust{test_public_key(), "4.0.4"}),
+              0);
+    EXPECT_TRUE(logs.has("the lock handed to this step (descriptor " + std::to_string(other.get()) +
+                         ") isn't one of the AppImage's folder"))
+        << logs.text();
+    EXPECT_TRUE(logs.has("the update has started well, so it is kept version=4.1"));
 }
 
 // A put-back that can't be done is said as such, never as done, and notes
@@ -1412,7 +1879,7 @@ TEST(UpdateApply, APutBackThatFailsSaysWhy) {
         EXPECT_EQ(file_text(f.t / "elsewhere"), "someone else's");
     }
     // A start after a first start that drew nothing, with nothing to put back.
-    db::test::TempDir t;
+    test::TempDir t;
     const auto image = t / "Tarnik.AppImage";
     write_text(image, "new");
     write_text(first_start_marker(image), "started\n4.1\n");
@@ -1471,7 +1938,7 @@ TEST(UpdateApply, ATakenBackVersionThatCantBeNotedIsSaid) {
 // start that never drew a frame; a marker written before starts recorded
 // themselves reads as it did.
 TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
-    db::test::TempDir t;
+    test::TempDir t;
     const auto image = t / "Tarnik.AppImage";
     const auto marker = first_start_marker(image);
     auto applied = [&] {
@@ -1540,7 +2007,7 @@ TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
 // step follows and judges. A record of its own, or a marker in any other
 // state, is left as it is.
 TEST(UpdateApply, TheStartThatRunsTheDataFolderCarriesTheFirstStartsRecordOn) {
-    db::test::TempDir t;
+    test::TempDir t;
     const auto image = t / "Tarnik.AppImage";
     const auto marker = first_start_marker(image);
     write_text(image, "new");
@@ -1621,7 +2088,7 @@ struct NoFileGrows {
 // that is said. The apply step leaves a build whose marker went to run.
 TEST(UpdateApply, AFirstStartThatCantBeRecordedKeepsTheUpdate) {
     {
-        db::test::TempDir t;
+        test::TempDir t;
         const auto image = t / "Tarnik.AppImage";
         write_text(image, "new");
         write_text(previous_file(image), "old");
@@ -1664,7 +2131,7 @@ TEST(UpdateApply, AFirstStartWithoutAVerdictLeavesTheUpdateToTheNextStartOnce) {
     for (const auto how : {UndecidedEnd::HandedOver, UndecidedEnd::Stopped}) {
         const bool handed = how == UndecidedEnd::HandedOver;
         SCOPED_TRACE(handed ? "handed over" : "stopped");
-        db::test::TempDir t;
+        test::TempDir t;
         const auto image = t / "Tarnik.AppImage";
         const auto marker = first_start_marker(image);
         write_text(image, "new");
@@ -1693,7 +2160,7 @@ TEST(UpdateApply, AFirstStartWithoutAVerdictLeavesTheUpdateToTheNextStartOnce) {
         EXPECT_EQ(rolled_back_version(image), "4.1");
     }
 
-    db::test::TempDir t;
+    test::TempDir t;
     const auto image = t / "Tarnik.AppImage";
     const auto marker = first_start_marker(image);
     write_text(image, "new");
@@ -1720,7 +2187,8 @@ TEST(UpdateApply, AFirstStartWithoutAVerdictLeavesTheUpdateToTheNextStartOnce) {
     EXPECT_EQ(file_text(f.image), f.new_build);
     EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
     EXPECT_TRUE(logs.has("the update's first start handed over to the Tarnik already running; "
-                         "its next start settles the update version=4.1"))
+                         "its build ended with exit code 0; its next start settles the update "
+                         "version=4.1"))
         << logs.text();
     EXPECT_EQ(check_applied_update(f.image).found, StartCheck::FirstStart);
     EXPECT_FALSE(fs::exists(f.previous_started));
@@ -1730,7 +2198,7 @@ TEST(UpdateApply, AFirstStartWithoutAVerdictLeavesTheUpdateToTheNextStartOnce) {
 // start recorded while the limit passed (here, as the limit is looked at)
 // is seen, and the build is left to run rather than killed.
 TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
-    db::test::TempDir t;
+    test::TempDir t;
     const auto marker = t / ".Tarnik.AppImage.update-pending";
     write_text(marker, "applied\n4.1\n");
     rt::ChildOptions o;
@@ -1809,7 +2277,7 @@ TEST(UpdateApply, ANoteOrMarkerThatCantBeReadIsSaid) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        db::test::TempDir t;
+        test::TempDir t;
         const auto image = t / "Tarnik.AppImage";
         write_text(image, "new");
         write_text(previous_file(image), "old");
@@ -1829,7 +2297,7 @@ TEST(UpdateApply, ANoteOrMarkerThatCantBeReadIsSaid) {
         EXPECT_EQ(file_text(image), "new");
     }
     // No note is no word.
-    db::test::TempDir t;
+    test::TempDir t;
     test::LogCapture logs;
     EXPECT_EQ(rolled_back_version(t / "Tarnik.AppImage"), std::nullopt);
     EXPECT_EQ(check_applied_update(t / "Tarnik.AppImage").problem, "");
@@ -1963,7 +2431,7 @@ using UpdatesAct = updates_cmd::Act;
 using UpdatesDo = updates_cmd::Do;
 
 TEST(UpdatesService, FindsDownloadsAndAppliesOnceOverTheLoopbackFeed) {
-    db::test::TempDir t;
+    test::TempDir t;
     Site site;
     const std::string package(70'000, 'n');
     const std::string url = site.web->base() + "/files/4.1.AppImage";
@@ -2024,7 +2492,7 @@ TEST(UpdatesService, FindsDownloadsAndAppliesOnceOverTheLoopbackFeed) {
 }
 
 TEST(UpdatesService, TwoAnswersStartOneDownloadAndNoAppImageSaysWhy) {
-    db::test::TempDir t;
+    test::TempDir t;
     Site site;
     const std::string package(1000, 'q');
     const std::string url = site.web->base() + "/files/4.2.AppImage";
@@ -2099,7 +2567,7 @@ TEST(UpdatesService, ANewerVersionOnTheTrackAtStartIsCheckedAtOnceWhenChecksAreO
 // A download that never moves ends when the program ends: its stop token
 // aborts the transfer, and the service hears "cancelled" at once.
 TEST(UpdatesService, AStalledDownloadEndsOnTheStopToken) {
-    db::test::TempDir t;
+    test::TempDir t;
     Site site;
     site.file("/files/4.2.AppImage", WebReply::nothing());
     UpdatesRun run;
@@ -2131,7 +2599,7 @@ TEST(UpdatesService, AStalledDownloadEndsOnTheStopToken) {
 // After a roll-back the service neither downloads the version taken back
 // nor shows it as out on the track.
 TEST(UpdatesService, AVersionTakenBackIsNeitherFetchedNorShownAsOut) {
-    db::test::TempDir t;
+    test::TempDir t;
     Site site;
     const std::string package(1000, 'r');
     const std::string url = site.web->base() + "/files/4.1.AppImage";
@@ -2168,7 +2636,7 @@ TEST(UpdatesService, TheDemoFeedOffersABuildPerTrackAndNeverAppliesIt) {
         EXPECT_TRUE(is_newer_version(r.version, "4.0.4")) << r.version;
     EXPECT_EQ(demo[0].version, "4.0.5");
     UpdatesRun run;
-    db::test::TempDir t;
+    test::TempDir t;
     db::test::run([&]() -> boost::asio::awaitable<void> {
         UpdatesHooks hooks;
         hooks.demo_feed = demo;

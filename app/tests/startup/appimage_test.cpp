@@ -546,7 +546,9 @@ TEST(AppImage, AGoodBuildStoppedFromOutsideAtItsFirstStartIsKept) {
             p.stop_all();
             continue;
         }
-        EXPECT_EQ(read_file(marker), "stopped\n4.0.5\nSIGTERM\n") << p.logs();
+        // Its install's file kept below what the stop says.
+        EXPECT_TRUE(read_file(marker).starts_with("stopped\n4.0.5\nSIGTERM\n\nfile "))
+            << read_file(marker) << p.logs();
         // Said by the step, and by B when it ended on the stop in order.
         EXPECT_GE(p.count("its next start settles the update version=4.0.5"), 1u) << p.logs();
         EXPECT_EQ(appimage_sha(p.image), b_sha);

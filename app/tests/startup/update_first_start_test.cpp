@@ -12,6 +12,7 @@
 #include "app/src/updates/apply.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/support/dbus_stand_ins.hpp"
+#include "app/tests/support/leftover_processes.hpp"
 #include "app/tests/support/tray_menu.hpp"
 #include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
@@ -123,10 +124,37 @@ struct EndsWithTheTest {
     }
 };
 
+// tarnik-client in a program folder of its own that says `version`, as an
+// AppImage's folder does (usr/share/tarnik/package-version): a start of it
+// is a start of that version. A link of the build's file, or a copy.
+fs::path client_of_version(const fs::path& folder, const std::string& version) {
+    const auto program = folder / "bin/tarnik-client";
+    fs::create_directories(program.parent_path());
+    fs::create_directories(folder / "share/tarnik");
+    std::error_code ec;
+    fs::create_hard_link(TARNIK_CLIENT, program, ec);
+    if (ec)
+        fs::copy_file(TARNIK_CLIENT, program);
+    write_file(folder / "share/tarnik/package-version", version + "\n");
+    return program;
+}
+
+// The marker's lines before the file its install named: what a start or
+// the step made of it.
+std::string marker_says(const fs::path& image) {
+    auto text = read_file(first_start_marker(image));
+    if (const auto file = text.find("\nfile "); file != std::string::npos) {
+        text.erase(file + 1);
+        while (text.ends_with("\n\n"))
+            text.pop_back();
+    }
+    return text;
+}
+
 // A player's AppImage at 4.0.4 (a script that notes that it started) with
-// 4.1 downloaded beside it: 4.1 is tarnik-client, its pid noted at each
-// start. `wrapped` goes before tarnik-client in the script (an `env` that
-// changes its start), `prelude` before the line that starts it.
+// 4.1 downloaded beside it: 4.1 is tarnik-client saying 4.1, its pid noted
+// at each start. `wrapped` goes before tarnik-client in the script (an
+// `env` that changes its start), `prelude` before the line that starts it.
 struct UpdatedInstall {
     TempDir dir;
     fs::path image = dir / "apps/Tarnik.AppImage";
@@ -144,7 +172,8 @@ struct UpdatedInstall {
         write_file(image, old_build);
         fs::permissions(image, fs::perms::owner_all);
         new_build = "#!/bin/sh\necho $$ > '" + new_pid.string() + "'\n" + prelude + "exec " +
-                    wrapped + "'" + std::string(TARNIK_CLIENT) + "' \"$@\"\n";
+                    wrapped + "'" + client_of_version(dir / "new-tree", "4.1").string() +
+                    "' \"$@\"\n";
         download(package, "4.1", new_build);
         env = {{"APPIMAGE", image.string()}, {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}};
     }
@@ -458,7 +487,7 @@ void first_start_stopped_after_its_record(UpdatedInstall& u) {
     ::kill(pid, SIGTERM);
     EXPECT_EQ(step->wait(limit), 0) << u.said();
     ASSERT_TRUE(gone(pid, limit)) << u.said();
-    ASSERT_EQ(read_file(first_start_marker(u.image)), "stopped\n4.1\nSIGTERM\n") << u.said();
+    ASSERT_EQ(marker_says(u.image), "stopped\n4.1\nSIGTERM\n") << u.said();
 }
 
 TEST(UpdateFirstStart, AShownFirstStartStoppedBeforeItsFirstFrameIsKeptOnceALaterStartSettles) {
@@ -469,8 +498,8 @@ TEST(UpdateFirstStart, AShownFirstStartStoppedBeforeItsFirstFrameIsKeptOnceALate
         return;
     EXPECT_TRUE(u.logged("the program ends in order on SIGTERM")) << u.said();
     EXPECT_TRUE(u.logged("Tarnik Client 4.0 has shut down status=0")) << u.said();
-    EXPECT_TRUE(u.logged("the update's first start was stopped from outside (SIGTERM); its next "
-                         "start settles the update version=4.1"))
+    EXPECT_TRUE(u.logged("the update's first start was stopped from outside (SIGTERM); its build "
+                         "ended with exit code 0; its next start settles the update version=4.1"))
         << u.said();
     EXPECT_EQ(read_file(u.image), u.new_build);
     next_start_keeps_it(u);
@@ -558,7 +587,7 @@ TEST(UpdateFirstStart, ATrayFirstStartHungUpAtAnyMomentIsKeptOnceALaterStartSett
             }
             break;
         case When::AfterItsRecord:
-            EXPECT_EQ(read_file(first_start_marker(u.image)), "stopped\n4.1\nSIGHUP\n");
+            EXPECT_EQ(marker_says(u.image), "stopped\n4.1\nSIGHUP\n");
             EXPECT_TRUE(u.logged("the program ends in order on SIGHUP")) << u.said();
             EXPECT_TRUE(u.logged("Tarnik Client 4.0 has shut down status=0")) << u.said();
             break;
@@ -572,11 +601,11 @@ TEST(UpdateFirstStart, ATrayFirstStartHungUpAtAnyMomentIsKeptOnceALaterStartSett
             };
             ASSERT_NE(second("SIGTERM"), second("SIGHUP")) << u.said();
             const std::string died_of = second("SIGTERM") ? "SIGTERM" : "SIGHUP";
-            EXPECT_EQ(read_file(first_start_marker(u.image)), "stopped\n4.1\n" + died_of + "\n");
+            EXPECT_EQ(marker_says(u.image), "stopped\n4.1\n" + died_of + "\n");
             // The step saw the death; an orderly end as short as this one
             // may have logged its last line while the marker was written.
-            EXPECT_TRUE(u.logged("the update's first start was stopped from outside (" + died_of +
-                                 ")"))
+            EXPECT_TRUE(
+                u.logged("the update's first start was stopped from outside (" + died_of + ")"))
                 << u.said();
             break;
         }
@@ -638,6 +667,72 @@ TEST(UpdateFirstStart, ABuildStoppedBeforeItSettlesTwiceInARowIsTakenBack) {
     EXPECT_EQ(check_applied_update(u.image).found, StartCheck::RolledBack);
     EXPECT_EQ(read_file(u.image), u.old_build);
     EXPECT_EQ(rolled_back_version(u.image), "4.1");
+}
+
+// A start that finds itself not the build at the AppImage's path starts
+// that build in its place once at most, and passes on no file id: with a
+// launcher's shim at the AppImage's path (a script that runs the program
+// itself, here as its child), a stale id inherited from an earlier Tarnik
+// is said once and read as "can't tell", and one that says "replaced" at
+// every start is acted on once. The shim gives up after five starts.
+TEST(UpdateFirstStart, AStartHandsOnToTheInstalledBuildAtMostOnce) {
+    const Subreaper reaper;
+    const struct {
+        const char* name;
+        std::string id; // as the shim sets it; $$ is the shim, the program's parent
+        std::size_t starts;
+        std::string said;
+    } cases[] = {
+        {"a stale id", "1:1", 1,
+         "TARNIK_APPIMAGE_FILE is \"1:1\", which isn't what the AppImage's runtime writes, so "
+         "this start can't tell which AppImage file it runs"},
+        {"an id that says replaced at every start", "@device@:1:$$", 2,
+         "another build was put at the AppImage's path while this start was on its way in (an "
+         "update, or its take-back), but this start was itself started in place of another, so "
+         "it runs as it is"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto data = dir / "data";
+        const auto runtime = dir / "run";
+        const auto shim = dir / "apps/Tarnik.AppImage";
+        const auto starts = dir / "starts";
+        const auto pids = dir / "pids";
+        fs::create_directories(runtime);
+        fs::create_directories(shim.parent_path());
+        auto id = c.id;
+        if (const auto at = id.find("@device@"); at != std::string::npos)
+            id.replace(at, 8, std::to_string(file_id_at(shim.parent_path())->device));
+        write_file(shim, "#!/bin/sh\necho x >> '" + starts.string() + "'\n[ \"$(wc -l < '" +
+                             starts.string() + "')\" -gt 5 ] && exit 0\nTARNIK_APPIMAGE_FILE=\"" +
+                             id + "\" '" + std::string(TARNIK_CLIENT) + "' \"$@\" &\necho $! >> '" +
+                             pids.string() + "'\nwait $!\n");
+        fs::permissions(shim, fs::perms::owner_all);
+        const std::map<std::string, std::string> env = {{"APPIMAGE", shim.string()}};
+        ClientProcess first(shim.string(), {"--data", data.string()}, runtime, dir / "stderr", env);
+        const auto count = [&](const fs::path& file) { return times_in(read_file(file), "\n"); };
+        ASSERT_TRUE(eventually(
+            [&] {
+                return times_in(read_logs(data / "logs"), "no 3.x data to take over") == 1 ||
+                       count(starts) > 5;
+            },
+            limit))
+            << read_logs(data / "logs") << read_file(dir / "stderr");
+        EXPECT_EQ(count(starts), c.starts) << read_logs(data / "logs");
+        const auto logs = read_logs(data / "logs");
+        EXPECT_EQ(times_in(logs, c.said), 1u) << logs;
+        // Each program the shim started ends; the one that runs on a stop.
+        std::istringstream noted(read_file(pids));
+        for (std::string line; std::getline(noted, line);) {
+            const auto pid = rt::parse_unsigned<std::uint32_t>(line);
+            ASSERT_TRUE(pid);
+            ::kill(static_cast<pid_t>(*pid), SIGTERM);
+            EXPECT_TRUE(gone(static_cast<pid_t>(*pid), limit));
+        }
+        EXPECT_TRUE(first.wait(limit).has_value());
+        EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+    }
 }
 
 } // namespace

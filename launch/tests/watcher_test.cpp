@@ -11,6 +11,10 @@
 
 #include <variant>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 using namespace tarnik::launch;
 using namespace tarnik::launch::test;
 namespace fs = std::filesystem;
@@ -201,18 +205,30 @@ TEST(Watcher, TheCrashDumpIsTheNewestSinceTheHandOff) {
 
 // A stand-in DayZ can crash within the kernel's clock tick after the
 // hand-off, so its dump's time may lag a wall-clock reading taken before
-// it; on the file times' own clock it is never earlier. Many rounds, since
+// it; on the file times' own clock it is never earlier. Kernels differ in
+// how fine a time they give a file, so each round's second dump carries
+// the coarsest a kernel gives: the tick's time as it is written, which
+// lags a fine reading before it in nearly every round. Many rounds, since
 // one dump may happen to land just after a tick.
 TEST(Watcher, ADumpWrittenAtOnceAfterTheHandOffCounts) {
     TempDir t;
     for (int round = 0; round < 200; ++round) {
-        const auto folder = t / std::to_string(round);
-        fs::create_directories(folder);
-        const auto since = file_time_now_ns();
-        write_file(folder / "crash.mdmp", "d");
-        auto found = find_crash_dump(folder, since);
-        ASSERT_TRUE(found) << found.error();
-        ASSERT_EQ(*found, folder / "crash.mdmp") << "round " << round;
+        for (const bool coarse : {false, true}) {
+            const auto folder = t / (std::to_string(round) + (coarse ? "-coarse" : ""));
+            fs::create_directories(folder);
+            const auto since = file_time_now_ns();
+            write_file(folder / "crash.mdmp", "d");
+            if (coarse) {
+                timespec tick{};
+                ASSERT_EQ(::clock_gettime(CLOCK_REALTIME_COARSE, &tick), 0);
+                const timespec times[2] = {tick, tick};
+                ASSERT_EQ(::utimensat(AT_FDCWD, (folder / "crash.mdmp").c_str(), times, 0), 0);
+            }
+            auto found = find_crash_dump(folder, since);
+            ASSERT_TRUE(found) << found.error();
+            ASSERT_EQ(*found, folder / "crash.mdmp")
+                << "round " << round << (coarse ? ", coarse" : "");
+        }
     }
 }
 

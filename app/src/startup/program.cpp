@@ -278,6 +278,9 @@ struct Primary {
     // says why): it hands its link over or starts the installed one.
     bool replaced = false;
     std::string replaced_why;
+    // The same, in a start made in place of another, which runs as it is:
+    // it installs nothing over a build that isn't its own.
+    bool runs_as_it_is = false;
     // This start took the update back: once its log has it, the previous
     // build starts in its place.
     bool rolled_back = false;
@@ -758,9 +761,11 @@ int run_client(int argc, char** argv) {
                                   "removed: {}",
                                   name),
                       false);
+        // A take-back is said as the step says one.
         if (!found.finished.empty())
-            say_early(p, spdlog::level::info, found.finished,
-                      found.found == StartCheck::RolledBack);
+            say_early(
+                p, found.found == StartCheck::RolledBack ? spdlog::level::err : spdlog::level::info,
+                found.finished, found.found == StartCheck::RolledBack);
         if (!found.problem.empty())
             say_early(p, spdlog::level::err, found.problem, true);
         switch (found.found) {
@@ -783,6 +788,7 @@ int run_client(int argc, char** argv) {
                                       "another, so it runs as it is",
                                       found.replaced_why),
                           true);
+                p.runs_as_it_is = true;
                 break;
             }
             p.replaced = true;
@@ -814,16 +820,30 @@ int run_client(int argc, char** argv) {
     // Declared first so that it goes last: every queued line reaches the file.
     std::optional<LogGuard> log_guard;
     std::unique_ptr<rt::Runtime> runtime;
+    // A start that took the update back starts the previous build however
+    // the rest of it goes: the player is never left without a Tarnik.
+    auto start_previous = [&]() -> int {
+        rt::ChildOptions again;
+        again.program = image->string();
+        again.args = args;
+        if (auto started = rt::start_detached(again); !started) {
+            say_error(tarnik::log::get("tarnik::updates"),
+                      fmt::format("the previous version couldn't start: {}: {}", image->string(),
+                                  started.error().message()));
+            return 1;
+        }
+        return 0;
+    };
     try {
         runtime = std::make_unique<rt::Runtime>(4);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the async runtime couldn't start: %s\n", e.what());
-        return 1;
+        return p.rolled_back ? start_previous() : 1;
     }
     auto folders = fix_folders(p.opts, *runtime);
     if (!folders) {
         std::fprintf(stderr, "the data folder isn't known: %s\n", folders.error().c_str());
-        return 1;
+        return p.rolled_back ? start_previous() : 1;
     }
     p.folders = std::move(folders).value();
     const auto& data = p.folders.paths.data;
@@ -844,21 +864,10 @@ int run_client(int argc, char** argv) {
     p.early.clear();
     if (!waited.empty())
         program_log()->info("{}", waited);
-    if (p.rolled_back) {
-        // The previous build is back at the AppImage's path, and starts in
-        // this one's place.
-        rt::ChildOptions again;
-        again.program = image->string();
-        again.args = args;
-        int status = 0;
-        if (auto started = rt::start_detached(again); !started) {
-            say_error(tarnik::log::get("tarnik::updates"),
-                      fmt::format("the previous version couldn't start: {}: {}", image->string(),
-                                  started.error().message()));
-            status = 1;
-        }
-        return end_before_window(p, status, runtime, log_guard);
-    }
+    // The previous build is back at the AppImage's path, and starts in this
+    // one's place once the log has what was done.
+    if (p.rolled_back)
+        return end_before_window(p, start_previous(), runtime, log_guard);
     if (stop_asked()) {
         say_stop();
         return end_before_window(p, 0, runtime, log_guard);
@@ -918,7 +927,7 @@ int run_client(int argc, char** argv) {
         // An update's first start goes on to its own verdict: a further
         // update installed over it would keep it, unchecked, as the build
         // to go back to.
-        if (!p.opts.bench_report && !p.update_first_start && !p.replaced) {
+        if (!p.opts.bench_report && !p.update_first_start && !p.replaced && !p.runs_as_it_is) {
             switch (start_waiting_update(p)) {
             case WaitingUpdate::Installing:
                 return handed_on();

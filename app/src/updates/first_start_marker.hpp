@@ -58,7 +58,8 @@
 //                           which file it runs     the installed build (Replaced)
 //   applied      in place   V                      records itself: its first start. A record
 //                                                  that can't be written: the marker goes and
-//                                                  the update is kept unchecked
+//                                                  the update is kept unchecked, said (one
+//                                                  that can't go either: FirstStart, said)
 //   started      in place   V; the recorded        left to that start (FirstStart, unrecorded);
 //                           start runs             should this start become the Tarnik of
 //                                                  the data folder, the record becomes its
@@ -68,15 +69,17 @@
 //                                                  that fails: the marker goes, said
 //   handed-over, in place   V                      records itself marked "again"
 //   stopped
-// A start that a start made in its place (handed_on) never hands on again:
-// it runs as it is, and leaves the marker alone. Every start first clears
-// what a cut left of the program's own temporary files beside the
-// AppImage (clear_cut_leftovers).
+// Every put-back a start makes that fails (the previous build missing, or
+// its rename refused) is said, the marker goes and the start goes on as
+// the build that is there. A start that a start made in its place
+// (handed_on) never hands on again: it runs as it is, and leaves the marker
+// alone. Every start first clears what a cut left of the program's own
+// temporary files beside the AppImage (clear_cut_leftovers).
 //
 // How a first start ends (first_start_left_undecided, clear_first_start_marker):
 //   end                                   its record      what is done
-//   first frame, or event loop in tray    any             settled: the settled note, then
-//                                                         the marker goes
+//   first frame, or event loop in tray    any, of its     settled: the settled note, then
+//                                         own version     the marker goes
 //   its link handed over; stopped from    first           "handed-over", or "stopped <signal>";
 //   outside in order, or at once after                    where that can't be written the
 //   a second stop or 3 s stuck                            marker goes, the update unchecked

@@ -1159,7 +1159,10 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
         std::string marker;
         std::string noted;   // the taken-back note, when there is one
         std::string stopped; // the note of a stop before the record
-        ThisStart self;
+        struct {
+            std::string version;
+            RunsInstalled installed;
+        } self;
         StartCheck found;
         std::string image_after;
         bool marker_after;
@@ -1371,7 +1374,10 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
             write_text(rolled_back_note(image), c.noted + "\n");
         if (!c.stopped.empty())
             write_text(unrecorded_stop_note(image), c.stopped + "\n");
-        const auto found = check_applied_update(image, c.self);
+        ThisStart self;
+        self.version = c.self.version;
+        self.installed = c.self.installed;
+        const auto found = check_applied_update(image, self);
         EXPECT_EQ(found.found, c.found) << found.problem;
         EXPECT_EQ(found.problem, "");
         EXPECT_NE((found.finished + found.replaced_why).find(c.said), std::string::npos)
@@ -1392,7 +1398,7 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
                 << file_text(first_start_marker(image));
         // What it finished needs no finishing again.
         if (c.found == StartCheck::Nothing)
-            EXPECT_EQ(check_applied_update(image, c.self).found, StartCheck::Nothing);
+            EXPECT_EQ(check_applied_update(image, self).found, StartCheck::Nothing);
     }
 }
 

@@ -268,6 +268,8 @@ struct Primary {
     // least of it, which any thread may do.
     std::function<void()> end_after_window;
     std::function<void()> end_at_once;
+    // The version this start is, read once from its program's folder.
+    std::string version;
     // What this start was told of the AppImage file it runs.
     StartImage image;
     // What the start says before its log is set up: on standard error at
@@ -488,8 +490,7 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
             // A stop asked before the settle (its byte still waits for the
             // event loop behind the settle) ends the start without a
             // verdict: the update is left to the next start.
-            auto settle = [image = *p.update_first_start,
-                           version = installed_package_version(version_text)](const char* how) {
+            auto settle = [image = *p.update_first_start, version = p.version](const char* how) {
                 if (stop_asked())
                     return;
                 clear_first_start_marker(image, version);
@@ -600,7 +601,7 @@ WaitingUpdate start_waiting_update(const Primary& p) {
     auto feed = make_feed_config(web.update_feed, web.update_feed_key, std::nullopt, {});
     if (!feed)
         return WaitingUpdate::None;
-    const ApplyTrust trust{feed->key, installed_package_version(version_text)};
+    const ApplyTrust trust{feed->key, p.version};
     const auto log = tarnik::log::get("tarnik::updates");
     const auto wait = start_lock_wait();
     const auto lock = FolderLock::for_start(image->parent_path(), wait);
@@ -735,24 +736,26 @@ int run_client(int argc, char** argv) {
     Primary p;
     p.start = Clock::now();
     p.args = args;
+    p.version = installed_package_version(version_text);
     p.image = start_image;
     if (!p.image.unusable.empty())
         say_early(p, spdlog::level::warn, p.image.unusable, true);
     // An applied update's first start, or the roll-back of one that never
     // drew a frame: the kept version starts in its place.
     if (image) {
-        ThisStart self{installed_package_version(version_text), {}, p.image, {}};
-        std::optional<Clock::time_point> said_at;
-        self.wait.say = [&p, &said_at](const std::string& text) {
-            said_at = Clock::now();
+        ThisStart self{p.version, {}, p.image, {}};
+        bool said = false;
+        self.wait.say = [&p, &said](const std::string& text) {
+            said = true;
             say_early(p, spdlog::level::info, text, true);
         };
+        const auto began = Clock::now();
         const auto found = check_applied_update(*image, self);
-        if (said_at)
+        if (said)
             say_early(p, spdlog::level::info,
                       fmt::format("this start had waited for the AppImage's folder waited_ms={}",
                                   std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      Clock::now() - *said_at + self.wait.say_after)
+                                      Clock::now() - began)
                                       .count()),
                       false);
         for (const auto& name : found.cleared)
@@ -850,8 +853,7 @@ int run_client(int argc, char** argv) {
     std::optional<BoundSocketFile> socket_file;
 
     log_guard = set_up_logging(p.folders.paths.state);
-    program_log()->info("Tarnik Client 4.0 starting version={} data={}",
-                        installed_package_version(version_text), data.string());
+    program_log()->info("Tarnik Client 4.0 starting version={} data={}", p.version, data.string());
     if (p.folders.adopted)
         program_log()->info("Live uses the 4.0 Test's data where it is folder={}",
                             p.folders.adopted->string());
@@ -905,9 +907,8 @@ int run_client(int argc, char** argv) {
         // folder to this one: it hands its link here, and this start's end
         // is the one that tells of the build.
         if (p.update_first_start)
-            if (const auto problem = carry_first_start_record(
-                    *p.update_first_start, installed_package_version(version_text),
-                    start_lock_wait());
+            if (const auto problem =
+                    carry_first_start_record(*p.update_first_start, p.version, start_lock_wait());
                 !problem.empty())
                 say_error(tarnik::log::get("tarnik::updates"), problem);
         // A start that hands on to a process it started lets the folder go

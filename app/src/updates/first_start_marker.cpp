@@ -527,6 +527,7 @@ void remove_installed_marker(const fs::path& appimage, const std::string& versio
 std::vector<std::string> clear_cut_leftovers(const fs::path& appimage) {
     std::vector<std::string> removed;
     const std::string own = "." + appimage.filename().string();
+    const std::string settled = std::string(".update-settled") + std::string(settled_part);
     std::error_code ec;
     for (fs::directory_iterator it(appimage.parent_path(), ec), end; !ec && it != end;
          it.increment(ec)) {
@@ -535,16 +536,15 @@ std::vector<std::string> clear_cut_leftovers(const fs::path& appimage) {
             continue;
         const std::string_view rest = std::string_view(name).substr(own.size());
         bool cut = rest == ".new";
-        for (const std::string_view note :
-             {".update-pending.", ".rolled-back.", ".stopped-unrecorded.", ".update-settled."})
-            cut = cut || (rest.starts_with(note) && temporary_suffix(rest.substr(note.size())));
-        const std::string settled = std::string(".update-settled") + std::string(settled_part);
         if (rest.starts_with(settled)) {
             const auto writer = rt::parse_unsigned<std::uint32_t>(rest.substr(settled.size()));
             cut = writer && *writer > 0 &&
                   *writer <= std::uint32_t(std::numeric_limits<pid_t>::max()) &&
                   !process_runs(static_cast<pid_t>(*writer));
         }
+        for (const std::string_view note :
+             {".update-pending.", ".rolled-back.", ".stopped-unrecorded.", ".update-settled."})
+            cut = cut || (rest.starts_with(note) && temporary_suffix(rest.substr(note.size())));
         struct stat st {};
         if (!cut || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
@@ -562,18 +562,12 @@ bool process_runs(pid_t pid) {
     return !fields || fields->empty() || !ended_state((*fields)[0]);
 }
 
-AppliedCheck check_applied_update(const fs::path& appimage, const ThisStart& self) {
+namespace {
+
+// check_applied_update once the folder's lock is had.
+AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self) {
     const auto marker = first_start_marker(appimage);
-    const auto lock = FolderLock::for_start(appimage.parent_path(), self.wait);
     AppliedCheck found;
-    if (!lock) {
-        found.problem = fmt::format(
-            "the AppImage's folder was held for over {:g} s, so this start goes on without "
-            "looking at an installed update, and changes nothing of it",
-            std::chrono::duration<double>(self.wait.limit).count());
-        return found;
-    }
-    found.cleared = clear_cut_leftovers(appimage);
     // Read only now: an install under way, which this start waited for,
     // has put the new build in place.
     const auto installed = self.installed.value_or(runs_installed(appimage, self.image));
@@ -684,6 +678,25 @@ AppliedCheck check_applied_update(const fs::path& appimage, const ThisStart& sel
     found.problem = fmt::format("the update's first start couldn't be recorded, so the update is "
                                 "kept without the check that it draws: {}",
                                 recorded.error());
+    return found;
+}
+
+} // namespace
+
+AppliedCheck check_applied_update(const fs::path& appimage, const ThisStart& self) {
+    const auto lock = FolderLock::for_start(appimage.parent_path(), self.wait);
+    if (!lock) {
+        AppliedCheck found;
+        found.problem = fmt::format(
+            "the AppImage's folder was held for over {:g} s, so this start goes on without "
+            "looking at an installed update, and changes nothing of it",
+            std::chrono::duration<double>(self.wait.limit).count());
+        return found;
+    }
+    // Cleared first, and said whatever the marker turns out to say.
+    auto cleared = clear_cut_leftovers(appimage);
+    auto found = check_in_lock(appimage, self);
+    found.cleared = std::move(cleared);
     return found;
 }
 

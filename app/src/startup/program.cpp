@@ -24,9 +24,12 @@
 #include "app/src/updates/command.hpp"
 #include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/start_check.hpp"
 #include "app/src/updates/start_image.hpp"
+#include "app/src/updates/start_record.hpp"
 #include "app/src/updates/update_jobs.hpp"
 #include "app/src/updates/update_log.hpp"
+#include "app/src/updates/waiting_install.hpp"
 #include "app/src/view/country.hpp"
 #include "db/src/paths.hpp"
 #include "db/src/service.hpp"
@@ -272,10 +275,10 @@ struct Primary {
     std::string version;
     // What this start was told of the AppImage file it runs.
     StartImage image;
-    // What the start says before its log is set up: on standard error at
-    // once where the one who started it should see it, and into the log
-    // once it is there.
-    std::vector<std::pair<spdlog::level::level_enum, std::string>> early;
+    // This start's one wait for the AppImage folder's lock, which its
+    // check of an installed update, its look for a downloaded one and the
+    // carry of a first start's record share.
+    StartLockWait lock_wait;
     // This start isn't the build installed at the AppImage's path (why
     // says why): it hands its link over or starts the installed one.
     bool replaced = false;
@@ -288,12 +291,12 @@ struct Primary {
     bool rolled_back = false;
 };
 
-// Said before the log is set up: at once on standard error when `shown`,
-// and into the log once it is.
-void say_early(Primary& p, spdlog::level::level_enum level, std::string text, bool shown) {
+// What a start says of an update: into the log, and at once on standard
+// error too when `shown`, where the one who started it should see it.
+void say_of_update(spdlog::level::level_enum level, const std::string& text, bool shown) {
+    tarnik::log::get("tarnik::updates")->log(level, "{}", text);
     if (shown)
         std::fprintf(stderr, "%s\n", text.c_str());
-    p.early.emplace_back(level, std::move(text));
 }
 
 // How a start waits for the AppImage folder's lock once its log is set up:
@@ -580,70 +583,26 @@ bool start_installed_build(const std::vector<std::string>& args, const std::stri
     return true;
 }
 
-// What a start found of an update downloaded by an earlier run that didn't
-// restart into it.
-enum class WaitingUpdate {
-    None,       // nothing to install: this start goes on
-    Installing, // the apply step installs it once this process has ended
-    Replaced,   // another start installed one meanwhile: this start is the old build
-};
-
-// The download is checked in the AppImage folder's lock, which goes to the
-// apply step with it: the step holds it through its wait for this process
-// and its install, so that a start that comes meanwhile waits for the
-// install rather than start a second one. The step then starts the new
-// version with these arguments.
-WaitingUpdate start_waiting_update(const Primary& p) {
+// An update downloaded by an earlier run that didn't restart into it, which
+// this start installs through the apply step before anything else.
+WaitingUpdate look_for_waiting_update(const Primary& p) {
     const auto image = appimage_from_environment();
-    if (!image || refuse_apply_target(image))
+    if (!image)
         return WaitingUpdate::None;
     const auto web = web_settings_from_environment();
     auto feed = make_feed_config(web.update_feed, web.update_feed_key, std::nullopt, {});
     if (!feed)
         return WaitingUpdate::None;
-    const ApplyTrust trust{feed->key, p.version};
-    const auto log = tarnik::log::get("tarnik::updates");
-    const auto wait = start_lock_wait();
-    const auto lock = FolderLock::for_start(image->parent_path(), wait);
-    if (!lock) {
-        say_error(log, fmt::format("the AppImage's folder was held for over {:g} s, so this start "
-                                   "doesn't look for a downloaded update",
-                                   std::chrono::duration<double>(wait.limit).count()));
-        return WaitingUpdate::None;
-    }
-    if (runs_installed(*image, p.image) == RunsInstalled::No) {
-        if (!p.image.handed_on)
-            return WaitingUpdate::Replaced;
-        // A start made in place of another never starts another in turn;
-        // nor does it install over a build that isn't its own.
-        log->warn("another build was put at the AppImage's path, but this start was itself "
-                  "started in place of another, so it runs as it is and installs nothing");
-        return WaitingUpdate::None;
-    }
-    // Installing reads the download: never through a link at the folder.
-    auto downloads = DownloadFolder::open_existing(p.folders.paths.cache / "updates");
-    if (!downloads)
-        return WaitingUpdate::None;
-    for (const auto& dropped : drop_stale_downloads(*downloads, *image, trust))
-        log->info("a download that can't be installed any more was removed: {}", dropped);
-    const auto waiting = waiting_update(*downloads, *image, trust);
-    if (!waiting)
-        return WaitingUpdate::None;
-    rt::ChildOptions options;
-    options.program = image->string();
-    options.args =
-        apply_update_arguments(*waiting, ::getpid(), p.folders.paths.state, p.args, lock->fd());
-    options.keep_fd = lock->fd();
-    if (auto started = rt::start_detached(options); !started) {
-        tarnik::log::get("tarnik::updates")
-            ->error("the update couldn't be applied: {} couldn't start: {}", image->string(),
-                    started.error().message());
-        return WaitingUpdate::None;
-    }
-    tarnik::log::get("tarnik::updates")
-        ->info("the downloaded update is installed before Tarnik starts package={}",
-               waiting->string());
-    return WaitingUpdate::Installing;
+    WaitingInstall start;
+    start.appimage = *image;
+    start.version = p.version;
+    start.image = p.image;
+    start.key = feed->key;
+    start.downloads = p.folders.paths.cache / "updates";
+    start.state = p.folders.paths.state;
+    start.args = p.args;
+    start.wait = p.lock_wait;
+    return start_waiting_update(start);
 }
 
 // An update's first start that ends before it settled without failing
@@ -738,69 +697,7 @@ int run_client(int argc, char** argv) {
     p.args = args;
     p.version = installed_package_version(version_text);
     p.image = start_image;
-    if (!p.image.unusable.empty())
-        say_early(p, spdlog::level::warn, p.image.unusable, true);
-    // An applied update's first start, or the roll-back of one that never
-    // drew a frame: the kept version starts in its place.
-    if (image) {
-        ThisStart self{p.version, {}, p.image, {}};
-        bool said = false;
-        self.wait.say = [&p, &said](const std::string& text) {
-            said = true;
-            say_early(p, spdlog::level::info, text, true);
-        };
-        const auto began = Clock::now();
-        const auto found = check_applied_update(*image, self);
-        if (said)
-            say_early(p, spdlog::level::info,
-                      fmt::format("this start had waited for the AppImage's folder waited_ms={}",
-                                  std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      Clock::now() - began)
-                                      .count()),
-                      false);
-        for (const auto& name : found.cleared)
-            say_early(p, spdlog::level::info,
-                      fmt::format("a file that a cut-off write left beside the AppImage was "
-                                  "removed: {}",
-                                  name),
-                      false);
-        // A take-back is said as the step says one.
-        if (!found.finished.empty())
-            say_early(
-                p, found.found == StartCheck::RolledBack ? spdlog::level::err : spdlog::level::info,
-                found.finished, found.found == StartCheck::RolledBack);
-        if (!found.problem.empty())
-            say_early(p, spdlog::level::err, found.problem, true);
-        switch (found.found) {
-        case StartCheck::RolledBack:
-            if (found.finished.empty())
-                say_early(p, spdlog::level::err,
-                          "the update didn't start; the previous version is back", true);
-            p.rolled_back = true;
-            break;
-        case StartCheck::FirstStart:
-            p.update_first_start = *image;
-            set_first_start_image(*image);
-            break;
-        case StartCheck::Replaced:
-            if (p.image.handed_on) {
-                // A start made in place of another never starts another in
-                // turn: it runs as it is, and leaves the update alone.
-                say_early(p, spdlog::level::warn,
-                          fmt::format("{}, but this start was itself started in place of "
-                                      "another, so it runs as it is",
-                                      found.replaced_why),
-                          true);
-                p.runs_as_it_is = true;
-                break;
-            }
-            p.replaced = true;
-            p.replaced_why = found.replaced_why;
-            break;
-        case StartCheck::Nothing:
-            break;
-        }
-    }
+    p.lock_wait = start_lock_wait();
     p.opts = parse_start_options(args);
     set_start_arguments(args);
     // The Tarnik that restarted this one ends first; the log, set up once
@@ -841,12 +738,12 @@ int run_client(int argc, char** argv) {
         runtime = std::make_unique<rt::Runtime>(4);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the async runtime couldn't start: %s\n", e.what());
-        return p.rolled_back ? start_previous() : 1;
+        return 1;
     }
     auto folders = fix_folders(p.opts, *runtime);
     if (!folders) {
         std::fprintf(stderr, "the data folder isn't known: %s\n", folders.error().c_str());
-        return p.rolled_back ? start_previous() : 1;
+        return 1;
     }
     p.folders = std::move(folders).value();
     const auto& data = p.folders.paths.data;
@@ -861,11 +758,69 @@ int run_client(int argc, char** argv) {
         if (log_guard)
             log_guard->flush();
     });
-    for (const auto& [level, text] : p.early)
-        tarnik::log::get("tarnik::updates")->log(level, "{}", text);
-    p.early.clear();
     if (!waited.empty())
         program_log()->info("{}", waited);
+    if (!p.image.unusable.empty())
+        say_of_update(spdlog::level::warn, p.image.unusable, true);
+    // An applied update's first start, or the roll-back of one that never
+    // drew a frame: the kept version starts in its place. Looked at once
+    // the log is there, so that what a wait for the folder says reaches it
+    // as it is said.
+    if (image) {
+        ThisStart self{p.version, {}, p.image, p.lock_wait};
+        const auto began = Clock::now();
+        const auto found = check_applied_update(*image, self);
+        if (p.lock_wait.spent->said)
+            say_of_update(
+                spdlog::level::info,
+                fmt::format(
+                    "this start had waited for the AppImage's folder waited_ms={}",
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began)
+                        .count()),
+                false);
+        for (const auto& name : found.cleared)
+            say_of_update(spdlog::level::info,
+                          fmt::format("a file that a cut-off write left beside the AppImage was "
+                                      "removed: {}",
+                                      name),
+                          false);
+        // A take-back is said as the step says one.
+        if (!found.finished.empty())
+            say_of_update(found.found == StartCheck::RolledBack ? spdlog::level::err
+                                                                : spdlog::level::info,
+                          found.finished, found.found == StartCheck::RolledBack);
+        if (!found.problem.empty())
+            say_of_update(spdlog::level::err, found.problem, true);
+        switch (found.found) {
+        case StartCheck::RolledBack:
+            if (found.finished.empty())
+                say_of_update(spdlog::level::err,
+                              "the update didn't start; the previous version is back", true);
+            p.rolled_back = true;
+            break;
+        case StartCheck::FirstStart:
+            p.update_first_start = *image;
+            set_first_start_image(*image);
+            break;
+        case StartCheck::Replaced:
+            if (p.image.handed_on) {
+                // A start made in place of another never starts another in
+                // turn: it runs as it is, and leaves the update alone.
+                say_of_update(spdlog::level::warn,
+                              fmt::format("{}, but this start was itself started in place of "
+                                          "another, so it runs as it is",
+                                          found.replaced_why),
+                              true);
+                p.runs_as_it_is = true;
+                break;
+            }
+            p.replaced = true;
+            p.replaced_why = found.replaced_why;
+            break;
+        case StartCheck::Nothing:
+            break;
+        }
+    }
     // The previous build is back at the AppImage's path, and starts in this
     // one's place once the log has what was done.
     if (p.rolled_back)
@@ -908,7 +863,7 @@ int run_client(int argc, char** argv) {
         // is the one that tells of the build.
         if (p.update_first_start)
             if (const auto problem =
-                    carry_first_start_record(*p.update_first_start, p.version, start_lock_wait());
+                    carry_first_start_record(*p.update_first_start, p.version, p.lock_wait);
                 !problem.empty())
                 say_error(tarnik::log::get("tarnik::updates"), problem);
         // A start that hands on to a process it started lets the folder go
@@ -928,8 +883,16 @@ int run_client(int argc, char** argv) {
         // An update's first start goes on to its own verdict: a further
         // update installed over it would keep it, unchecked, as the build
         // to go back to.
-        if (!p.opts.bench_report && !p.update_first_start && !p.replaced && !p.runs_as_it_is) {
-            switch (start_waiting_update(p)) {
+        // A start the apply step made after it didn't install its update
+        // makes no second try: a later start does.
+        if (!p.image.install_tried.empty())
+            tarnik::log::get("tarnik::updates")
+                ->info("this start was made after the update to {} wasn't installed, so it "
+                       "doesn't try again; a later start does",
+                       p.image.install_tried);
+        if (!p.opts.bench_report && !p.update_first_start && !p.replaced && !p.runs_as_it_is &&
+            p.image.install_tried.empty()) {
+            switch (look_for_waiting_update(p)) {
             case WaitingUpdate::Installing:
                 return handed_on();
             case WaitingUpdate::Replaced:

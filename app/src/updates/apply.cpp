@@ -6,6 +6,7 @@
 #include "app/src/updates/folder_lock.hpp"
 #include "app/src/updates/install_files.hpp"
 #include "app/src/updates/start_image.hpp"
+#include "app/src/updates/start_record.hpp"
 #include "app/src/updates/update_log.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
@@ -24,6 +25,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,13 +39,25 @@ using install_files::sys_error;
 
 namespace {
 
-Result<void, std::string> write_all(int fd, const char* data, std::size_t n, const fs::path& p) {
+// A failed call on a file: its errno, kept so that a full disk can be
+// told from other failures, and its text.
+struct FileError {
+    int code = 0;
+    std::string text;
+};
+
+FileError file_error(const fs::path& p) {
+    const int code = errno;
+    return {code, fmt::format("{}: {}", shown(p), std::strerror(code))};
+}
+
+Result<void, FileError> write_all(int fd, const char* data, std::size_t n, const fs::path& p) {
     while (n > 0) {
         const auto w = ::write(fd, data, n);
         if (w < 0) {
             if (errno == EINTR)
                 continue;
-            return err(sys_error(p));
+            return err(file_error(p));
         }
         data += w;
         n -= static_cast<std::size_t>(w);
@@ -52,30 +66,42 @@ Result<void, std::string> write_all(int fd, const char* data, std::size_t n, con
 }
 
 // Copies the open file `in` (`from` in what is said) into a new file `to`
-// (0755), flushed to disk.
-Result<void, std::string> copy_flushed(int in, const std::string& from, const fs::path& to) {
-    std::error_code ec;
-    fs::remove(to, ec);
+// (0755), flushed to disk. Nothing is at `to` but a regular file of the
+// program's own, which goes first; a copy that fails is removed.
+Result<void, FileError> copy_flushed(int in, const std::string& from, const fs::path& to) {
+    remove_own_file(to);
     rt::UniqueFd out(
         ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0755));
     if (!out)
-        return err(sys_error(to));
+        return err(file_error(to));
+    const auto failed = [&](FileError e) -> Result<void, FileError> {
+        out.reset();
+        remove_own_file(to);
+        return err(std::move(e));
+    };
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const auto n = ::read(in, buffer.data(), buffer.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return err(fmt::format("{}: {}", from, std::strerror(errno)));
+            const int code = errno;
+            return failed({code, fmt::format("{}: {}", from, std::strerror(code))});
         }
         if (n == 0)
             break;
         if (auto w = write_all(out.get(), buffer.data(), static_cast<std::size_t>(n), to); !w)
-            return w;
+            return failed(w.error());
     }
     if (::fchmod(out.get(), 0755) != 0 || ::fsync(out.get()) != 0)
-        return err(sys_error(to));
+        return failed(file_error(to));
+    if (::close(out.release()) != 0)
+        return failed(file_error(to));
     return {};
+}
+
+InstallRefused refused(InstallRefused::Why why, std::string text) {
+    return {why, std::move(text)};
 }
 
 // Why nothing may be installed over the AppImage now: an install whose
@@ -94,71 +120,142 @@ std::optional<std::string> unsettled_install(const fs::path& appimage) {
                        "installed now would take the place of the build to go back to");
 }
 
-Result<std::string, std::string> install_locked(const DownloadFolder& downloads,
-                                                const fs::path& name, const fs::path& appimage,
-                                                const ApplyTrust& trust) {
+// What stands at one of the names the install writes when it isn't the
+// program's own (nothing, or a regular file it wrote): a folder, a link or
+// anything else there is someone else's, which the install neither
+// removes nor follows. None when the name is free for it.
+std::optional<std::string> in_the_way(const fs::path& name) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        return sys_error(name);
+    }
+    if (S_ISREG(st.st_mode))
+        return std::nullopt;
+    const char* what = S_ISDIR(st.st_mode)   ? "a folder"
+                       : S_ISLNK(st.st_mode) ? "a symbolic link"
+                                             : "a special file";
+    return fmt::format("{} is {}, which Tarnik didn't make, where the install writes: move it "
+                       "elsewhere and start Tarnik again",
+                       shown(name), what);
+}
+
+// Whether a failure is the folder's room running out.
+bool out_of_room(int code) {
+    return code == ENOSPC || code == EDQUOT;
+}
+
+// What is said of a folder without room for `need` bytes: what it has, and
+// what would let the install through.
+std::string no_room(const fs::path& folder, std::uint64_t need) {
+    struct statvfs v {};
+    const std::optional<std::uint64_t> free =
+        ::statvfs(folder.c_str(), &v) == 0
+            ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize)
+            : std::nullopt;
+    const auto room =
+        free ? fmt::format(", where {} are free", format_byte_size(*free)) : std::string();
+    const auto more = free && *free < need
+                          ? fmt::format("free {} more there", format_byte_size(need - *free))
+                          : std::string("free some space there");
+    return fmt::format("there isn't room for it in {}: it needs {} free there{}; {}, or move the "
+                       "AppImage to a folder with room, and start Tarnik again",
+                       shown(folder), format_byte_size(need), room, more);
+}
+
+// A write of the install that failed, in words: its room, or its error.
+InstallRefused write_failed(const fs::path& folder, std::uint64_t need, const FileError& e) {
+    if (out_of_room(e.code))
+        return refused(InstallRefused::Why::Blocked, no_room(folder, need));
+    return refused(InstallRefused::Why::Failed, e.text);
+}
+
+Result<std::string, InstallRefused> install_locked(const DownloadFolder& downloads,
+                                                   const fs::path& name, const fs::path& appimage,
+                                                   const ApplyTrust& trust) {
+    using Why = InstallRefused::Why;
     if (auto why = refuse_apply_target(appimage))
-        return err(*why);
+        return err(refused(Why::Failed, *why));
     const auto record = verify_ready_record(downloads, name, trust.key);
     if (!record)
-        return err(record.error());
+        return err(refused(Why::Failed, record.error()));
     if (!is_newer_version(record->version, trust.installed_version))
-        return err(fmt::format("{} isn't newer than the installed {}", record->version,
-                               trust.installed_version));
+        return err(refused(Why::Stale, fmt::format("{} isn't newer than the installed {}",
+                                                   record->version, trust.installed_version)));
     if (const auto back = rolled_back_version(appimage);
         !newer_than_rolled_back(record->version, back))
-        return err(
-            fmt::format("{} isn't newer than {}, which was taken back", record->version, *back));
+        return err(refused(Why::Stale, fmt::format("{} isn't newer than {}, which was taken back",
+                                                   record->version, *back)));
     if (auto why = unsettled_install(appimage))
-        return err(*why);
-    std::error_code ec;
+        return err(refused(Why::Failed, *why));
     const fs::path folder = appimage.parent_path();
     const fs::path fresh = fresh_file(appimage);
+    const fs::path previous = previous_file(appimage);
+    for (const auto& written : {fresh, previous, first_start_marker(appimage)})
+        if (auto why = in_the_way(written))
+            return err(refused(Why::Blocked, *why));
+    // The copy of the new build needs its size in the folder; a folder
+    // that says it hasn't that much isn't written to at all.
+    if (struct statvfs v{}; ::statvfs(folder.c_str(), &v) == 0 &&
+                            static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize < record->size)
+        return err(refused(Why::Blocked, no_room(folder, record->size)));
     auto package = downloads.open_file(name);
     if (!package)
-        return err(package.error());
-    if (auto copied = copy_flushed(package->get(), downloads.shown(name), fresh); !copied) {
-        fs::remove(fresh, ec);
-        return err(copied.error());
-    }
+        return err(refused(Why::Failed, package.error()));
+    if (auto copied = copy_flushed(package->get(), downloads.shown(name), fresh); !copied)
+        return err(write_failed(folder, record->size, copied.error()));
     // The copy must be the checked package, byte for byte.
     if (file_sha256_hex(fresh) != record->sha256) {
-        fs::remove(fresh, ec);
-        return err(fmt::format("{} didn't copy whole", downloads.shown(name)));
+        remove_own_file(fresh);
+        return err(
+            refused(Why::Failed, fmt::format("{} didn't copy whole", downloads.shown(name))));
     }
     // The build that runs now is the one to go back to; the lock and the
     // check above make sure that it isn't an install still to settle.
-    const fs::path previous = previous_file(appimage);
-    fs::remove(previous, ec);
+    remove_own_file(previous);
     if (::link(appimage.c_str(), previous.c_str()) != 0) {
+        // Where links can't be made, a copy: the folder then needs room for
+        // both builds.
         auto installed = rt::open_regular_file(appimage, rt::AtLink::Refuse);
-        auto kept = installed ? copy_flushed(installed->get(), shown(appimage), previous)
-                              : Result<void, std::string>(err(fmt::format(
-                                    "{}: {}", shown(appimage), installed.error().message())));
+        auto kept =
+            installed ? copy_flushed(installed->get(), shown(appimage), previous)
+                      : Result<void, FileError>(err(FileError{
+                            installed.error().value(),
+                            fmt::format("{}: {}", shown(appimage), installed.error().message())}));
         if (!kept) {
-            fs::remove(fresh, ec);
-            return err(kept.error());
+            remove_own_file(fresh);
+            struct stat st {};
+            const auto both =
+                record->size +
+                (::stat(appimage.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0);
+            return err(write_failed(folder, both, kept.error()));
         }
     }
+    // What this try made, should a later step of it fail.
+    const auto undo = [&] {
+        remove_own_file(fresh);
+        remove_own_file(previous);
+    };
     // The file the rename puts at the AppImage's path, which the marker
     // names: what stands there tells a later start whether the install
-    // got that far.
-    const auto installed = file_id_at(fresh);
+    // got that far, and whether the file there is still the install's.
+    const auto installed = installed_file_at(fresh, record->sha256);
     if (auto marked = write_installed_marker(appimage, record->version, installed); !marked) {
-        fs::remove(fresh, ec);
-        return err(marked.error());
+        undo();
+        return err(refused(Why::Failed, marked.error()));
     }
     if (::rename(fresh.c_str(), appimage.c_str()) != 0) {
         const auto text = sys_error(appimage);
-        fs::remove(fresh, ec);
+        undo();
         remove_installed_marker(appimage, record->version, installed);
-        return err(text);
+        return err(refused(Why::Failed, text));
     }
     sync_folder(folder);
     // Who settled the install before is no word on this one. Removed only
     // once this one is in place: an install that fails removes nothing it
     // didn't write.
-    fs::remove(settled_note(appimage), ec);
+    remove_own_file(settled_note(appimage));
     return record->version;
 }
 
@@ -208,22 +305,35 @@ std::optional<std::string> refuse_apply_target(const std::optional<fs::path>& ap
     return std::nullopt;
 }
 
-Result<std::string, std::string> apply_update_file(const fs::path& package,
-                                                   const fs::path& appimage,
-                                                   const ApplyTrust& trust, FolderLocked locked) {
+Result<std::string, InstallRefused> apply_update_file(const fs::path& package,
+                                                      const fs::path& appimage,
+                                                      const ApplyTrust& trust,
+                                                      FolderLocked locked) {
     auto downloads = DownloadFolder::open_existing(package.parent_path());
     if (!downloads)
-        return err(downloads.error());
+        return err(InstallRefused{InstallRefused::Why::Failed, downloads.error()});
     return apply_update_file(*downloads, package.filename(), appimage, trust, locked);
 }
 
-Result<std::string, std::string> apply_update_file(const DownloadFolder& downloads,
-                                                   const fs::path& name, const fs::path& appimage,
-                                                   const ApplyTrust& trust, FolderLocked locked) {
+Result<std::string, InstallRefused>
+apply_update_file(const DownloadFolder& downloads, const fs::path& name, const fs::path& appimage,
+                  const ApplyTrust& trust, FolderLocked locked) {
     if (locked == FolderLocked::Yes)
         return install_locked(downloads, name, appimage, trust);
     const FolderLock lock(appimage.parent_path());
     return install_locked(downloads, name, appimage, trust);
+}
+
+std::optional<std::string> record_version(const DownloadFolder& downloads, const fs::path& name) {
+    auto record = downloads.open_file(name.native() + ".ready");
+    auto text = record ? rt::read_open_file(record->get(), 2 * feed_limit + signature_limit)
+                       : Result<std::string, std::error_code>(err(std::error_code()));
+    if (!text)
+        return std::nullopt;
+    const auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object() || !j.contains("version") || !j["version"].is_string())
+        return std::nullopt;
+    return utf8_lossy(utf8_prefix(j["version"].get<std::string>(), 64));
 }
 
 void drop_download(const DownloadFolder& downloads, const fs::path& name) {
@@ -262,15 +372,10 @@ std::vector<std::string> drop_stale_downloads(const DownloadFolder& downloads,
         }
         // The version its record gives: a record no key vouches for only
         // ever names a file of this folder, which can't be installed either.
-        auto record = downloads.open_file(name.native() + ".ready");
-        auto text = record ? rt::read_open_file(record->get(), 2 * feed_limit + signature_limit)
-                           : Result<std::string, std::error_code>(err(std::error_code()));
-        if (!text)
+        const auto claimed = record_version(downloads, name);
+        if (!claimed)
             continue;
-        const auto j = nlohmann::json::parse(*text, nullptr, false);
-        if (!j.is_object() || !j.contains("version") || !j["version"].is_string())
-            continue;
-        const auto version = j["version"].get<std::string>();
+        const auto& version = *claimed;
         const bool newer = is_newer_version(version, trust.installed_version);
         if (newer && newer_than_rolled_back(version, back))
             continue;
@@ -462,16 +567,25 @@ void start_again(const rt::ChildOptions& options) {
                   fmt::format("{} couldn't start: {}", options.program, started.error().message()));
 }
 
+// The build at the path, started as it is after an update this step didn't
+// install: told so, it installs nothing, and a later start tries again.
+void start_untried(rt::ChildOptions options, const std::string& tried) {
+    options.environment = rt::current_environment();
+    options.environment->push_back(
+        fmt::format("{}={}", install_tried_variable, tried.empty() ? "?" : tried));
+    start_again(options);
+}
+
 // take_back_in_lock in the folder's lock, then the previous build started
 // with the new one's arguments. The step's status: 1.
 int take_back(const fs::path& appimage, const std::string& version, const std::string& why,
               const rt::ChildOptions& start) {
-    bool back = false;
+    TakeBack back = TakeBack::Failed;
     {
         const FolderLock lock(appimage.parent_path());
         back = take_back_in_lock(appimage, version, why);
     }
-    if (back)
+    if (back == TakeBack::Done)
         start_again(start);
     return 1;
 }
@@ -584,16 +698,33 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     // later removed, through it.
     auto downloads = DownloadFolder::open_existing(step.package->parent_path());
     const auto name = step.package->filename();
-    auto applied = !trust ? Result<std::string, std::string>(
-                                err(std::string("the update feed's key isn't known")))
-                   : !downloads
-                       ? Result<std::string, std::string>(err(downloads.error()))
-                       : apply_update_file(*downloads, name, *appimage, *trust, FolderLocked::Yes);
+    using Applied = Result<std::string, InstallRefused>;
+    auto applied =
+        !trust       ? Applied(err(InstallRefused{InstallRefused::Why::Failed,
+                                            "the update feed's key isn't known"}))
+        : !downloads ? Applied(err(InstallRefused{InstallRefused::Why::Failed, downloads.error()}))
+                     : apply_update_file(*downloads, name, *appimage, *trust, FolderLocked::Yes);
     lock->release();
     if (!applied) {
+        // The version tried, for the line and for the start made now.
+        const auto tried =
+            downloads ? record_version(*downloads, name).value_or(std::string()) : std::string();
+        if (applied.error().why == InstallRefused::Why::Stale && downloads) {
+            // Weighed against the build installed, which is this one: the
+            // download can never be installed, so it goes, and the build
+            // at the path starts as it is.
+            drop_download(*downloads, name);
+            updates_log()->info("a download that can't be installed any more was removed: {} ({})",
+                                downloads->shown(name), applied.error().text);
+            start_untried(options, tried);
+            return 0;
+        }
         step_says(spdlog::level::err,
-                  fmt::format("the update couldn't be applied: {}", applied.error()));
-        start_again(options);
+                  fmt::format("the update{} couldn't be installed: {}; the installed version "
+                              "starts as it is, and a later start tries again",
+                              tried.empty() ? std::string() : " to " + tried,
+                              applied.error().text));
+        start_untried(options, tried);
         return 1;
     }
     const std::string& version = *applied;
@@ -699,6 +830,8 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
             return verdict.noted ? 1 : 0;
         case EndVerdict::Kind::NotPutBack:
             return 1;
+        case EndVerdict::Kind::AnotherFile:
+            return 0;
         }
         return 1;
     }

@@ -6,12 +6,15 @@
 // as "<name>.previous", and the new file is renamed over the old: the
 // AppImage is always one whole file. All of it is done in the AppImage
 // folder's lock (folder_lock.hpp). The first-start marker the install
-// leaves, and what each start and the step make of it, is
-// first_start_marker.hpp.
+// leaves is first_start_marker.hpp; what a start makes of it,
+// start_check.hpp, and what the step makes of its build's end,
+// end_judgement.hpp.
 // Blocking file work.
 
 #include "app/src/updates/download_folder.hpp"
+#include "app/src/updates/end_judgement.hpp"
 #include "app/src/updates/first_start_marker.hpp"
+#include "app/src/updates/start_image.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/result.hpp"
 
@@ -49,6 +52,22 @@ struct ApplyTrust {
 // step holds it from before its wait), or the install takes it.
 enum class FolderLocked { No, Yes };
 
+// Why an update wasn't installed.
+struct InstallRefused {
+    enum class Why {
+        // It can never be installed here: not newer than the installed
+        // version, or than a version taken back.
+        Stale,
+        // What the install needs of the AppImage's folder isn't there: room
+        // for the new build, or its names free of what someone else put
+        // there. `text` says what would let it through.
+        Blocked,
+        Failed, // anything else: `text` says what
+    };
+    Why why = Why::Failed;
+    std::string text;
+};
+
 // Checks the package against its record, which the feed's key must vouch
 // for (verify_ready_record), and installs it over `appimage`, leaving the
 // first-start marker. The download stays until the step has judged the
@@ -56,19 +75,25 @@ enum class FolderLocked { No, Yes };
 // could say anything installs it again. A version that was taken back
 // there, or an older one, isn't installed; nor is anything over a build
 // whose own first start is still to settle, which would make that build
-// the one to go back to. Gives the version installed; the error is its
-// text. The package's folder is opened once, refusing a link at its name,
-// and read through it.
-Result<std::string, std::string> apply_update_file(const std::filesystem::path& package,
-                                                   const std::filesystem::path& appimage,
-                                                   const ApplyTrust& trust,
-                                                   FolderLocked locked = FolderLocked::No);
+// the one to go back to. Gives the version installed. An install that
+// fails removes what it wrote and nothing else: a folder or a link at one
+// of its names stays, and is said as what blocks it. The package's folder
+// is opened once, refusing a link at its name, and read through it.
+Result<std::string, InstallRefused> apply_update_file(const std::filesystem::path& package,
+                                                      const std::filesystem::path& appimage,
+                                                      const ApplyTrust& trust,
+                                                      FolderLocked locked = FolderLocked::No);
 // The same of the package `name` of a download folder already open.
-Result<std::string, std::string> apply_update_file(const DownloadFolder& downloads,
-                                                   const std::filesystem::path& name,
-                                                   const std::filesystem::path& appimage,
-                                                   const ApplyTrust& trust,
-                                                   FolderLocked locked = FolderLocked::No);
+Result<std::string, InstallRefused> apply_update_file(const DownloadFolder& downloads,
+                                                      const std::filesystem::path& name,
+                                                      const std::filesystem::path& appimage,
+                                                      const ApplyTrust& trust,
+                                                      FolderLocked locked = FolderLocked::No);
+
+// The version a download's record names, as it stands (no key vouches for
+// it here): for what is said of it, and to tell a stale one.
+std::optional<std::string> record_version(const DownloadFolder& downloads,
+                                          const std::filesystem::path& name);
 
 // The installed download and its record go, once nothing needs them again:
 // from the folder the install read them from.
@@ -167,8 +192,11 @@ FirstStartWatch watch_first_start(pid_t pid, const std::filesystem::path& marker
 // back and started with the same arguments. Where the AppImage is no
 // longer the file this step began from, another start installed an update
 // meanwhile: nothing is installed over it, and it starts as any later
-// start would. Its exit status: 0 unless the build was taken back or
-// couldn't be started. What it says goes to standard error and, once the
+// start would. An update it doesn't install starts the build at the path
+// as it is, told (TARNIK_INSTALL_TRIED) not to try again: one that failed
+// is said once with what would let it through; a stale download goes.
+// Its exit status: 0 unless the build was taken back, or the update
+// couldn't be installed or started. What it says goes to standard error and, once the
 // program's log is set up, to the log. Without a key (the feed's settings
 // can't be read) nothing is applied and the old version starts again.
 // `image` is what this process was told of the AppImage file it runs.

@@ -1,6 +1,6 @@
 #pragma once
-// An installed update's first start, and the marker that follows it until
-// the new build has started well or is taken back.
+// An installed update's first start: the marker that follows it until the
+// new build has started well or is taken back, and the notes beside it.
 //
 // An install leaves ".<name>.update-pending" beside the AppImage: the build
 // at the AppImage's path (V, the new one) hasn't started well yet, and
@@ -11,9 +11,11 @@
 //      <boot id>"; "stopped": the signal that stopped it
 //   4  "started": any line ("again") says that the start before it ended
 //      without a verdict, so this one is the last that may
-//   5  "file <device>:<inode>": the file the install put at the AppImage's
-//      path, kept through every state; a marker written before installs
-//      named it has none
+//   5  "file <device>:<inode> <size> <mtime in ns> <sha256>": the file the
+//      install put at the AppImage's path (installed_file.hpp), kept
+//      through every state; a marker written before installs named its
+//      bytes has only "file <device>:<inode>", and one before installs
+//      named the file has no fifth line
 // A first line no build wrote reads as "applied". Notes beside it, each a
 // version on its first line:
 //   ".<name>.rolled-back"         V was taken back: it is never installed
@@ -25,100 +27,13 @@
 //                                 start that settled it and that start's
 //                                 session, for the apply step's watch
 //
-// Where the install stands is told by what is at the AppImage's path,
-// never by a start's own version: the install is in place when the file
-// there is the one line 5 names; without line 5, unless the AppImage is
-// the same file as the previous build, or (the old rules) the previous
-// build is gone or this start runs the file at the path, and isn't V.
-//
-// What a start finds (check_applied_update), in the folder's lock, in this
-// order. Only a start of V records or settles V's first start.
-//   marker       install    this start             what is done
-//   -            -          lock not had within    nothing: the update is left unchecked, said
-//                           its limit
-//   -            -          the AppImage isn't     nothing: it hands its link over, or starts
-//                           its file any more      the installed build (Replaced)
-//                           (an install came on
-//                           its way in)
-//   none         -          -                      nothing
-//   unreadable   -          -                      left; the update is kept unchecked, and said
-//   any, V noted -          previous there         the take-back is finished: previous back,
-//   as taken                                       marker gone; the previous build starts
-//   back                    previous gone          the take-back was done: the marker goes
-//   any          not in     previous there         an install cut off before its rename: the
-//                place                             marker goes; the download waits on
-//                           previous gone          a put-back was done: noted as taken back
-//                                                  unless it followed a stop before the
-//                                                  record; the marker goes
-//   any          in place   not V, runs the        a release labelled wrong: taken back and
-//                           installed file         noted (the build says W, the feed V); the
-//                                                  previous build starts. A put-back that
-//                                                  fails: noted all the same, marker gone
-//                           not V, can't tell      nothing: it hands its link over, or starts
-//                           which file it runs     the installed build (Replaced)
-//   applied      in place   V                      records itself: its first start. A record
-//                                                  that can't be written: the marker goes and
-//                                                  the update is kept unchecked, said (one
-//                                                  that can't go either: FirstStart, said)
-//   started      in place   V; the recorded        left to that start (FirstStart, unrecorded);
-//                           start runs             should this start become the Tarnik of
-//                                                  the data folder, the record becomes its
-//                                                  own (carry_first_start_record)
-//   started      in place   V; the recorded        taken back: noted, previous back, marker
-//                           start ended            gone; the previous build starts. A put-back
-//                                                  that fails: the marker goes, said
-//   handed-over, in place   V                      records itself marked "again"
-//   stopped
-// Every put-back a start makes that fails (the previous build missing, or
-// its rename refused) is said, the marker goes and the start goes on as
-// the build that is there. A start that a start made in its place
-// (handed_on) never hands on again: it runs as it is, and leaves the marker
-// alone. Every start first clears what a cut left of the program's own
-// temporary files beside the AppImage (clear_cut_leftovers).
-//
-// How a first start ends (first_start_left_undecided, clear_first_start_marker):
-//   end                                   its record      what is done
-//   first frame, or event loop in tray    any, of its     settled: the settled note, then
-//                                         own version     the marker goes
-//   its link handed over; stopped from    first           "handed-over", or "stopped <signal>";
-//   outside in order, or at once after                    where that can't be written the
-//   a second stop or 3 s stuck                            marker goes, the update unchecked
-//                                         "again"         left: the next start takes it back
-//                                         another's, or   left to that start, or to the next
-//                                         none
-//   anything else                         -               left: the next start takes it back
-//
-// What the apply step makes of its build's end (judge_end), in the lock.
-// "the build" is the step's child, or none when the end judged is that of
-// another start it followed, which has no exit of its own to see:
-//   marker         the build                       what is done
-//   none           -                               settled: by its build (the settled note
-//                                                  says), by another start, or said as found
-//   unreadable     -                               left unchecked, said
-//   applied        died of a stop signal, first    previous back unnoted, the stop noted, the
-//                  in a row                        download kept; nothing started
-//   applied        died of a stop signal, second   taken back and noted; nothing started
-//                  in a row
-//   applied        ended otherwise                 taken back and noted; the previous starts
-//   started        another start's record runs     followed until it ends, then judged again
-//   started        died of a stop, no "again"      "stopped": left to the next start
-//   started        ended otherwise                 taken back; the previous build starts
-//   handed-over    ended with 0, or none           left to the next start
-//   stopped        ended with 0, of a stop, or     left to the next start
-//                  none
-//   handed-over,   otherwise                       taken back; the previous build starts
-//   stopped
-// Every take-back that can't put the previous build back says so, and
-// nothing starts.
-//
-// Every put-back writes its note first, renames the previous build over
-// the AppImage next and removes the marker last: one cut off between any
-// two of them is finished by the next start, which finds the note.
+// What a start makes of the marker is start_check.hpp; what the apply step
+// makes of its build's end, end_judgement.hpp; a put-back, put_back.hpp;
+// what cuts leave of these files, cut_leftovers.hpp.
 // Blocking file work.
 
 #include "app/src/updates/folder_lock.hpp"
-#include "app/src/updates/start_image.hpp"
-#include "rt/src/child_process.hpp"
+#include "app/src/updates/installed_file.hpp"
 #include "rt/src/result.hpp"
 
 #include <sys/types.h>
@@ -127,7 +42,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <system_error>
 
 namespace tarnik::app {
 
@@ -139,6 +54,9 @@ std::filesystem::path unrecorded_stop_note(const std::filesystem::path& appimage
 std::filesystem::path settled_note(const std::filesystem::path& appimage);
 // Where an install copies the new build before it renames it in place.
 std::filesystem::path fresh_file(const std::filesystem::path& appimage);
+// What follows the settled note's name in the copy a start writes before
+// it renames it there, with the start's pid after it.
+inline constexpr std::string_view settled_part = ".part-";
 
 // The version taken back, which the note names; none without one.
 std::optional<std::string> rolled_back_version(const std::filesystem::path& appimage);
@@ -150,74 +68,50 @@ bool newer_than_rolled_back(std::string_view version,
 // stop, as the log and the marker say them; "a signal" for any other.
 const char* stop_signal_name(int sig);
 
+enum class MarkerState { Applied, Started, HandedOver, Stopped, Other };
+
+// The marker's lines, read and written in one place, so that every state
+// keeps the file the install named.
+struct Marker {
+    MarkerState state = MarkerState::Other;
+    std::string version;
+    std::string third; // "started": the record; "stopped": the signal
+    bool again = false;
+    std::optional<InstalledFile> installed;
+};
+Marker parse_marker(std::string_view text);
+std::string marker_text(const Marker& m);
+
+// A marker's or note's text: bounded, never waited on, never through a link
+// at its name (which no build writes), and UTF-8.
+Result<std::string, std::error_code> read_marker_file(const std::filesystem::path& path);
+// Why one can't be read, in words.
+std::string read_error_text(const std::error_code& e);
+// The version a note names; none without a readable one.
+std::optional<std::string> note_version(const std::filesystem::path& note);
+
+// Removes the program's own file at `path`: only a regular file goes, so
+// that a folder or a link someone put at one of its names stays.
+void remove_own_file(const std::filesystem::path& path);
+
+// What is said of a version taken back whose note couldn't be written.
+std::string not_noted_as_taken_back(std::string_view version, std::string_view why);
+// What is said once another file than the install's stands at the
+// AppImage's path: it is the player's, kept as it is, and V is left
+// unchecked.
+std::string another_file_at_appimage(const std::filesystem::path& appimage,
+                                     std::string_view version);
+
 // The marker an install leaves: "applied", `version`, and the file it puts
 // at the AppImage's path.
 Result<void, std::string> write_installed_marker(const std::filesystem::path& appimage,
                                                  const std::string& version,
-                                                 const std::optional<FileId>& installed);
+                                                 const std::optional<InstalledFile>& installed);
 // Removes the marker only while it still says what an install that is
 // being undone wrote (`version` applied, `installed` its file): never one
 // written by anyone else.
 void remove_installed_marker(const std::filesystem::path& appimage, const std::string& version,
-                             const std::optional<FileId>& installed);
-
-// The program's own temporary files beside the AppImage that a cut left
-// for good: a note's or the marker's copy on its way to its name, the
-// settled note's of a start that has ended, and the new build's copy of an
-// install that never renamed it. Only regular files of those names go;
-// run in the folder's lock, where no install or note is being written.
-// Gives the names removed.
-std::vector<std::string> clear_cut_leftovers(const std::filesystem::path& appimage);
-
-// What a start knows of itself. An empty version: the start takes itself
-// for the build the marker names (a test's start). Which file it runs is
-// read in the folder's lock, once an install under way is done
-// (runs_installed of `image`), unless given.
-struct ThisStart {
-    std::string version;
-    std::optional<RunsInstalled> installed;
-    StartImage image;
-    StartLockWait wait;
-};
-
-// What the start found of an applied update.
-enum class StartCheck {
-    Nothing, // no update was applied, or it is kept unchecked
-    // The new version hasn't drawn a frame yet: this is its first start, or
-    // one while its first start still runs. The marker waits for a frame.
-    FirstStart,
-    RolledBack, // the new version failed: the previous file is back, and starts
-    // This start isn't the build installed at the AppImage's path: an
-    // install came while it was on its way in, or it isn't V and can't
-    // tell which file it runs. It neither records itself nor installs
-    // anything; it hands its link over, or starts the installed build in
-    // its place.
-    Replaced,
-};
-
-struct AppliedCheck {
-    StartCheck found = StartCheck::Nothing;
-    // What went wrong on the way, for the start to say: the previous build
-    // couldn't be put back (the start then goes on as Nothing), or the
-    // version taken back couldn't be noted. Empty when nothing did.
-    std::string problem;
-    // What was found and done, said at info: a take-back, or an install
-    // that an earlier start or step didn't finish. Empty when nothing was.
-    std::string finished;
-    // Replaced: why this start isn't the installed build.
-    std::string replaced_why;
-    // What clear_cut_leftovers removed.
-    std::vector<std::string> cleared;
-};
-
-// Run first thing at start when the program runs from an AppImage, in the
-// folder's lock (waiting for an install under way, as `self.wait` says). A
-// start that can't record itself in the marker removes it: the update is
-// then kept without the check that it draws, which is said, rather than
-// taken back for a start that was never seen. So is a marker that is
-// there but can't be read, which is left as it is.
-AppliedCheck check_applied_update(const std::filesystem::path& appimage,
-                                  const ThisStart& self = {});
+                             const std::optional<InstalledFile>& installed);
 
 // The new version has started well (its first frame, or its event loop
 // with the window hidden in the tray): the settled note names this start,
@@ -256,6 +150,15 @@ enum class UndecidedEnd {
 std::string first_start_left_undecided(const std::filesystem::path& appimage, UndecidedEnd how,
                                        std::string_view signal, const StartLockWait& wait = {});
 
+// The marker `m` set to leave the update to the next start ("handed-over",
+// or "stopped" with `signal`), for a start or the apply step that saw it
+// end without a verdict. Where that can't be written the marker goes, the
+// update then kept unchecked: left at "started", the record of a process
+// that has ended would have the next start take a good build back. Gives
+// what went wrong, for the log; empty when nothing did.
+std::string leave_to_next_start(const std::filesystem::path& marker, UndecidedEnd how, Marker m,
+                                std::string_view signal);
+
 // Where the new build's first start stands, as the apply step's watch reads
 // the marker while the build runs.
 enum class MarkerSays {
@@ -279,51 +182,5 @@ enum class SettledBy {
 };
 SettledBy settled_by(const std::filesystem::path& appimage, const std::string& version,
                      pid_t build);
-
-// How the apply step's build ended, for judge_end.
-struct BuildEnd {
-    // Ours to have seen; none when the end judged is that of another start
-    // the step followed, which isn't its child.
-    std::optional<rt::ChildExit> exit;
-    pid_t build = -1; // the session the step started the build in
-};
-
-// What the step makes of a build that ended before its first start settled.
-struct EndVerdict {
-    enum class Kind {
-        Kept,       // it settled as it ended
-        Undecided,  // its first start ended without a verdict: left to the next
-        LeftToRun,  // another start of it runs (`other`) and settles it
-        Unreadable, // the marker can't be read: left unchecked
-        TakenBack,  // the previous build is back, and should start
-        // A stop before the record: the previous build is back and nothing
-        // starts, since a stop was asked for; `noted` once this is the
-        // second in a row, and then the update is never installed again.
-        PutBackStopped,
-        NotPutBack, // the build failed, and the previous one couldn't be put back
-    };
-    Kind kind = Kind::Kept;
-    std::string said;   // Undecided: how it ended; Unreadable: why
-    pid_t other = -1;   // LeftToRun
-    bool noted = false; // PutBackStopped
-    // Whether the download of V is still wanted: only after a put-back
-    // that leaves V to be installed again.
-    bool keep_download = false;
-};
-
-// Decides in the folder's lock, so that no start records itself between
-// the read and what is done. What is done is said as the step says it.
-EndVerdict judge_end(const std::filesystem::path& appimage, const std::string& version,
-                     const BuildEnd& end);
-
-// Puts the previous build back over a build `version` that failed as `why`
-// says, in the folder's lock, which the caller holds, and notes the
-// version as taken back. What is said says only what was done. True once
-// the previous build is back, to be started in its place.
-bool take_back_in_lock(const std::filesystem::path& appimage, const std::string& version,
-                       const std::string& why);
-
-// Whether process `pid` runs, counting a zombie as ended.
-bool process_runs(pid_t pid);
 
 } // namespace tarnik::app

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -52,15 +53,39 @@ std::optional<FolderLock> FolderLock::within(const std::filesystem::path& folder
 
 std::optional<FolderLock> FolderLock::for_start(const std::filesystem::path& folder,
                                                 const StartLockWait& wait) {
-    if (auto quick = within(folder, std::min(wait.say_after, wait.limit)))
-        return quick;
-    if (wait.say)
-        wait.say(fmt::format("this start waits for the AppImage's folder {}, which an update's "
-                             "install or another start of Tarnik holds; it goes on once that "
-                             "lets it go, or after {:g} s without it",
-                             utf8_lossy(folder.native()),
-                             std::chrono::duration<double>(wait.limit).count()));
-    return within(folder, wait.limit - std::min(wait.say_after, wait.limit));
+    auto& spent = *wait.spent;
+    const auto now = std::chrono::steady_clock::now();
+    if (!spent.began)
+        spent.began = now;
+    const auto end = *spent.began + wait.limit;
+    const auto left = [&end] {
+        return std::max(std::chrono::milliseconds(0),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(
+                            end - std::chrono::steady_clock::now()));
+    };
+    if (spent.gave_up || left().count() == 0) {
+        // The start has had its wait: whether the lock is free now, once.
+        auto free_now = within(folder, std::chrono::milliseconds(0));
+        if (!free_now)
+            spent.gave_up = true;
+        return free_now;
+    }
+    if (!spent.said) {
+        const auto at_most = left();
+        if (auto quick = within(folder, std::min(wait.say_after, left())))
+            return quick;
+        spent.said = true;
+        if (wait.say)
+            wait.say(fmt::format("this start waits for the AppImage's folder {}, which an update's "
+                                 "install or another start of Tarnik holds; it goes on once that "
+                                 "lets it go, or after {:g} s without it",
+                                 utf8_lossy(folder.native()),
+                                 std::round(static_cast<double>(at_most.count()) / 100) / 10));
+    }
+    auto got = within(folder, left());
+    if (!got)
+        spent.gave_up = true;
+    return got;
 }
 
 std::optional<FolderLock> FolderLock::adopt(int fd, const std::filesystem::path& folder) {

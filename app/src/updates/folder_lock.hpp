@@ -21,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,11 +30,24 @@ namespace tarnik::app {
 // How a start waits for the lock: an install the apply step holds it for
 // can take a while (the step first waits for the Tarnik that asked for it
 // to end), and a start that waits says so once, and gives up in the end.
+// Every wait made through one StartLockWait and its copies is one start's:
+// they share one limit from the first of them, the line is said once, and
+// once the limit has passed a later wait only looks whether the lock is
+// free, so that a start waits once, `limit` at most in all.
 struct StartLockWait {
     std::chrono::milliseconds say_after{1000};
     std::chrono::milliseconds limit{120'000};
     // Given the line to say, once, after `say_after`; none: nothing is said.
     std::function<void(const std::string&)> say;
+
+    struct Spent {
+        std::optional<std::chrono::steady_clock::time_point> began;
+        bool said = false;
+        bool gave_up = false;
+    };
+    std::shared_ptr<Spent> spent = std::make_shared<Spent>();
+    // Whether a wait of this start has already passed the limit.
+    bool gave_up() const { return spent->gave_up; }
 };
 
 class FolderLock {

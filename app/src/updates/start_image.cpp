@@ -51,9 +51,15 @@ std::optional<FileId> parse_file_id(std::string_view text) {
 }
 
 StartImage read_start_image(const char* file_value, const char* handed_on_value, pid_t parent,
-                            const std::optional<std::filesystem::path>& appimage) {
+                            const std::optional<std::filesystem::path>& appimage,
+                            const char* install_tried_value) {
     StartImage image;
     image.handed_on = handed_on_value != nullptr;
+    // Only ever a reason to install nothing, so it is taken from anyone;
+    // said in the log, so kept short and printable.
+    if (install_tried_value)
+        image.install_tried =
+            *install_tried_value ? start_image_shown(install_tried_value) : std::string("?");
     if (!file_value)
         return image;
     const std::string_view text(file_value);
@@ -90,11 +96,14 @@ StartImage read_start_image(const char* file_value, const char* handed_on_value,
 StartImage take_start_image(const std::optional<std::filesystem::path>& appimage) {
     const std::string file_name(appimage_file_variable);
     const std::string handed_name(handed_on_variable);
+    const std::string tried_name(install_tried_variable);
     const char* file = std::getenv(file_name.c_str());
     const char* handed = std::getenv(handed_name.c_str());
-    auto image = read_start_image(file, handed, ::getppid(), appimage);
+    const char* tried = std::getenv(tried_name.c_str());
+    auto image = read_start_image(file, handed, ::getppid(), appimage, tried);
     ::unsetenv(file_name.c_str());
     ::unsetenv(handed_name.c_str());
+    ::unsetenv(tried_name.c_str());
     return image;
 }
 

@@ -9,9 +9,11 @@
 // install anything over it.
 //
 // The variable is read once, first thing, and taken out of the
-// environment, with TARNIK_HANDED_ON (a start made in place of another),
-// so that no program this one starts inherits either: a value this start
-// didn't get from its own runtime says nothing of the file it runs.
+// environment, with TARNIK_HANDED_ON (a start made in place of another)
+// and TARNIK_INSTALL_TRIED (a start made by an apply step that didn't
+// install its update), so that no program this one starts inherits any of
+// them: a value this start didn't get from its own runtime says nothing of
+// the file it runs.
 // Blocking file work.
 
 #include <sys/types.h>
@@ -29,6 +31,11 @@ inline constexpr std::string_view appimage_file_variable = "TARNIK_APPIMAGE_FILE
 // build, after an install that came while it was on its way in): that
 // start never does the same again.
 inline constexpr std::string_view handed_on_variable = "TARNIK_HANDED_ON";
+// Set by the apply step, to the version it tried, for the build it starts
+// once it hasn't installed its update (the install failed, or the download
+// was stale): that start installs nothing, so that one start of the
+// player's makes one try. A later start tries again.
+inline constexpr std::string_view install_tried_variable = "TARNIK_INSTALL_TRIED";
 
 struct FileId {
     std::uint64_t device = 0;
@@ -53,15 +60,19 @@ struct StartImage {
     std::string unusable;
     // This start was made in place of another that found itself replaced.
     bool handed_on = false;
+    // The version an apply step tried to install just before it made this
+    // start; empty when none did.
+    std::string install_tried;
 };
 
-// Reads the two variables as the runtime and a start that handed on set
-// them, for a process whose parent is `parent` and whose AppImage is
-// `appimage`.
+// Reads the variables as the runtime, a start that handed on and the
+// apply step set them, for a process whose parent is `parent` and whose
+// AppImage is `appimage`.
 StartImage read_start_image(const char* file_value, const char* handed_on_value, pid_t parent,
-                            const std::optional<std::filesystem::path>& appimage);
+                            const std::optional<std::filesystem::path>& appimage,
+                            const char* install_tried_value = nullptr);
 
-// The same from this process's environment, from which both are then
+// The same from this process's environment, from which all three are then
 // removed. Called first thing, before any thread runs.
 StartImage take_start_image(const std::optional<std::filesystem::path>& appimage);
 

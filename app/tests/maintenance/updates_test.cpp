@@ -3,13 +3,18 @@
 
 #include "app/src/files/file_hash.hpp"
 #include "app/src/updates/apply.hpp"
+#include "app/src/updates/cut_leftovers.hpp"
+#include "app/src/updates/end_judgement.hpp"
 #include "app/src/updates/feed.hpp"
 #include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/installed_file.hpp"
 #include "app/src/updates/opener.hpp"
 #include "app/src/updates/package/zstd_delta.hpp"
+#include "app/src/updates/start_check.hpp"
 #include "app/src/updates/start_image.hpp"
 #include "app/src/updates/state.hpp"
 #include "app/src/updates/update_jobs.hpp"
+#include "app/src/updates/waiting_install.hpp"
 #include "app/tests/log_capture.hpp"
 #include "app/tests/maintenance/command_loop.hpp"
 #include "app/tests/support/service_windows.hpp"
@@ -680,10 +685,18 @@ void recorded_start_ends(const fs::path& image) {
 }
 
 // `marker` with the line that names the file its install put in place.
-std::string naming(std::string marker, const FileId& installed) {
+std::string naming(std::string marker, const InstalledFile& installed) {
     while (std::count(marker.begin(), marker.end(), '\n') < 4)
         marker += "\n";
-    return marker + "file " + file_id_text(installed) + "\n";
+    return marker + "file " + installed_file_text(installed) + "\n";
+}
+
+// A start of the installed file, which takes itself for the version the
+// marker names.
+ThisStart installed_start() {
+    ThisStart self;
+    self.installed = RunsInstalled::Yes;
+    return self;
 }
 
 TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
@@ -714,7 +727,8 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     // kept build stays the one that ran before it.
     const auto over = apply_update_file(ready->package, image, {test_public_key(), "4.0.5"});
     ASSERT_FALSE(over);
-    EXPECT_NE(over.error().find("hasn't started well yet"), std::string::npos) << over.error();
+    EXPECT_NE(over.error().text.find("hasn't started well yet"), std::string::npos)
+        << over.error().text;
     EXPECT_EQ(file_text(image), f.c);
     EXPECT_EQ(file_text(previous_file(image)), f.a);
     // The download waits for the step's verdict, which drops it.
@@ -726,16 +740,16 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     EXPECT_FALSE(fs::exists(record_path));
     // The first start marks itself; one that draws its first frame keeps
     // the update.
-    EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::FirstStart);
     clear_first_start_marker(image);
-    EXPECT_EQ(check_applied_update(image).found, StartCheck::Nothing);
+    EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::Nothing);
     // A second update whose first start never draws a frame goes back.
     write_text(image, f.b);
     download_again();
     ASSERT_TRUE(apply_update_file(ready->package, image, {test_public_key(), "4.0.5"}));
-    EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::FirstStart);
     recorded_start_ends(image);
-    EXPECT_EQ(check_applied_update(image).found, StartCheck::RolledBack);
+    EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::RolledBack);
     EXPECT_EQ(file_text(image), f.b);
     // It is remembered (ARolledBackVersionIsNotOfferedAgain); the cases
     // below are refused for reasons of their own.
@@ -796,7 +810,7 @@ TEST(UpdateApply, WhatIsInstalledAndRemovedIsOfTheFolderThatWasChecked) {
 
     EXPECT_EQ(waiting_update(*folder, f.installed, trust), t / "dl/own.AppImage");
     auto applied = apply_update_file(*folder, "own.AppImage", f.installed, trust);
-    ASSERT_TRUE(applied) << applied.error();
+    ASSERT_TRUE(applied) << applied.error().text;
     EXPECT_EQ(*applied, "4.0.6");
     drop_download(*folder, "own.AppImage");
     EXPECT_EQ(file_text(f.installed), f.c);
@@ -1065,7 +1079,7 @@ TEST(UpdateApply, AStopFromOutsideBeforeTheSettleLeavesTheUpdateToTheNextStart) 
         EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
         EXPECT_FALSE(fs::exists(f.previous_started));
         // The next start counts, and is the last that may end so.
-        EXPECT_EQ(check_applied_update(f.image).found, StartCheck::FirstStart);
+        EXPECT_EQ(check_applied_update(f.image, installed_start()).found, StartCheck::FirstStart);
         EXPECT_TRUE(file_text(first_start_marker(f.image)).starts_with("started\n4.1\n"));
         EXPECT_TRUE(file_text(first_start_marker(f.image)).ends_with("\nagain\n"))
             << file_text(first_start_marker(f.image));
@@ -1132,7 +1146,7 @@ TEST(UpdateApply, AStopBeforeTheRecordPutsThePreviousBuildBackToBeInstalledAgain
     write_text(previous_file(image), "old");
     write_text(first_start_marker(image), "applied\n4.1\n");
     write_text(unrecorded_stop_note(image), "4.1\n");
-    EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::FirstStart);
     EXPECT_FALSE(fs::exists(unrecorded_stop_note(image)));
 }
 
@@ -1141,17 +1155,34 @@ TEST(UpdateApply, AStopBeforeTheRecordPutsThePreviousBuildBackToBeInstalledAgain
 // kept build, writes the marker naming the file it puts in place and
 // renames that in place. Cut off between any two of those (a start or a
 // step killed), the next start finishes what was begun and says so, told
-// by what stands at the AppImage's path; a start that began before an
-// install, or that isn't the new version and can't tell which file it
-// runs, touches nothing. Only a start of the new version records itself,
-// and a build that runs the installed file but says another version is a
-// release labelled wrong, taken back.
+// by what stands at the AppImage's path: the install's bytes wherever the
+// file now lies (a reboot may number its device anew), the kept build, or
+// a file the player put there, which stays as it is. A start that began
+// before an install, or that can't tell which file it runs, touches
+// nothing. Only a start of the installed file, of the new version, records
+// itself, and a build that runs the installed file but says another
+// version is a release labelled wrong, taken back.
 TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
     const std::string dead = "started\n4.1\n1 1 boot\n";
     enum class Previous { None, Kept, SameFile };
     // The file the marker names: none (a marker from before installs named
-    // it), the AppImage, or the new build's copy that was never renamed.
-    enum class Named { None, TheAppImage, ANewCopy };
+    // it), the AppImage or the new build's copy that was never renamed, by
+    // their bytes or (as markers once did) by their device and inode only;
+    // or the AppImage by its bytes on a device numbered otherwise, as after
+    // a reboot.
+    enum class Named {
+        None,
+        TheAppImage,
+        TheAppImageById,
+        TheAppImageRenumbered,
+        ANewCopy,
+        ANewCopyById
+    };
+    // What the player did after the marker was written: nothing, copied
+    // their own build over the AppImage in place (which keeps its inode),
+    // or moved it over.
+    enum class Then { Nothing, CopiedOver, MovedOver };
+    const std::string mine = "the player's own build";
     const struct {
         const char* name;
         std::string image; // the AppImage: "old" or "new"
@@ -1169,6 +1200,7 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
         std::string noted_after;
         std::string said;
         Named named = Named::None;
+        Then then = Then::Nothing;
     } cases[] = {
         {"a take-back cut off after its note",
          "new",
@@ -1182,7 +1214,8 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          false,
          "4.1",
          "the update to 4.1 had been taken back, but the previous version wasn't back yet; it "
-         "is now"},
+         "is now",
+         Named::TheAppImage},
         {"the step's take-back of a build that never recorded itself, cut off after its note",
          "new",
          Previous::Kept,
@@ -1207,7 +1240,8 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          false,
          "4.1",
          "the update to 4.1 had been taken back, and the previous version runs; that take-back "
-         "is finished"},
+         "is finished",
+         Named::ANewCopy},
         {"an older build's take-back cut off before its note",
          "old",
          Previous::None,
@@ -1231,7 +1265,8 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          "old",
          false,
          "",
-         "had been put back after a stop before its start was recorded"},
+         "had been put back after a stop before its start was recorded",
+         Named::ANewCopy},
         {"an install cut off before its rename",
          "old",
          Previous::SameFile,
@@ -1243,7 +1278,8 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          "old",
          false,
          "",
-         "the install of the update to 4.1 was cut off before the new version was in place"},
+         "the install of the update to 4.1 was cut off before the new version was in place",
+         Named::ANewCopy},
         {"an install cut off before its rename, its kept build a copy",
          "old",
          Previous::Kept,
@@ -1255,7 +1291,8 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          "old",
          false,
          "",
-         "was cut off before the new version was in place"},
+         "was cut off before the new version was in place",
+         Named::ANewCopy},
         {"a start that began before the install",
          "new",
          Previous::Kept,
@@ -1267,7 +1304,8 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          "new",
          true,
          "",
-         ""},
+         "",
+         Named::TheAppImage},
         {"the new build's own first start",
          "new",
          Previous::Kept,
@@ -1279,19 +1317,49 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          "new",
          true,
          "",
-         ""},
-        {"the new build's own first start, which can't tell which file it runs",
+         "",
+         Named::TheAppImage},
+        {"the new build's first start after a reboot numbered its device anew",
+         "new",
+         Previous::Kept,
+         "applied\n4.1\n",
+         "",
+         "",
+         {"4.1", RunsInstalled::Yes},
+         StartCheck::FirstStart,
+         "new",
+         true,
+         "",
+         "",
+         Named::TheAppImageRenumbered},
+        {"a first start stopped at a logout, found after a reboot numbered its device anew",
+         "new",
+         Previous::Kept,
+         "stopped\n4.1\nSIGHUP\n",
+         "",
+         "",
+         {"4.1", RunsInstalled::Yes},
+         StartCheck::FirstStart,
+         "new",
+         true,
+         "",
+         "",
+         Named::TheAppImageRenumbered},
+        // A folder of the new build beside its install, with APPIMAGE set:
+        // it hands on to the installed file, whose start is the one judged.
+        {"a start of the new version that can't tell which file it runs",
          "new",
          Previous::Kept,
          "applied\n4.1\n",
          "",
          "",
          {"4.1", RunsInstalled::Unknown},
-         StartCheck::FirstStart,
+         StartCheck::Replaced,
          "new",
          true,
          "",
-         "",
+         "this start of 4.1 can't tell which AppImage file it runs, and the AppImage "
+         "holds the update to 4.1, whose first start only a start of that file speaks for",
          Named::TheAppImage},
         // As a launcher that runs an AppImage's folder itself starts it,
         // while the install was under way.
@@ -1306,8 +1374,8 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          "new",
          true,
          "",
-         "this start of 4.0.4 can't tell which AppImage file it runs, and the AppImage holds the "
-         "update to 4.1, which isn't its version",
+         "this start of 4.0.4 can't tell which AppImage "
+         "file it runs, and the AppImage holds the update to 4.1",
          Named::TheAppImage},
         {"a release labelled wrong",
          "new",
@@ -1351,7 +1419,79 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          false,
          "4.1",
          "that take-back is finished",
-         Named::ANewCopy},
+         Named::ANewCopyById},
+        {"a marker that names the install by its inode only",
+         "new",
+         Previous::Kept,
+         dead,
+         "",
+         "",
+         {"4.1", RunsInstalled::Yes},
+         StartCheck::RolledBack,
+         "old",
+         false,
+         "4.1",
+         "",
+         Named::TheAppImageById},
+        // What the player put at the path is theirs, whatever the marker
+        // says and whoever starts.
+        {"the player's build copied over a pending install in place",
+         "new",
+         Previous::Kept,
+         "applied\n4.1\n",
+         "",
+         "",
+         {"4.2", RunsInstalled::Yes},
+         StartCheck::Nothing,
+         mine,
+         false,
+         "",
+         "another file was put at the AppImage's path",
+         Named::TheAppImage,
+         Then::CopiedOver},
+        {"the player's build moved over a pending install",
+         "new",
+         Previous::Kept,
+         dead,
+         "",
+         "",
+         {"4.2", RunsInstalled::Yes},
+         StartCheck::Nothing,
+         mine,
+         false,
+         "",
+         "so that file is kept as it is and the update is left unchecked",
+         Named::TheAppImage,
+         Then::MovedOver},
+        {"the player's build copied over an install whose take-back was cut off after its note",
+         "new",
+         Previous::Kept,
+         dead,
+         "4.1",
+         "",
+         {"4.2", RunsInstalled::Yes},
+         StartCheck::Nothing,
+         mine,
+         false,
+         "4.1",
+         "another file was put at the AppImage's path",
+         Named::TheAppImage,
+         Then::CopiedOver},
+        {"the player's build copied over an install whose first start ended, by a start that "
+         "can't tell which file it runs",
+         "new",
+         Previous::Kept,
+         dead,
+         "",
+         "",
+         {"4.1", RunsInstalled::Unknown},
+         StartCheck::Nothing,
+         mine,
+         false,
+         "",
+         "another file was put at the AppImage's path",
+         Named::TheAppImage,
+         Then::CopiedOver},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1363,11 +1503,45 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
         else if (c.previous == Previous::SameFile)
             fs::create_hard_link(image, previous_file(image));
         std::string marker = c.marker;
-        if (c.named == Named::TheAppImage)
-            marker = naming(marker, *file_id_at(image));
-        if (c.named == Named::ANewCopy) {
+        const auto named = [&](const fs::path& file, bool by_id) {
+            auto installed = installed_file_of(file);
+            EXPECT_TRUE(installed);
+            if (by_id)
+                installed = InstalledFile{installed->id, std::nullopt, 0, {}};
+            return naming(marker, *installed);
+        };
+        switch (c.named) {
+        case Named::None:
+            break;
+        case Named::TheAppImage:
+        case Named::TheAppImageById:
+            marker = named(image, c.named == Named::TheAppImageById);
+            break;
+        case Named::TheAppImageRenumbered: {
+            auto installed = *installed_file_of(image);
+            installed.id.device += 1;
+            marker = naming(marker, installed);
+            break;
+        }
+        case Named::ANewCopy:
+        case Named::ANewCopyById:
             write_text(fresh_file(image), "new");
-            marker = naming(marker, *file_id_at(fresh_file(image)));
+            marker = named(fresh_file(image), c.named == Named::ANewCopyById);
+            break;
+        }
+        switch (c.then) {
+        case Then::Nothing:
+            break;
+        case Then::CopiedOver: {
+            const auto inode = file_id_at(image);
+            std::ofstream(image, std::ios::binary | std::ios::trunc) << mine;
+            ASSERT_EQ(file_id_at(image), inode) << "not a copy in place";
+            break;
+        }
+        case Then::MovedOver:
+            write_text(t / "download", mine);
+            fs::rename(t / "download", image);
+            break;
         }
         write_text(first_start_marker(image), marker);
         if (!c.noted.empty())
@@ -1399,6 +1573,64 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
         // What it finished needs no finishing again.
         if (c.found == StartCheck::Nothing)
             EXPECT_EQ(check_applied_update(image, self).found, StartCheck::Nothing);
+    }
+}
+
+// A take-back, whoever makes it, never replaces a file the player put at
+// the AppImage's path while the install's first start ran: the file stays,
+// the marker goes and that is said; nothing is noted as taken back.
+TEST(UpdateApply, ATakeBackKeepsAFileThePlayerPutAtTheAppImagesPath) {
+    enum class By { TheStepsTakeBack, TheStepsJudgement, AStopBeforeTheRecord, AFolderThere };
+    for (const By by : {By::TheStepsTakeBack, By::TheStepsJudgement, By::AStopBeforeTheRecord,
+                        By::AFolderThere}) {
+        SCOPED_TRACE(static_cast<int>(by));
+        test::TempDir t;
+        const auto image = t / "Tarnik.AppImage";
+        write_text(image, "new");
+        write_text(previous_file(image), "old");
+        write_text(
+            first_start_marker(image),
+            naming(by == By::TheStepsJudgement ? "started\n4.1\n1 1 boot\n" : "applied\n4.1\n",
+                   *installed_file_of(image)));
+        if (by == By::AFolderThere) {
+            fs::remove(image);
+            fs::create_directories(image / "in-the-way");
+        } else {
+            std::ofstream(image, std::ios::binary | std::ios::trunc) << "the player's own build";
+        }
+        test::LogCapture logs;
+        switch (by) {
+        case By::AFolderThere:
+        case By::TheStepsTakeBack: {
+            const FolderLock lock(t.path());
+            EXPECT_EQ(take_back_in_lock(image, "4.1", "ended (exit code 1)"),
+                      TakeBack::AnotherFile);
+            break;
+        }
+        case By::TheStepsJudgement:
+            EXPECT_EQ(
+                judge_end(image, "4.1", {rt::ChildExit{rt::ChildExit::Kind::Exited, 1, {}}, 1})
+                    .kind,
+                EndVerdict::Kind::AnotherFile);
+            break;
+        case By::AStopBeforeTheRecord:
+            EXPECT_EQ(judge_end(image, "4.1",
+                                {rt::ChildExit{rt::ChildExit::Kind::Signalled, SIGTERM, {}}, 1})
+                          .kind,
+                      EndVerdict::Kind::AnotherFile);
+            break;
+        }
+        if (by == By::AFolderThere)
+            EXPECT_TRUE(fs::is_directory(image / "in-the-way"));
+        else
+            EXPECT_EQ(file_text(image), "the player's own build");
+        EXPECT_EQ(file_text(previous_file(image)), "old");
+        EXPECT_FALSE(fs::exists(first_start_marker(image)));
+        EXPECT_FALSE(fs::exists(rolled_back_note(image)));
+        EXPECT_FALSE(fs::exists(unrecorded_stop_note(image)));
+        EXPECT_TRUE(logs.has("another file was put at the AppImage's path " + image.string() +
+                             " since the update to 4.1 was installed"))
+            << logs.text();
     }
 }
 
@@ -1460,14 +1692,17 @@ TEST(UpdateApply, AStartTellsWhetherTheAppImageIsStillTheFileItCameFrom) {
             << read.unusable;
     }
     // Taken out of the environment, so that no program started inherits
-    // either word.
+    // any of the words.
     test::ScopedEnv file("TARNIK_APPIMAGE_FILE", value(id->device, id->inode, ::getppid()));
     test::ScopedEnv handed("TARNIK_HANDED_ON", "1");
+    test::ScopedEnv tried("TARNIK_INSTALL_TRIED", "4.1");
     const auto taken = take_start_image(image);
     EXPECT_TRUE(taken.file);
     EXPECT_TRUE(taken.handed_on);
+    EXPECT_EQ(taken.install_tried, "4.1");
     EXPECT_EQ(std::getenv("TARNIK_APPIMAGE_FILE"), nullptr);
     EXPECT_EQ(std::getenv("TARNIK_HANDED_ON"), nullptr);
+    EXPECT_EQ(std::getenv("TARNIK_INSTALL_TRIED"), nullptr);
 }
 
 // The lock handed to the step with the download it installs is held
@@ -1509,7 +1744,8 @@ TEST(UpdateApply, TheStepHoldsTheLockItIsHandedThroughItsWaitAndItsInstall) {
     EXPECT_EQ(status, 0) << logs.text();
     EXPECT_EQ(seen_image, f.new_build);
     // The install names the file it put in place.
-    EXPECT_EQ(seen_marker, "applied\n4.1\n\n\nfile " + file_id_text(*file_id_at(f.image)) + "\n");
+    EXPECT_EQ(seen_marker,
+              "applied\n4.1\n\n\nfile " + installed_file_text(*installed_file_of(f.image)) + "\n");
     EXPECT_TRUE(logs.has("the update has started well, so it is kept version=4.1")) << logs.text();
 }
 
@@ -1606,7 +1842,7 @@ TEST(UpdateApply, AStartClearsWhatACutLeftOfTheProgramsOwnFilesAndNothingElse) {
     fs::create_symlink(t / "elsewhere", t / ".Tarnik.AppImage.update-settled.Qw3rty");
     fs::create_directory(t / ".Tarnik.AppImage.rolled-back.Zz9Zz9");
 
-    const auto found = check_applied_update(image);
+    const auto found = check_applied_update(image, installed_start());
     EXPECT_EQ(found.found, StartCheck::Nothing);
     EXPECT_EQ(std::set<std::string>(found.cleared.begin(), found.cleared.end()), cut);
     for (const auto& name : cut)
@@ -1662,11 +1898,11 @@ TEST(UpdateApply, APutBackWritesItsNoteFirstRenamesNextAndRemovesTheMarkerLast) 
         test::LogCapture logs;
         switch (by) {
         case By::AStart:
-            EXPECT_EQ(check_applied_update(image).found, StartCheck::RolledBack);
+            EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::RolledBack);
             break;
         case By::TheStepsTakeBack: {
             const FolderLock lock(t.path());
-            EXPECT_TRUE(take_back_in_lock(image, "4.1", "ended (exit code 1)"));
+            EXPECT_EQ(take_back_in_lock(image, "4.1", "ended (exit code 1)"), TakeBack::Done);
             break;
         }
         case By::TheStepsStopBeforeTheRecord:
@@ -1715,9 +1951,11 @@ TEST(UpdateApply, AnInstallWhoseRenameFailsRemovesOnlyWhatItWrote) {
     } undo{f.image};
     test::LogCapture logs;
     EXPECT_EQ(f.run(), 1);
-    EXPECT_TRUE(logs.has("the update couldn't be applied: " + f.image.string() +
-                         ": Operation not permitted"))
+    EXPECT_TRUE(logs.has("the update to 4.1 couldn't be installed: " + f.image.string() +
+                         ": Operation not permitted; the installed version starts as it is, and "
+                         "a later start tries again"))
         << logs.text();
+    EXPECT_FALSE(fs::exists(previous_file(f.image)));
     EXPECT_EQ(file_text(f.image), f.old_build);
     EXPECT_FALSE(fs::exists(fresh_file(f.image)));
     EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
@@ -1728,6 +1966,126 @@ TEST(UpdateApply, AnInstallWhoseRenameFailsRemovesOnlyWhatItWrote) {
     EXPECT_TRUE(fs::exists(f.package.native() + ".ready"));
     ASSERT_TRUE(appears(f.previous_started)) << "the build that is there never started";
     EXPECT_EQ(file_text(f.previous_started), "--data /d\n");
+}
+
+// An install that can't finish, because something of someone else's stands
+// at a name it writes, says why once, with what would let it through. It
+// removes nothing it didn't write and follows no link, and it starts the
+// build that is there as it is, told not to try again: one start of the
+// player's is one try.
+TEST(UpdateApply, AnInstallThatCantFinishSaysWhyOnceAndStartsTheBuildThereAsItIs) {
+    const struct {
+        const char* name;
+        std::string at; // the name, beside the AppImage
+        bool folder;    // a folder holding a file of its own; otherwise a link
+        std::string said;
+    } cases[] = {
+        {"a folder at the new build's name", ".Tarnik.AppImage.new", true,
+         "is a folder, which Tarnik didn't make, where the install writes: move it elsewhere and "
+         "start Tarnik again"},
+        {"a link at the new build's name", ".Tarnik.AppImage.new", false,
+         "is a symbolic link, which Tarnik didn't make"},
+        {"a folder at the kept build's name", "Tarnik.AppImage.previous", true, "is a folder"},
+        {"a link at the marker's name", ".Tarnik.AppImage.update-pending", false,
+         "is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyStepRun f("#!/bin/sh\nexit 0\n");
+        const auto started = f.t / "started";
+        const std::string there =
+            "#!/bin/sh\necho \"$TARNIK_INSTALL_TRIED $@\" > '" + started.string() + "'\n";
+        write_text(f.image, there);
+        const auto in_the_way = f.image.parent_path() / c.at;
+        write_text(f.t / "elsewhere", "someone else's");
+        if (c.folder) {
+            fs::create_directories(in_the_way);
+            write_text(in_the_way / "mine", "kept");
+        } else {
+            fs::create_symlink(f.t / "elsewhere", in_the_way);
+        }
+        test::LogCapture logs;
+        EXPECT_EQ(f.run(), 1);
+        EXPECT_EQ(logs.count("couldn't be installed"), 1u) << logs.text();
+        EXPECT_TRUE(logs.has("the update to 4.1 couldn't be installed: " + in_the_way.string() +
+                             " " + c.said))
+            << logs.text();
+        ASSERT_TRUE(appears(started)) << "the build that is there never started";
+        EXPECT_EQ(file_text(started), "4.1 --data /d\n");
+        EXPECT_EQ(file_text(f.image), there);
+        if (c.folder)
+            EXPECT_EQ(file_text(in_the_way / "mine"), "kept");
+        else
+            EXPECT_TRUE(fs::is_symlink(in_the_way));
+        EXPECT_EQ(file_text(f.t / "elsewhere"), "someone else's");
+        // Nothing else was written beside the AppImage, and the download
+        // waits for a later start.
+        std::set<std::string> beside;
+        for (const auto& e : fs::directory_iterator(f.image.parent_path()))
+            beside.insert(e.path().filename().string());
+        EXPECT_EQ(beside, (std::set<std::string>{"Tarnik.AppImage", c.at}));
+        EXPECT_TRUE(fs::exists(f.package));
+    }
+}
+
+// A download is weighed against the build installed at the AppImage's
+// path. A start that can't tell which file it runs (a folder of another
+// version, with APPIMAGE set) takes the download whose bytes are the
+// AppImage for the installed version: stale, it goes with its line and
+// nothing starts. One it can't weigh so is left to the apply step, which
+// is the installed build and weighs it against itself: a stale download
+// goes there too, with its line, and the build starts as it is.
+TEST(UpdateApply, ADownloadIsWeighedAgainstTheBuildInstalledAtThePath) {
+    ApplyStepRun f("#!/bin/sh\nexit 0\n");
+    const auto downloads = f.package.parent_path();
+    WaitingInstall start;
+    start.appimage = f.image;
+    start.version = "4.0.4";
+    start.key = test_public_key();
+    start.downloads = downloads;
+    start.state = f.t / "state";
+    start.args = {"--data", "/d"};
+    {
+        SCOPED_TRACE("the AppImage is the download");
+        const auto record = file_text(f.package.native() + ".ready");
+        write_text(f.image, f.new_build);
+        test::LogCapture logs;
+        EXPECT_EQ(start_waiting_update(start), WaitingUpdate::None);
+        EXPECT_FALSE(fs::exists(f.package));
+        EXPECT_TRUE(logs.has("a download that can't be installed any more was removed: " +
+                             f.package.string() + " (4.1 isn't newer than the installed 4.1)"))
+            << logs.text();
+        write_text(f.package, f.new_build);
+        write_text(f.package.native() + ".ready", record);
+    }
+    {
+        SCOPED_TRACE("the AppImage is another build");
+        write_text(f.image, f.old_build);
+        EXPECT_EQ(start_waiting_update(start), WaitingUpdate::Installing);
+        ASSERT_TRUE(appears(f.previous_started)) << "the step never started";
+        EXPECT_TRUE(
+            file_text(f.previous_started).starts_with("--apply-update " + f.package.string()))
+            << file_text(f.previous_started);
+        EXPECT_TRUE(fs::exists(f.package));
+    }
+    {
+        SCOPED_TRACE("the step, of the installed 4.1");
+        fs::remove(f.previous_started);
+        test::LogCapture logs;
+        EXPECT_EQ(run_apply_update({"--apply-update", f.package.string(), "--", "--data", "/d"},
+                                   ApplyTrust{test_public_key(), "4.1"}),
+                  0);
+        EXPECT_FALSE(fs::exists(f.package));
+        EXPECT_FALSE(fs::exists(f.package.native() + ".ready"));
+        EXPECT_TRUE(logs.has("a download that can't be installed any more was removed: " +
+                             f.package.string() + " (4.1 isn't newer than the installed 4.1)"))
+            << logs.text();
+        EXPECT_FALSE(logs.has("couldn't be installed")) << logs.text();
+        EXPECT_FALSE(logs.has("error tarnik")) << logs.text();
+        ASSERT_TRUE(appears(f.previous_started)) << "the build that is there never started";
+        EXPECT_EQ(file_text(f.previous_started), "--data /d\n");
+        EXPECT_EQ(file_text(f.image), f.old_build);
+    }
 }
 
 // A Tarnik that asked for the update and doesn't end would hold the step,
@@ -1786,8 +2144,10 @@ TEST(UpdateApply, TheStepGivesUpOnATarnikThatDoesntEndAndLetsItsLockGo) {
 }
 
 // A start that waits for the AppImage's folder says once what it waits
-// for; past its limit it goes on without looking at the update and changes
-// nothing of it, and one that is let go in time goes on with it.
+// for; past its limit it goes on without looking at the update, or at a
+// downloaded one, and changes nothing of either: its look for a download
+// doesn't wait again, nor say so again. A start that is let go in time
+// goes on with it.
 TEST(UpdateApply, AStartWaitingForTheAppImagesFolderSaysSoOnceAndGoesOnAtItsLimit) {
     using namespace std::chrono_literals;
     test::TempDir t;
@@ -1796,22 +2156,39 @@ TEST(UpdateApply, AStartWaitingForTheAppImagesFolderSaysSoOnceAndGoesOnAtItsLimi
     write_text(previous_file(image), "old");
     write_text(first_start_marker(image), "applied\n4.1\n");
     std::vector<std::string> said;
-    ThisStart self{"4.1", RunsInstalled::Yes, {}, {}};
-    self.wait.say_after = 50ms;
-    self.wait.limit = 300ms;
-    self.wait.say = [&](const std::string& text) { said.push_back(text); };
+    const auto waiting = [&](std::chrono::milliseconds limit) {
+        StartLockWait wait;
+        wait.say_after = 50ms;
+        wait.limit = limit;
+        wait.say = [&](const std::string& text) { said.push_back(text); };
+        return wait;
+    };
+    ThisStart self{"4.1", RunsInstalled::Yes, {}, waiting(300ms)};
     std::optional<FolderLock> held(std::in_place, t.path());
+    test::LogCapture logs;
     auto found = check_applied_update(image, self);
     EXPECT_EQ(found.found, StartCheck::Nothing);
     EXPECT_EQ(found.problem, "the AppImage's folder was held for over 0.3 s, so this start goes "
-                             "on without looking at an installed update, and changes nothing of "
-                             "it");
+                             "on without looking at an installed or downloaded update, and "
+                             "changes nothing of either");
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find("or after 0.3 s without it"), std::string::npos) << said[0];
     EXPECT_EQ(file_text(first_start_marker(image)), "applied\n4.1\n");
+    // The same start's look for a download has had its wait.
+    WaitingInstall look;
+    look.appimage = image;
+    look.version = "4.0.4";
+    look.key = test_public_key();
+    look.downloads = t / "dl";
+    look.state = t / "state";
+    look.wait = self.wait;
+    EXPECT_EQ(start_waiting_update(look), WaitingUpdate::None);
+    EXPECT_EQ(said.size(), 1u) << said.back();
+    EXPECT_FALSE(logs.has("doesn't look for a downloaded update")) << logs.text();
+    EXPECT_TRUE(self.wait.gave_up());
 
     said.clear();
-    self.wait.limit = 60s;
+    self.wait = waiting(60s);
     std::thread lets_go([&] {
         std::this_thread::sleep_for(200ms);
         held.reset();
@@ -1867,8 +2244,6 @@ TEST(UpdateApply, APutBackThatFailsSaysWhy) {
         {"a link in its place",
          "#!/bin/sh\nrm -f '@previous@'\nln -s '@t@/elsewhere' '@previous@'\n",
          "Tarnik.AppImage.previous isn't a file"},
-        {"the rename fails", "#!/bin/sh\nrm -f '@image@'\nmkdir -p '@image@/in-the-way'\n",
-         "Tarnik.AppImage: Is a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1889,13 +2264,30 @@ TEST(UpdateApply, APutBackThatFailsSaysWhy) {
     const auto image = t / "Tarnik.AppImage";
     write_text(image, "new");
     write_text(first_start_marker(image), "started\n4.1\n");
-    const auto found = check_applied_update(image);
+    const auto found = check_applied_update(image, installed_start());
     EXPECT_EQ(found.found, StartCheck::Nothing);
     EXPECT_NE(found.problem.find("the previous version couldn't be put back: there is no "
                                  "previous version at"),
               std::string::npos)
         << found.problem;
     EXPECT_EQ(file_text(image), "new");
+    // One whose rename is refused: the note it wrote goes again.
+    write_text(previous_file(image), "old");
+    write_text(first_start_marker(image), "started\n4.1\n");
+    if (!set_immutable(previous_file(image), true))
+        GTEST_SKIP() << "the previous build can't be made immutable here";
+    struct Mutable {
+        fs::path path;
+        ~Mutable() { (void)set_immutable(path, false); }
+    } undo{previous_file(image)};
+    const auto refused = check_applied_update(image, installed_start());
+    EXPECT_EQ(refused.found, StartCheck::Nothing);
+    EXPECT_NE(refused.problem.find("the previous version couldn't be put back: " + image.string() +
+                                   ": Operation not permitted"),
+              std::string::npos)
+        << refused.problem;
+    EXPECT_EQ(file_text(image), "new");
+    EXPECT_EQ(rolled_back_version(image), std::nullopt);
 }
 
 // The step's own failure to start the build it installed (here: arguments
@@ -1910,7 +2302,7 @@ TEST(UpdateApply, TheStepsOwnFailureToStartABuildDoesntTakeItBack) {
     EXPECT_TRUE(logs.has("the update to 4.1 is installed, but couldn't be started: Argument list "
                          "too long"))
         << logs.text();
-    EXPECT_EQ(check_applied_update(f.image).found, StartCheck::FirstStart);
+    EXPECT_EQ(check_applied_update(f.image, installed_start()).found, StartCheck::FirstStart);
 }
 
 // A version taken back whose note can't be written (a folder in its place)
@@ -1930,9 +2322,11 @@ TEST(UpdateApply, ATakenBackVersionThatCantBeNotedIsSaid) {
 
     write_text(previous_file(f.image), "kept");
     write_text(first_start_marker(f.image), "started\n4.2\n");
-    const auto found = check_applied_update(f.image);
+    const auto found = check_applied_update(f.image, installed_start());
     EXPECT_EQ(found.found, StartCheck::RolledBack);
-    EXPECT_NE(found.problem.find("couldn't be noted, so it may be installed again"),
+    EXPECT_NE(found.problem.find("4.2 couldn't be noted as taken back, so it may be installed "
+                                 "again: writing " +
+                                 rolled_back_note(f.image).string()),
               std::string::npos)
         << found.problem;
     EXPECT_EQ(file_text(f.image), "kept");
@@ -1954,13 +2348,13 @@ TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
     };
     applied();
     // This test is the first start, and runs on.
-    ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    ASSERT_EQ(check_applied_update(image, installed_start()).found, StartCheck::FirstStart);
     const auto recorded = file_text(marker);
     EXPECT_TRUE(recorded.starts_with("started\n4.1\n")) << recorded;
     const auto who = recorded_start(image);
     ASSERT_EQ(who.size(), 3u) << recorded;
     EXPECT_EQ(who[0], std::to_string(::getpid()));
-    const auto second = check_applied_update(image);
+    const auto second = check_applied_update(image, installed_start());
     EXPECT_EQ(second.found, StartCheck::FirstStart);
     EXPECT_EQ(second.problem, "");
     EXPECT_EQ(file_text(marker), recorded);
@@ -1983,7 +2377,7 @@ TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
         SCOPED_TRACE(e.name);
         applied();
         write_text(marker, "started\n4.1\n" + e.record);
-        const auto found = check_applied_update(image);
+        const auto found = check_applied_update(image, installed_start());
         EXPECT_EQ(found.found, StartCheck::RolledBack) << found.problem;
         EXPECT_EQ(file_text(image), "old");
         EXPECT_FALSE(fs::exists(marker));
@@ -1998,7 +2392,7 @@ TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
     ASSERT_TRUE(folder);
     ASSERT_EQ(::flock(folder.get(), LOCK_EX), 0);
     AppliedCheck waited;
-    std::thread later([&] { waited = check_applied_update(image); });
+    std::thread later([&] { waited = check_applied_update(image, installed_start()); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(file_text(marker), "applied\n4.1\n");
     ::flock(folder.get(), LOCK_UN);
@@ -2026,7 +2420,7 @@ TEST(UpdateApply, TheStartThatRunsTheDataFolderCarriesTheFirstStartsRecordOn) {
     // A record of this process gives the boot's id; the other start's is
     // made as it would have written it.
     write_text(marker, "applied\n4.1\n");
-    ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    ASSERT_EQ(check_applied_update(image, installed_start()).found, StartCheck::FirstStart);
     const std::string boot = recorded_start(image).at(2);
     std::istringstream stat(file_text(fs::path("/proc") / std::to_string(*other) / "stat"));
     std::string field;
@@ -2039,7 +2433,7 @@ TEST(UpdateApply, TheStartThatRunsTheDataFolderCarriesTheFirstStartsRecordOn) {
     for (const bool again : {false, true}) {
         SCOPED_TRACE(again ? "after a start without a verdict" : "the first");
         write_text(marker, "started\n4.1\n" + record + (again ? "again\n" : ""));
-        ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+        ASSERT_EQ(check_applied_update(image, installed_start()).found, StartCheck::FirstStart);
         EXPECT_EQ(file_text(marker), "started\n4.1\n" + record + (again ? "again\n" : ""))
             << "a second start leaves the record alone";
         EXPECT_EQ(carry_first_start_record(image), "");
@@ -2102,7 +2496,7 @@ TEST(UpdateApply, AFirstStartThatCantBeRecordedKeepsTheUpdate) {
         AppliedCheck found;
         {
             const NoFileGrows full;
-            found = check_applied_update(image);
+            found = check_applied_update(image, installed_start());
         }
         EXPECT_EQ(found.found, StartCheck::Nothing);
         EXPECT_NE(found.problem.find("the update's first start couldn't be recorded, so the "
@@ -2111,7 +2505,7 @@ TEST(UpdateApply, AFirstStartThatCantBeRecordedKeepsTheUpdate) {
                   std::string::npos)
             << found.problem;
         EXPECT_FALSE(fs::exists(first_start_marker(image)));
-        EXPECT_EQ(check_applied_update(image).found, StartCheck::Nothing);
+        EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::Nothing);
         EXPECT_EQ(file_text(image), "new");
         EXPECT_EQ(rolled_back_version(image), std::nullopt);
     }
@@ -2143,12 +2537,12 @@ TEST(UpdateApply, AFirstStartWithoutAVerdictLeavesTheUpdateToTheNextStartOnce) {
         write_text(image, "new");
         write_text(previous_file(image), "old");
         write_text(marker, "applied\n4.1\n");
-        ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+        ASSERT_EQ(check_applied_update(image, installed_start()).found, StartCheck::FirstStart);
         test::LogCapture logs;
         EXPECT_EQ(first_start_left_undecided(image, how, "SIGHUP"), "");
         EXPECT_EQ(file_text(marker), handed ? "handed-over\n4.1\n" : "stopped\n4.1\nSIGHUP\n");
         EXPECT_TRUE(logs.has("so its next start settles the update version=4.1")) << logs.text();
-        ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+        ASSERT_EQ(check_applied_update(image, installed_start()).found, StartCheck::FirstStart);
         EXPECT_EQ(file_text(marker).substr(0, 12), "started\n4.1\n");
         EXPECT_TRUE(file_text(marker).ends_with("\nagain\n")) << file_text(marker);
         EXPECT_EQ(recorded_start(image).at(0), std::to_string(::getpid()));
@@ -2161,7 +2555,7 @@ TEST(UpdateApply, AFirstStartWithoutAVerdictLeavesTheUpdateToTheNextStartOnce) {
                              "back version=4.1"))
             << logs.text();
         recorded_start_ends(image);
-        EXPECT_EQ(check_applied_update(image).found, StartCheck::RolledBack);
+        EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::RolledBack);
         EXPECT_EQ(file_text(image), "old");
         EXPECT_EQ(rolled_back_version(image), "4.1");
     }
@@ -2171,7 +2565,7 @@ TEST(UpdateApply, AFirstStartWithoutAVerdictLeavesTheUpdateToTheNextStartOnce) {
     const auto marker = first_start_marker(image);
     write_text(image, "new");
     write_text(marker, "applied\n4.1\n");
-    ASSERT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    ASSERT_EQ(check_applied_update(image, installed_start()).found, StartCheck::FirstStart);
     const auto who = recorded_start(image);
     ASSERT_EQ(who.size(), 3u);
     for (const std::string& other :
@@ -2196,7 +2590,7 @@ TEST(UpdateApply, AFirstStartWithoutAVerdictLeavesTheUpdateToTheNextStartOnce) {
                          "its build ended with exit code 0; its next start settles the update "
                          "version=4.1"))
         << logs.text();
-    EXPECT_EQ(check_applied_update(f.image).found, StartCheck::FirstStart);
+    EXPECT_EQ(check_applied_update(f.image, installed_start()).found, StartCheck::FirstStart);
     EXPECT_FALSE(fs::exists(f.previous_started));
 }
 
@@ -2295,7 +2689,7 @@ TEST(UpdateApply, ANoteOrMarkerThatCantBeReadIsSaid) {
                              "counts as taken back: " +
                              rolled_back_note(image).string() + ": " + c.why))
             << logs.text();
-        const auto found = check_applied_update(image);
+        const auto found = check_applied_update(image, installed_start());
         EXPECT_EQ(found.found, StartCheck::Nothing);
         EXPECT_EQ(found.problem, "the update's first-start marker can't be read, so the update is "
                                  "kept without the check that it draws: " +
@@ -2306,7 +2700,7 @@ TEST(UpdateApply, ANoteOrMarkerThatCantBeReadIsSaid) {
     test::TempDir t;
     test::LogCapture logs;
     EXPECT_EQ(rolled_back_version(t / "Tarnik.AppImage"), std::nullopt);
-    EXPECT_EQ(check_applied_update(t / "Tarnik.AppImage").problem, "");
+    EXPECT_EQ(check_applied_update(t / "Tarnik.AppImage", installed_start()).problem, "");
     EXPECT_EQ(logs.text(), "");
 }
 
@@ -2325,9 +2719,9 @@ TEST(UpdateJobs, ARolledBackVersionIsNotOfferedAgain) {
     const auto record = file_text(record_path);
     const ApplyTrust trust{test_public_key(), "4.0.4"};
     ASSERT_TRUE(apply_update_file(ready->package, image, trust));
-    EXPECT_EQ(check_applied_update(image).found, StartCheck::FirstStart);
+    EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::FirstStart);
     recorded_start_ends(image);
-    EXPECT_EQ(check_applied_update(image).found, StartCheck::RolledBack);
+    EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::RolledBack);
     ASSERT_EQ(file_text(image), f.a);
 
     const auto again = check_update_job(f.manager());

@@ -10,6 +10,8 @@
 
 #include "app/src/files/file_hash.hpp"
 #include "app/src/updates/apply.hpp"
+#include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/start_check.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/support/dbus_stand_ins.hpp"
 #include "app/tests/support/leftover_processes.hpp"
@@ -139,6 +141,46 @@ fs::path client_of_version(const fs::path& folder, const std::string& version) {
     return program;
 }
 
+// What the AppImage's runtime tells the program it starts, for a script
+// that stands in for an AppImage and runs the program with exec: the file
+// the script was started from, and the script's parent, which the program
+// then has for its own.
+const std::string names_its_file =
+    "TARNIK_APPIMAGE_FILE=\"$(stat -L -c %d:%i \"$0\"):$PPID\"\nexport TARNIK_APPIMAGE_FILE\n";
+
+// A player's AppImage that runs `program` as the AppImage's runtime does:
+// as its child, named the file it was started from and its parent's pid.
+// Each start but the apply step's is noted in `starts`, the program's pid
+// in `pids` and what its folder holds in `<starts>.listing`; the sixth ends
+// at once, so that a start that loops ends.
+std::string counting_appimage(const fs::path& program, const fs::path& starts,
+                              const fs::path& pids) {
+    return "#!/bin/sh\nif [ \"$1\" != --apply-update ]; then\n  echo x >> '" + starts.string() +
+           "'\n  ls -A \"$(dirname \"$0\")\" > '" + starts.string() +
+           ".listing'\n  [ \"$(wc -l < '" + starts.string() +
+           "')\" -gt 5 ] && exit 0\nfi\nTARNIK_APPIMAGE_FILE=\"$(stat -L -c %d:%i \"$0\"):$$\" '" +
+           program.string() + "' \"$@\" &\n[ \"$1\" = --apply-update ] || echo $! >> '" +
+           pids.string() + "'\nwait $!\n";
+}
+
+// Ends every process whose pid `pids` noted, and waits for each.
+void end_noted(const fs::path& pids) {
+    std::istringstream noted(read_file(pids));
+    for (std::string line; std::getline(noted, line);) {
+        const auto pid = rt::parse_unsigned<std::uint32_t>(line);
+        if (pid && ::kill(static_cast<pid_t>(*pid), SIGTERM) == 0)
+            EXPECT_TRUE(gone(static_cast<pid_t>(*pid), limit)) << "process " << *pid;
+    }
+}
+
+// A start of the installed file, which takes itself for the version the
+// marker names.
+ThisStart as_installed() {
+    ThisStart self;
+    self.installed = RunsInstalled::Yes;
+    return self;
+}
+
 // The marker's lines before the file its install named: what a start or
 // the step made of it.
 std::string marker_says(const fs::path& image) {
@@ -171,8 +213,8 @@ struct UpdatedInstall {
         fs::create_directories(runtime);
         write_file(image, old_build);
         fs::permissions(image, fs::perms::owner_all);
-        new_build = "#!/bin/sh\necho $$ > '" + new_pid.string() + "'\n" + prelude + "exec " +
-                    wrapped + "'" + client_of_version(dir / "new-tree", "4.1").string() +
+        new_build = "#!/bin/sh\necho $$ > '" + new_pid.string() + "'\n" + names_its_file + prelude +
+                    "exec " + wrapped + "'" + client_of_version(dir / "new-tree", "4.1").string() +
                     "' \"$@\"\n";
         download(package, "4.1", new_build);
         env = {{"APPIMAGE", image.string()}, {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}};
@@ -340,7 +382,7 @@ TEST(UpdateFirstStart, AFirstStartHiddenInTheTrayKeepsTheUpdateHoweverItsSession
         }
         ends.pid = -1;
 
-        const auto next = check_applied_update(u.image);
+        const auto next = check_applied_update(u.image, as_installed());
         EXPECT_EQ(next.found, StartCheck::Nothing) << next.problem;
         EXPECT_EQ(read_file(u.image), u.new_build);
         EXPECT_FALSE(fs::exists(rolled_back_note(u.image)));
@@ -450,7 +492,7 @@ TEST(UpdateFirstStart, AFirstStartThatFailsAtItsSingleInstanceStepIsTakenBack) {
     EXPECT_EQ(alone->wait(limit), 1) << v.said();
     EXPECT_TRUE(read_file(first_start_marker(v.image)).starts_with("started\n4.1\n"))
         << read_file(first_start_marker(v.image));
-    EXPECT_EQ(check_applied_update(v.image).found, StartCheck::RolledBack);
+    EXPECT_EQ(check_applied_update(v.image, as_installed()).found, StartCheck::RolledBack);
     EXPECT_EQ(read_file(v.image), v.old_build);
 }
 
@@ -664,7 +706,7 @@ TEST(UpdateFirstStart, ABuildStoppedBeforeItSettlesTwiceInARowIsTakenBack) {
         << u.said();
     EXPECT_TRUE(read_file(first_start_marker(u.image)).starts_with("started\n4.1\n"));
 
-    EXPECT_EQ(check_applied_update(u.image).found, StartCheck::RolledBack);
+    EXPECT_EQ(check_applied_update(u.image, as_installed()).found, StartCheck::RolledBack);
     EXPECT_EQ(read_file(u.image), u.old_build);
     EXPECT_EQ(rolled_back_version(u.image), "4.1");
 }
@@ -733,6 +775,190 @@ TEST(UpdateFirstStart, AStartHandsOnToTheInstalledBuildAtMostOnce) {
         EXPECT_TRUE(first.wait(limit).has_value());
         EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
     }
+}
+
+// An install that can't finish (a folder of the player's at the name it
+// copies the new build to, or no room for the new build beside the
+// AppImage) is tried once for the player's one start: the apply step says
+// why, once, with what would let it through, and the build at the path
+// starts and shows its window without trying again. What the try wrote is
+// gone, and the player's folder is as it was.
+TEST(UpdateFirstStart, AnInstallThatCantFinishIsTriedOncePerStart) {
+    const Subreaper reaper;
+    const bool can_mount =
+        std::system("unshare --mount --propagation private true >/dev/null 2>&1") == 0;
+    const struct {
+        const char* name;
+        bool small; // the AppImage's folder a tmpfs of 1 MB, in a mount namespace of its own
+        std::string said;
+    } cases[] = {
+        {"a folder at the new build's name", false,
+         "/.Tarnik.AppImage.new is a folder, which Tarnik didn't make, where the install writes: "
+         "move it elsewhere and start Tarnik again"},
+        {"no room beside the AppImage", true,
+         "there isn't room for it in @apps@: it needs 2.0 MB free there, where "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.small && !can_mount) {
+            std::printf("skipped: no mount namespace can be made here\n");
+            continue;
+        }
+        TempDir dir;
+        const auto apps = dir / "apps";
+        const auto image = apps / "Tarnik.AppImage";
+        const auto data = dir / "data";
+        const auto runtime = dir / "run";
+        const auto starts = dir / "starts";
+        const auto pids = dir / "pids";
+        fs::create_directories(runtime);
+        fs::create_directories(apps);
+        const auto shim = dir / "shim";
+        write_file(shim, counting_appimage(client_of_version(dir / "tree", "4.0.4"), starts, pids));
+        fs::permissions(shim, fs::perms::owner_all);
+        UpdatedInstall::download(data / "updates/4.1.AppImage", "4.1",
+                                 "#!/bin/sh\nexit 0\n" + std::string(2'000'000, '#') + "\n");
+        std::map<std::string, std::string> env = {{"APPIMAGE", image.string()},
+                                                  {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}};
+        std::unique_ptr<ClientProcess> first;
+        if (c.small) {
+            first = std::make_unique<ClientProcess>(
+                "/usr/bin/unshare",
+                std::vector<std::string>{"--mount", "--propagation", "private", "/bin/sh", "-c",
+                                         "mount -t tmpfs -o size=1m tmpfs \"$1\" && cp \"$2\" "
+                                         "\"$1/Tarnik.AppImage\" && exec \"$1/Tarnik.AppImage\" "
+                                         "--data \"$3\"",
+                                         "sh", apps.string(), shim.string(), data.string()},
+                runtime, dir / "stderr", env);
+        } else {
+            fs::copy_file(shim, image);
+            fs::create_directories(apps / ".Tarnik.AppImage.new");
+            write_file(apps / ".Tarnik.AppImage.new/mine", "kept");
+            first = std::make_unique<ClientProcess>(
+                image.string(), std::vector<std::string>{"--data", data.string()}, runtime,
+                dir / "stderr", env);
+        }
+        const auto logs = [&] { return read_logs(data / "logs"); };
+        ASSERT_TRUE(eventually(
+            [&] {
+                return times_in(logs(), "no 3.x data to take over") == 1 ||
+                       times_in(read_file(starts), "\n") > 5;
+            },
+            limit))
+            << logs() << read_file(dir / "stderr");
+        EXPECT_EQ(first->wait(limit), 0) << read_file(dir / "stderr");
+        EXPECT_EQ(times_in(read_file(starts), "\n"), 2u) << logs();
+        auto said = c.said;
+        if (const auto at = said.find("@apps@"); at != std::string::npos)
+            said.replace(at, 6, apps.string());
+        const std::string line = "the update to 4.1 couldn't be installed: ";
+        EXPECT_EQ(times_in(logs(), line), 1u) << logs();
+        EXPECT_EQ(times_in(read_file(dir / "stderr"), line), 1u) << read_file(dir / "stderr");
+        EXPECT_NE(logs().find(said), std::string::npos) << logs();
+        EXPECT_NE(logs().find("; the installed version starts as it is, and a later start tries "
+                              "again"),
+                  std::string::npos)
+            << logs();
+        EXPECT_EQ(times_in(logs(), "this start was made after the update to 4.1 wasn't installed, "
+                                   "so it doesn't try again; a later start does"),
+                  1u)
+            << logs();
+        // What the second start found beside it: the AppImage, and the
+        // player's folder where there was one.
+        EXPECT_EQ(read_file(dir / "starts.listing"),
+                  c.small ? "Tarnik.AppImage\n" : ".Tarnik.AppImage.new\nTarnik.AppImage\n");
+        if (!c.small)
+            EXPECT_EQ(read_file(apps / ".Tarnik.AppImage.new/mine"), "kept");
+        EXPECT_TRUE(fs::exists(data / "updates/4.1.AppImage")) << "the download waits on";
+        end_noted(pids);
+        EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+    }
+}
+
+// A start that finds the AppImage's folder held says so within about a
+// second, once, on standard error and in the log as it says it, and goes
+// on once the folder is let go.
+TEST(UpdateFirstStart, AStartWaitingForTheAppImagesFolderSaysSoInTheLogAsItWaits) {
+    const Subreaper reaper;
+    TempDir dir;
+    const auto apps = dir / "apps";
+    const auto image = apps / "Tarnik.AppImage";
+    const auto data = dir / "data";
+    const auto runtime = dir / "run";
+    const auto pids = dir / "pids";
+    fs::create_directories(runtime);
+    write_file(image,
+               counting_appimage(client_of_version(dir / "tree", "4.0.4"), dir / "starts", pids));
+    fs::permissions(image, fs::perms::owner_all);
+    std::optional<FolderLock> held(std::in_place, apps);
+    ClientProcess start(image.string(), {"--data", data.string()}, runtime, dir / "stderr",
+                        {{"APPIMAGE", image.string()}});
+    const std::string line = "this start waits for the AppImage's folder " + apps.string();
+    ASSERT_TRUE(eventually([&] { return times_in(read_file(dir / "stderr"), line) == 1; }, limit))
+        << read_file(dir / "stderr");
+    // Within moments, not once the wait has ended.
+    EXPECT_TRUE(eventually([&] { return times_in(read_logs(data / "logs"), line) == 1; }, 30s))
+        << read_logs(data / "logs");
+    held.reset();
+    ASSERT_TRUE(eventually(
+        [&] { return times_in(read_logs(data / "logs"), "no 3.x data to take over") == 1; }, limit))
+        << read_logs(data / "logs");
+    const auto logs = read_logs(data / "logs");
+    EXPECT_EQ(times_in(logs, line), 1u) << logs;
+    EXPECT_EQ(times_in(read_file(dir / "stderr"), line), 1u) << read_file(dir / "stderr");
+    EXPECT_NE(logs.find("this start had waited for the AppImage's folder waited_ms="),
+              std::string::npos)
+        << logs;
+    end_noted(pids);
+    EXPECT_EQ(start.wait(limit), 0) << read_file(dir / "stderr");
+    EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+}
+
+// A folder of the new version started beside its install with APPIMAGE set
+// (a launcher that runs an AppImage's folder itself), which can't tell
+// which file it runs, never counts as the install's first start, however
+// good its own build is: it hands on to the installed file, whose start is
+// the one judged. A broken build installed so is taken back.
+TEST(UpdateFirstStart, AFolderOfTheNewVersionBesideItsInstallHandsOnToTheInstalledFile) {
+    const Subreaper reaper;
+    UpdatedInstall u;
+    // The broken 4.1 at the AppImage's path starts the program as the
+    // AppImage's runtime does, as its child: a start of it by another
+    // start, which ends at once, still has its runtime for its parent.
+    u.new_build = "#!/bin/sh\nTARNIK_APPIMAGE_FILE=\"$(stat -L -c %d:%i \"$0\"):$$\" "
+                  "QT_QPA_PLATFORM=no-such-platform '" +
+                  client_of_version(u.dir / "broken-tree", "4.1").string() +
+                  "' \"$@\" &\nwait $!\n";
+    UpdatedInstall::download(u.package, "4.1", u.new_build);
+    ApplyTrust trust{{}, "4.0.4"};
+    std::size_t n = trust.key.size();
+    EVP_PKEY_get_raw_public_key(feed_key().get(), trust.key.data(), &n);
+    ASSERT_TRUE(apply_update_file(u.package, u.image, trust));
+    const auto tree = client_of_version(u.dir / "good-tree", "4.1");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ClientProcess start(tree.string(), {"--data", u.data.string()}, u.runtime, u.dir / "stderr",
+                            u.env);
+        EXPECT_EQ(start.wait(limit), 0) << u.said();
+        if (round == 0) {
+            // The installed build recorded its start and died on its way
+            // to its window, with no step to watch it.
+            const pid_t pid = u.recorded_pid();
+            ASSERT_GT(pid, 0) << u.said();
+            ASSERT_TRUE(gone(pid, limit)) << u.said();
+        }
+    }
+    ASSERT_TRUE(eventually([&] { return read_file(u.old_started).ends_with('\n'); }, limit))
+        << u.said();
+    EXPECT_EQ(read_file(u.old_started), "--data " + u.data.string() + "\n");
+    EXPECT_EQ(read_file(u.image), u.old_build);
+    EXPECT_EQ(rolled_back_version(u.image), "4.1");
+    EXPECT_FALSE(u.logged("the update's first start went well")) << u.said();
+    EXPECT_EQ(u.count("whose first start only a start of that file speaks for, so the installed "
+                      "build starts in its place"),
+              2u)
+        << u.said(); // The installed build's runtime ends with the start it ran.
+    EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+#include "app/src/updates/put_back.hpp"
+
+#include "app/src/files/file_write.hpp"
+#include "app/src/updates/first_start_marker.hpp"
+#include "app/src/updates/install_files.hpp"
+#include "rt/src/regular_file.hpp"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace tarnik::app {
+
+namespace fs = std::filesystem;
+
+Result<PutBack, PutBackRefused> put_back_previous(const fs::path& appimage,
+                                                  const std::string& version, PutBackNote how) {
+    using Why = PutBackRefused::Why;
+    const auto previous = previous_file(appimage);
+    struct stat st {};
+    if (::lstat(previous.c_str(), &st) != 0)
+        return err(PutBackRefused{
+            Why::Failed, errno == ENOENT ? fmt::format("there is no previous version at {}",
+                                                       install_files::shown(previous))
+                                         : install_files::sys_error(previous)});
+    if (!S_ISREG(st.st_mode))
+        return err(PutBackRefused{Why::Failed,
+                                  fmt::format("{} isn't a file", install_files::shown(previous))});
+    // The build to take back must be the one the install put there: a file
+    // someone put at the path since is theirs.
+    if (auto text = read_marker_file(first_start_marker(appimage))) {
+        const auto m = parse_marker(*text);
+        if (m.installed && m.installed->names_bytes() &&
+            at_appimage(appimage, previous, *m.installed) == AtAppImage::Another)
+            return err(
+                PutBackRefused{Why::AnotherFile, another_file_at_appimage(appimage, m.version)});
+    }
+    const auto note =
+        how == PutBackNote::TakenBack ? rolled_back_note(appimage) : unrecorded_stop_note(appimage);
+    // The note as it was, to be restored should the rename fail.
+    const auto before = rt::read_regular_file(note, 4096, rt::AtLink::Refuse);
+    PutBack back;
+    bool wrote = false;
+    if (!version.empty()) {
+        if (auto noted = replace_file(note, version + "\n"); !noted)
+            back.unnoted = noted.error();
+        else
+            wrote = true;
+    }
+    if (::rename(previous.c_str(), appimage.c_str()) != 0) {
+        const auto text = install_files::sys_error(appimage);
+        if (wrote && before)
+            (void)replace_file(note, *before);
+        else if (wrote)
+            remove_own_file(note);
+        return err(PutBackRefused{Why::Failed, text});
+    }
+    install_files::sync_folder(appimage.parent_path());
+    remove_own_file(first_start_marker(appimage));
+    if (how == PutBackNote::TakenBack)
+        remove_own_file(unrecorded_stop_note(appimage));
+    return back;
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,295 @@
+#include "app/src/updates/start_check.hpp"
+
+#include "app/src/files/file_write.hpp"
+#include "app/src/updates/cut_leftovers.hpp"
+#include "app/src/updates/first_start_marker.hpp"
+#include "app/src/updates/install_files.hpp"
+#include "app/src/updates/put_back.hpp"
+#include "app/src/updates/start_record.hpp"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <chrono>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarnik::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool something_at(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+// Where the install the marker tells of stands, told by what is at the
+// AppImage's path.
+enum class InstallStands {
+    InPlace,     // the install's file is there
+    CutOff,      // the build that ran before it is there, and kept: the rename never came
+    PutBackDone, // the previous build was renamed back over it: a put-back cut off after
+    Another,     // another file is there: the player's own
+};
+
+InstallStands install_stands(const fs::path& appimage, const Marker& m, bool own,
+                             RunsInstalled installed, bool previous_there) {
+    const auto previous = previous_file(appimage);
+    if (m.installed && m.installed->names_bytes()) {
+        switch (at_appimage(appimage, previous, *m.installed)) {
+        case AtAppImage::Install:
+            return InstallStands::InPlace;
+        case AtAppImage::KeptBuild:
+            return InstallStands::CutOff;
+        case AtAppImage::Another:
+            // A put-back writes its note before its rename: without the
+            // previous build, and with a note of V, the file there is that
+            // build. Anything else was put there by someone else.
+            if (!previous_there && note_version(unrecorded_stop_note(appimage)) == m.version)
+                return InstallStands::PutBackDone;
+            return InstallStands::Another;
+        }
+    }
+    // A marker written before installs named the bytes: what could be told
+    // then.
+    if (install_files::same_file(appimage, previous))
+        return InstallStands::CutOff;
+    const bool in_place = m.installed ? file_id_at(appimage) == m.installed->id
+                                      // Without even the id, which a start of another
+                                      // version than V needs.
+                                      : own || (previous_there && installed != RunsInstalled::Yes);
+    if (in_place)
+        return InstallStands::InPlace;
+    return previous_there ? InstallStands::CutOff : InstallStands::PutBackDone;
+}
+
+// What the start says of a put-back that failed, the marker gone so that
+// the next start doesn't try again over a build it can't replace.
+AppliedCheck couldnt_put_back(const fs::path& marker, const std::string& why,
+                              std::string_view failed = "the update didn't start last time") {
+    remove_own_file(marker);
+    AppliedCheck found;
+    found.problem =
+        fmt::format("{}, and the previous version couldn't be put back: {}", failed, why);
+    return found;
+}
+
+// Another file than the install's stands at the AppImage's path: it is the
+// player's, and stays; the marker goes, so that no later start takes it
+// for the install.
+AppliedCheck another_file(const fs::path& appimage, const std::string& version) {
+    remove_own_file(first_start_marker(appimage));
+    AppliedCheck found;
+    found.finished = another_file_at_appimage(appimage, version);
+    return found;
+}
+
+// A put-back the start made, or why it made none.
+AppliedCheck put_back_said(const fs::path& appimage, const std::string& version,
+                           const Result<PutBack, PutBackRefused>& back, std::string finished = {}) {
+    if (!back) {
+        if (back.error().why == PutBackRefused::Why::AnotherFile)
+            return another_file(appimage, version);
+        return couldnt_put_back(first_start_marker(appimage), back.error().text);
+    }
+    AppliedCheck found;
+    found.found = StartCheck::RolledBack;
+    found.finished = std::move(finished);
+    if (back->unnoted)
+        found.problem = not_noted_as_taken_back(version, *back->unnoted);
+    return found;
+}
+
+// A marker of V, while the AppImage is already the build that ran before
+// it (the previous one is gone): a put-back that was cut off after its
+// rename. It is done: noted as it was meant to be, the marker cleared.
+AppliedCheck finish_put_back(const fs::path& appimage, const std::string& version) {
+    const auto marker = first_start_marker(appimage);
+    AppliedCheck found;
+    if (note_version(unrecorded_stop_note(appimage)) == version) {
+        remove_own_file(marker);
+        // Whether the download is installed again is the start's to say,
+        // once it has looked at it.
+        found.finished = fmt::format("the update to {} had been put back after a stop before "
+                                     "its start was recorded, and the previous version runs; "
+                                     "that put-back is finished",
+                                     version);
+        return found;
+    }
+    found.finished = fmt::format("the update to {} had been taken back, and the previous "
+                                 "version runs; that take-back is finished",
+                                 version);
+    if (auto noted = replace_file(rolled_back_note(appimage), version + "\n"); !noted)
+        found.problem = not_noted_as_taken_back(version, noted.error());
+    remove_own_file(marker);
+    remove_own_file(unrecorded_stop_note(appimage));
+    return found;
+}
+
+// The file at the AppImage's path is the install of V, and this start runs
+// it, but the build says it is `says`: a release labelled wrong. Judged as
+// V it would be fetched and installed again at every check, since the
+// installed version stays older than V: it is taken back and V noted, so
+// that it is neither. Noted all the same when it can't be put back.
+AppliedCheck taken_back_labelled_wrong(const fs::path& appimage, const std::string& version,
+                                       const std::string& says) {
+    const auto why =
+        fmt::format("the build installed as the update to {} says it is {}", version, says);
+    auto back = put_back_previous(appimage, version, PutBackNote::TakenBack);
+    if (back || back.error().why == PutBackRefused::Why::AnotherFile)
+        return put_back_said(appimage, version, back,
+                             fmt::format("{}, so the update is taken back; the previous version "
+                                         "is back",
+                                         why));
+    auto found = couldnt_put_back(first_start_marker(appimage), back.error().text, why);
+    if (auto noted = replace_file(rolled_back_note(appimage), version + "\n"); !noted)
+        found.problem += "; " + not_noted_as_taken_back(version, noted.error());
+    else
+        found.problem += fmt::format("; it runs as it is, and {} is noted as taken back", version);
+    return found;
+}
+
+// check_applied_update once the folder's lock is had.
+AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self) {
+    const auto marker = first_start_marker(appimage);
+    AppliedCheck found;
+    // Read only now: an install under way, which this start waited for,
+    // has put the new build in place.
+    const auto installed = self.installed.value_or(runs_installed(appimage, self.image));
+    if (installed == RunsInstalled::No) {
+        found.found = StartCheck::Replaced;
+        found.replaced_why = "another build was put at the AppImage's path while this start was "
+                             "on its way in (an update, or its take-back)";
+        return found;
+    }
+    auto text = read_marker_file(marker);
+    if (!text) {
+        if (text.error() == std::errc::no_such_file_or_directory)
+            return found;
+        // Left as it is: whatever stands at the marker's name isn't one this
+        // program wrote, and the next install replaces it.
+        found.problem = fmt::format("the update's first-start marker can't be read, so the "
+                                    "update is kept without the check that it draws: {}: {}",
+                                    install_files::shown(marker), read_error_text(text.error()));
+        return found;
+    }
+    const auto m = parse_marker(*text);
+    const auto& version = m.version;
+    const bool previous_there = something_at(previous_file(appimage));
+    const bool own = self.version.empty() || self.version == version;
+    const auto stands = install_stands(appimage, m, own, installed, previous_there);
+    // A take-back decided (its note goes first) and cut off: finished now.
+    if (!version.empty() && note_version(rolled_back_note(appimage)) == version) {
+        if (!previous_there) {
+            remove_own_file(marker);
+            remove_own_file(unrecorded_stop_note(appimage));
+            found.finished = fmt::format("the update to {} had been taken back, and the previous "
+                                         "version runs; that take-back is finished",
+                                         version);
+            return found;
+        }
+        if (stands == InstallStands::InPlace)
+            return put_back_said(
+                appimage, version, put_back_previous(appimage, version, PutBackNote::TakenBack),
+                fmt::format("the update to {} had been taken back, but the previous version "
+                            "wasn't back yet; it is now",
+                            version));
+    }
+    switch (stands) {
+    case InstallStands::Another:
+        return another_file(appimage, version);
+    case InstallStands::PutBackDone:
+        return finish_put_back(appimage, version);
+    case InstallStands::CutOff:
+        // The install that wrote the marker never put its build in place:
+        // the AppImage is the build that ran before it. The download, if it
+        // is still there, is the start's to look at.
+        remove_own_file(marker);
+        found.finished = fmt::format("the install of the update to {} was cut off before the new "
+                                     "version was in place, so its marker is cleared",
+                                     version);
+        return found;
+    case InstallStands::InPlace:
+        break;
+    }
+    // The update is in place, and only a start of the installed file, of V,
+    // speaks for it: one that can't tell hands on to that file.
+    if (installed == RunsInstalled::Unknown) {
+        found.found = StartCheck::Replaced;
+        found.replaced_why =
+            fmt::format("this start{} can't tell which AppImage file it runs, and "
+                        "the AppImage holds the update to {}, whose first start "
+                        "only a start of that file speaks for",
+                        self.version.empty() ? std::string() : " of " + self.version, version);
+        return found;
+    }
+    if (!own)
+        return taken_back_labelled_wrong(appimage, version, self.version);
+    if (m.state == MarkerState::Started) {
+        // A start while the first is still on its way to its first frame
+        // (a second click on the launcher) leaves the marker to it; its own
+        // first frame, should it draw one, tells as much of the build.
+        if (running_record(m.third)) {
+            found.found = StartCheck::FirstStart;
+            return found;
+        }
+        // The new version started and ended before it started well.
+        return put_back_said(appimage, version,
+                             put_back_previous(appimage, version, PutBackNote::TakenBack));
+    }
+    // "applied": this start is the first that counts. "handed-over" or
+    // "stopped": the start before ended without a verdict, and this one is
+    // the last that may.
+    auto who = own_start_record();
+    Marker record = m;
+    record.state = MarkerState::Started;
+    record.again = m.state == MarkerState::HandedOver || m.state == MarkerState::Stopped;
+    if (who)
+        record.third = *who;
+    auto recorded = who ? replace_file(marker, marker_text(record))
+                        : Result<void, std::string>(err(who.error()));
+    if (recorded) {
+        // A start that records itself ends a row of stops before the record.
+        remove_own_file(unrecorded_stop_note(appimage));
+        found.found = StartCheck::FirstStart;
+        return found;
+    }
+    // Unrecorded, the apply step would stop this start as one that hangs
+    // on its way in, and a later start would find nothing to tell it from
+    // one that never began: the update is kept as it is, unchecked, rather
+    // than a good build taken back.
+    if (::unlink(marker.c_str()) != 0 && errno != ENOENT) {
+        found.found = StartCheck::FirstStart;
+        found.problem = fmt::format("the update's first start couldn't be recorded ({}), nor its "
+                                    "marker removed ({}): the update may be taken back",
+                                    recorded.error(), install_files::sys_error(marker));
+        return found;
+    }
+    found.problem = fmt::format("the update's first start couldn't be recorded, so the update is "
+                                "kept without the check that it draws: {}",
+                                recorded.error());
+    return found;
+}
+
+} // namespace
+
+AppliedCheck check_applied_update(const fs::path& appimage, const ThisStart& self) {
+    const auto lock = FolderLock::for_start(appimage.parent_path(), self.wait);
+    if (!lock) {
+        AppliedCheck found;
+        found.problem = fmt::format(
+            "the AppImage's folder was held for over {:g} s, so this start goes on without "
+            "looking at an installed or downloaded update, and changes nothing of either",
+            std::chrono::duration<double>(self.wait.limit).count());
+        return found;
+    }
+    // Cleared first, and said whatever the marker turns out to say.
+    auto cleared = clear_cut_leftovers(appimage);
+    auto found = check_in_lock(appimage, self);
+    found.cleared = std::move(cleared);
+    return found;
+}
+
+} // namespace tarnik::app

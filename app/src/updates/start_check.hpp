@@ -1,0 +1,142 @@
+#pragma once
+// What a start makes of an installed update's first-start marker
+// (first_start_marker.hpp), first thing, in the AppImage folder's lock.
+//
+// Where the install stands is told by what is at the AppImage's path, never
+// by a start's own version. With a marker that names the install's bytes
+// (installed_file.hpp): the install is in place when the file there holds
+// them; the rename never came when it is the build kept as previous (the
+// same file, or the same bytes); any other file was put there by someone
+// else, the player, and is theirs. A marker that names only the file's
+// device and inode, or nothing, keeps the rules of the build that wrote
+// it: the id decides, or, without one, the install is in place unless the
+// AppImage is the previous build, or the previous build is gone or this
+// start runs the file at the path, and isn't V.
+//
+// In this order. Only a start that runs the installed file, of V, records
+// or settles V's first start:
+//   marker       install    this start             what is done
+//   -            -          lock not had within    nothing: the update is left unchecked,
+//                           its limit              and no download is looked at; said
+//   -            -          the AppImage isn't     nothing: it hands its link over, or starts
+//                           its file any more      the installed build (Replaced)
+//                           (an install came on
+//                           its way in)
+//   none         -          -                      nothing
+//   unreadable   -          -                      left; the update is kept unchecked, and said
+//   any, V noted another    -                      that file is kept; the marker goes, said
+//   as taken     file
+//   back         -          previous gone          the take-back was done: the marker goes
+//                not the    previous there         nothing to rename: the marker goes
+//                install
+//                in place   previous there         the take-back is finished: previous back,
+//                                                  marker gone; the previous build starts
+//   any          another    -                      that file is the player's, kept as it is;
+//                file                              the marker goes and the update is left
+//                                                  unchecked, said
+//   any          not in     previous there         an install cut off before its rename: the
+//                place                             marker goes; the download waits on
+//                           previous gone          a put-back was done: noted as taken back
+//                                                  unless it followed a stop before the
+//                                                  record; the marker goes
+//   any          in place   can't tell which       nothing: it hands its link over, or starts
+//                           file it runs           the installed build (Replaced), whose
+//                                                  start is the one judged
+//                           not V, runs the        a release labelled wrong: taken back and
+//                           installed file         noted (the build says W, the feed V); the
+//                                                  previous build starts. A put-back that
+//                                                  fails: noted all the same, marker gone
+//   applied      in place   V                      records itself: its first start. A record
+//                                                  that can't be written: the marker goes and
+//                                                  the update is kept unchecked, said (one
+//                                                  that can't go either: FirstStart, said)
+//   started      in place   V; the recorded        left to that start (FirstStart, unrecorded);
+//                           start runs             should this start become the Tarnik of
+//                                                  the data folder, the record becomes its
+//                                                  own (carry_first_start_record)
+//   started      in place   V; the recorded        taken back: noted, previous back, marker
+//                           start ended            gone; the previous build starts. A put-back
+//                                                  that fails: the marker goes, said
+//   handed-over, in place   V                      records itself marked "again"
+//   stopped
+// Every put-back a start makes that fails (the previous build missing, or
+// its rename refused) is said, the marker goes and the start goes on as
+// the build that is there. A start that a start made in its place
+// (handed_on) never hands on again: it runs as it is, and leaves the marker
+// alone. Every start first clears what a cut left of the program's own
+// temporary files beside the AppImage (clear_cut_leftovers).
+//
+// How a first start ends (first_start_left_undecided, clear_first_start_marker):
+//   end                                   its record      what is done
+//   first frame, or event loop in tray    any, of its     settled: the settled note, then
+//                                         own version     the marker goes
+//   its link handed over; stopped from    first           "handed-over", or "stopped <signal>";
+//   outside in order, or at once after                    where that can't be written the
+//   a second stop or 3 s stuck                            marker goes, the update unchecked
+//                                         "again"         left: the next start takes it back
+//                                         another's, or   left to that start, or to the next
+//                                         none
+//   anything else                         -               left: the next start takes it back
+// Blocking file work.
+
+#include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/start_image.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnik::app {
+
+// What a start knows of itself. An empty version: the start takes itself
+// for the build the marker names (a test's start). Which file it runs is
+// read in the folder's lock, once an install under way is done
+// (runs_installed of `image`), unless given.
+struct ThisStart {
+    std::string version;
+    std::optional<RunsInstalled> installed;
+    StartImage image;
+    StartLockWait wait;
+};
+
+// What the start found of an applied update.
+enum class StartCheck {
+    Nothing, // no update was applied, or it is kept unchecked
+    // The new version hasn't drawn a frame yet: this is its first start, or
+    // one while its first start still runs. The marker waits for a frame.
+    FirstStart,
+    RolledBack, // the new version failed: the previous file is back, and starts
+    // This start isn't the build installed at the AppImage's path: an
+    // install came while it was on its way in, or it can't tell which file
+    // it runs while an install waits for its first start. It neither
+    // records itself nor installs anything; it hands its link over, or
+    // starts the installed build in its place.
+    Replaced,
+};
+
+struct AppliedCheck {
+    StartCheck found = StartCheck::Nothing;
+    // What went wrong on the way, for the start to say: the previous build
+    // couldn't be put back (the start then goes on as Nothing), or the
+    // version taken back couldn't be noted. Empty when nothing did.
+    std::string problem;
+    // What was found and done, said at info: a take-back, an install that
+    // an earlier start or step didn't finish, or another file at the
+    // AppImage's path. Empty when nothing was.
+    std::string finished;
+    // Replaced: why this start isn't the installed build.
+    std::string replaced_why;
+    // What clear_cut_leftovers removed.
+    std::vector<std::string> cleared;
+};
+
+// Run first thing at start when the program runs from an AppImage, in the
+// folder's lock (waiting for an install under way, as `self.wait` says). A
+// start that can't record itself in the marker removes it: the update is
+// then kept without the check that it draws, which is said, rather than
+// taken back for a start that was never seen. So is a marker that is
+// there but can't be read, which is left as it is.
+AppliedCheck check_applied_update(const std::filesystem::path& appimage, const ThisStart& self);
+
+} // namespace tarnik::app

@@ -1,0 +1,115 @@
+#include "app/src/updates/start_record.hpp"
+
+#include "rt/src/numbers.hpp"
+#include "rt/src/regular_file.hpp"
+#include "rt/src/text.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <limits>
+#include <unistd.h>
+#include <vector>
+
+namespace tarnik::app {
+
+namespace {
+
+// The words of `text` between spaces.
+std::vector<std::string_view> record_words(std::string_view text) {
+    std::vector<std::string_view> out;
+    while (!text.empty()) {
+        const auto start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos)
+            break;
+        text.remove_prefix(start);
+        const auto end = std::min(text.find(' '), text.size());
+        out.push_back(text.substr(0, end));
+        text.remove_prefix(end);
+    }
+    return out;
+}
+
+// This boot's id: with a process's start it tells that process from any
+// of an earlier boot that had the same number and started as long after
+// its boot.
+std::optional<std::string> boot_id() {
+    auto text = rt::read_regular_file("/proc/sys/kernel/random/boot_id", 256);
+    if (!text)
+        return std::nullopt;
+    const auto id = trim_ascii_space(*text);
+    if (id.empty() || record_words(id).size() != 1)
+        return std::nullopt;
+    return std::string(id);
+}
+
+// The fields of /proc/<pid>/stat after the name, the state first; none
+// when it can't be read.
+std::optional<std::vector<std::string>> stat_fields(pid_t pid) {
+    auto stat = rt::read_regular_file(fmt::format("/proc/{}/stat", pid), 4096);
+    if (!stat)
+        return std::nullopt;
+    // The name between brackets may hold anything, brackets and spaces too:
+    // the fields that follow start after the last bracket.
+    const auto name_end = stat->rfind(')');
+    if (name_end == std::string::npos)
+        return std::nullopt;
+    std::vector<std::string> out;
+    for (const auto w : record_words(std::string_view(*stat).substr(name_end + 1)))
+        out.emplace_back(trim_ascii_space(w));
+    return out;
+}
+
+bool ended_state(const std::string& state) {
+    return state == "Z" || state == "X" || state == "x";
+}
+
+// When process `pid` started, in clock ticks since the boot, while it
+// runs; none once it has ended (a zombie has) or it can't be read. A
+// number given again to a later process comes with a later start.
+std::optional<std::uint64_t> running_since(pid_t pid) {
+    const auto fields = stat_fields(pid);
+    if (!fields || fields->size() < 20 || ended_state((*fields)[0]))
+        return std::nullopt;
+    return rt::parse_unsigned<std::uint64_t>((*fields)[19]);
+}
+
+} // namespace
+
+Result<std::string, std::string> own_start_record() {
+    const auto pid = ::getpid();
+    const auto since = running_since(pid);
+    if (!since)
+        return err(fmt::format("/proc/{}/stat can't be read", pid));
+    const auto boot = boot_id();
+    if (!boot)
+        return err(std::string("the boot's id can't be read"));
+    return fmt::format("{} {} {}", pid, *since, *boot);
+}
+
+std::optional<pid_t> running_record(std::string_view record) {
+    const auto who = record_words(record);
+    if (who.size() != 3)
+        return std::nullopt;
+    const auto pid = rt::parse_unsigned<std::uint32_t>(who[0]);
+    const auto since = rt::parse_unsigned<std::uint64_t>(who[1]);
+    if (!pid || *pid == 0 || *pid > std::uint32_t(std::numeric_limits<pid_t>::max()) || !since)
+        return std::nullopt;
+    const auto boot = boot_id();
+    if (!boot || *boot != who[2] || running_since(static_cast<pid_t>(*pid)) != since)
+        return std::nullopt;
+    return static_cast<pid_t>(*pid);
+}
+
+bool process_runs(pid_t pid) {
+    if (::kill(pid, 0) != 0 && errno != EPERM)
+        return false;
+    // A zombie has ended; one whose state can't be read is taken to run.
+    const auto fields = stat_fields(pid);
+    return !fields || fields->empty() || !ended_state((*fields)[0]);
+}
+
+} // namespace tarnik::app

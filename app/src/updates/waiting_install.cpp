@@ -1,0 +1,116 @@
+#include "app/src/updates/waiting_install.hpp"
+
+#include "app/src/updates/apply.hpp"
+#include "app/src/updates/download_folder.hpp"
+#include "app/src/updates/feed.hpp"
+#include "app/src/updates/installed_file.hpp"
+#include "app/src/updates/update_log.hpp"
+#include "rt/src/child_process.hpp"
+#include "rt/src/log.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarnik::app {
+
+namespace {
+
+// The version of the download whose bytes are the file at the AppImage's
+// path, which the feed's key vouches for: the build installed there. None
+// when no download is.
+std::optional<std::string> installed_download(const DownloadFolder& downloads,
+                                              const std::filesystem::path& appimage,
+                                              const std::array<unsigned char, 32>& key) {
+    struct stat at {};
+    if (::lstat(appimage.c_str(), &at) != 0 || !S_ISREG(at.st_mode))
+        return std::nullopt;
+    std::optional<std::string> sha;
+    for (const auto& name : downloads.names()) {
+        if (name.extension() != ".AppImage")
+            continue;
+        auto package = downloads.open_file(name);
+        struct stat st {};
+        // Only a download of the same size is read.
+        if (!package || ::fstat(package->get(), &st) != 0 || st.st_size != at.st_size)
+            continue;
+        const auto record = verify_ready_record(downloads, name, key);
+        if (!record)
+            continue;
+        if (!sha)
+            sha = installed_file_of(appimage).value_or(InstalledFile{}).sha256;
+        if (!sha->empty() && *sha == record->sha256)
+            return record->version;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+WaitingUpdate start_waiting_update(const WaitingInstall& start) {
+    if (refuse_apply_target(start.appimage))
+        return WaitingUpdate::None;
+    const auto log = updates_log();
+    // A start whose wait for the folder ended at its limit already said
+    // that it looks at no update.
+    const bool waited_out = start.wait.gave_up();
+    const auto lock = FolderLock::for_start(start.appimage.parent_path(), start.wait);
+    if (!lock) {
+        if (!waited_out)
+            step_says(spdlog::level::err,
+                      fmt::format("the AppImage's folder was held for over {:g} s, so this start "
+                                  "doesn't look for a downloaded update",
+                                  std::chrono::duration<double>(start.wait.limit).count()));
+        return WaitingUpdate::None;
+    }
+    const auto installed = runs_installed(start.appimage, start.image);
+    if (installed == RunsInstalled::No) {
+        if (!start.image.handed_on)
+            return WaitingUpdate::Replaced;
+        // A start made in place of another never starts another in turn;
+        // nor does it install over a build that isn't its own.
+        log->warn("another build was put at the AppImage's path, but this start was itself "
+                  "started in place of another, so it runs as it is and installs nothing");
+        return WaitingUpdate::None;
+    }
+    // Installing reads the download: never through a link at the folder.
+    auto downloads = DownloadFolder::open_existing(start.downloads);
+    if (!downloads)
+        return WaitingUpdate::None;
+    // What the downloads are weighed against: this start's own version when
+    // it runs the installed file; otherwise the download that is the file at
+    // the path, or nothing the start can tell, which leaves it to the step.
+    std::string installed_version = start.version;
+    if (installed == RunsInstalled::Unknown) {
+        const auto there = installed_download(*downloads, start.appimage, start.key);
+        installed_version = there.value_or(std::string());
+        if (there)
+            log->info("this start can't tell which AppImage file it runs, and the AppImage is "
+                      "the download of {}, so that is the installed version it weighs the "
+                      "downloads against",
+                      *there);
+    }
+    const ApplyTrust trust{start.key, installed_version};
+    for (const auto& dropped : drop_stale_downloads(*downloads, start.appimage, trust))
+        log->info("a download that can't be installed any more was removed: {}", dropped);
+    const auto waiting = waiting_update(*downloads, start.appimage, trust);
+    if (!waiting)
+        return WaitingUpdate::None;
+    rt::ChildOptions options;
+    options.program = start.appimage.string();
+    options.args =
+        apply_update_arguments(*waiting, ::getpid(), start.state, start.args, lock->fd());
+    options.keep_fd = lock->fd();
+    if (auto started = rt::start_detached(options); !started) {
+        log->error("the update couldn't be applied: {} couldn't start: {}", start.appimage.string(),
+                   started.error().message());
+        return WaitingUpdate::None;
+    }
+    log->info("the downloaded update is installed before Tarnik starts package={}",
+              waiting->string());
+    return WaitingUpdate::Installing;
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,48 @@
+#pragma once
+// An update that an earlier run downloaded and didn't restart into: a
+// start installs it before anything else, through the apply step, which it
+// hands the AppImage folder's lock with the download it checked. The step
+// holds the lock through its wait for this start and its install, so that
+// a start that comes meanwhile waits for the install rather than start a
+// second one; it then starts the new version with this start's arguments.
+//
+// A download is weighed against the build installed at the AppImage's
+// path. A start that runs the installed file is that build; one that can't
+// tell which file it runs (started from a folder with APPIMAGE set, say)
+// takes the download whose bytes are the file at the path for the
+// installed version, and otherwise leaves the weighing to the step, which
+// is the installed build.
+// Blocking file work.
+
+#include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/start_image.hpp"
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarnik::app {
+
+struct WaitingInstall {
+    std::filesystem::path appimage;
+    std::string version; // this start's own
+    StartImage image;
+    std::array<unsigned char, 32> key{}; // the update feed's
+    std::filesystem::path downloads;     // "<cache>/updates"
+    std::filesystem::path state;         // the program's, whose log the step writes to
+    std::vector<std::string> args;       // this start's, which the new version starts with
+    StartLockWait wait;                  // this start's one wait for the folder's lock
+};
+
+enum class WaitingUpdate {
+    None,       // nothing to install: this start goes on
+    Installing, // the apply step installs it once this process has ended
+    Replaced,   // another start installed one meanwhile: this start is the old build
+};
+
+// Removes what can never be installed (said in the log, each with why) and
+// starts the apply step for the newest download that may be, in the lock.
+WaitingUpdate start_waiting_update(const WaitingInstall& start);
+
+} // namespace tarnik::app

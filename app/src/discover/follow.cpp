@@ -273,8 +273,13 @@ void offer_moved_listing(DiscoverServiceState& s, const DiscoverSavedServer& ser
         !listing_address_differs(*l, server.address, server.game_port) ||
         (server.kept_address && *server.kept_address == moved_to))
         return;
-    s.moved_offer = MovedOffer{l->address, server.id, l->game_port, l->query_port};
+    MovedOffer offer{l->address, server.id, l->game_port, l->query_port};
     DiscoverMovedPanel panel;
+    panel.asked_again = s.moved_offer && s.moved_offer->server_id == offer.server_id &&
+                        s.moved_offer->new_address == offer.new_address &&
+                        s.moved_offer->game_port == offer.game_port &&
+                        s.moved_offer->query_port == offer.query_port;
+    s.moved_offer = std::move(offer);
     panel.server_name = server.name;
     panel.old_address = server.address + ":" + std::to_string(server.game_port);
     panel.old_query_port = port_text(server.query_port);

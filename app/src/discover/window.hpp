@@ -5,10 +5,10 @@
 
 #include "app/src/services/window_posts.hpp"
 #include "db/src/discover_state.hpp"
+#include "seam/src/task_record.hpp"
 #include "ui/bridge/discover_records.hpp"
 #include "ui/bridge/enums/discover_enums.hpp"
 #include "ui/bridge/enums/servers_enums.hpp"
-#include "seam/src/task_record.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -114,6 +114,10 @@ struct DiscoverMovedPanel {
     std::string new_query_port;
     // Seconds since the listing last answered; -1 unknown.
     std::int32_t last_answer_age = -1;
+    // The question not yet answered, about the same server and the same new
+    // address, asked once more (its listing chosen, its server played
+    // again): a choice the player made in a panel that still shows it stays.
+    bool asked_again = false;
 };
 
 struct DiscoverWindow {

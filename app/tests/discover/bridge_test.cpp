@@ -320,8 +320,17 @@ TEST(DiscoverBridgePanels, PostsSetThePanelsValues) {
     EXPECT_EQ(p.moved_server_name(), QStringLiteral("Saved"));
     EXPECT_EQ(p.moved_old_query_port(), QString());
     EXPECT_EQ(p.moved_choice(), ui::AddressChanges::Ask);
+    // Asked again: the choice stays only in a panel that still shows it.
+    DiscoverMovedPanel again;
+    again.server_name = "Saved";
+    again.asked_again = true;
+    p.set_moved_choice(ui::AddressChanges::Off);
+    b.window->moved(again);
+    EXPECT_EQ(p.moved_choice(), ui::AddressChanges::Off);
     b.window->close_moved();
     EXPECT_EQ(p.open_panel(), ui::DiscoverPanel::None);
+    b.window->moved(again);
+    EXPECT_EQ(p.moved_choice(), ui::AddressChanges::Ask) << "the panel it was made in has gone";
     b.window->open_panel(ui::DiscoverPanel::Report);
     b.window->close_moved();
     EXPECT_EQ(p.open_panel(), ui::DiscoverPanel::Report) << "closes only the moved server";

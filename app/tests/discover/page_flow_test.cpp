@@ -10,6 +10,7 @@
 #include "db/src/servers_enums.hpp"
 #include "db/src/sqlite.hpp"
 #include "rt/tests/support/harness.hpp"
+#include "ui/tests/laid_out.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -163,7 +164,11 @@ protected:
                                       Q_ARG(int, index));
         return r;
     }
+    // Where the next frame draws the middle of `it`: a row or layout places
+    // its children only as the window polishes, and a click before that
+    // lands where the item stood a moment ago.
     QPoint centre(QQuickItem* it) {
+        ui::test::lay_out_to(it);
         return it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint();
     }
     // The window's events until the search's edits reached the service.
@@ -552,6 +557,9 @@ TEST_F(DiscoverPageFlow, AMovedServerIsAskedAboutAndKeepsOrTakesTheNewAddress) {
     const auto choose_off = [&] {
         QQuickItem* choice = item("dmoved_choice");
         ASSERT_NE(choice, nullptr);
+        // The panel was made a moment ago: its rows take their places as
+        // the window polishes.
+        ui::test::lay_out_to(choice);
         // "Off" is the last of the three.
         const QPointF off = choice->mapToScene(QPointF(choice->width() - 6, choice->height() / 2));
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, off.toPoint());
@@ -609,9 +617,18 @@ TEST_F(DiscoverPageFlow, AMovedServerIsAskedAboutAndKeepsOrTakesTheNewAddress) {
     select_listing();
     EXPECT_FALSE(item("dmoved_message")->isVisible()) << "the last question's words are gone";
     EXPECT_EQ(text_of("dmoved_new").rfind("127.0.0.3:2402", 0), 0u) << text_of("dmoved_new");
+    EXPECT_EQ(panels().moved_choice(), ui::AddressChanges::Ask)
+        << "another address is another question";
     sql("CREATE TRIGGER moved_fails BEFORE UPDATE OF address ON server "
         "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
     choose_off();
+    // The same question asked again while it stands open (the server
+    // played from the tray, or Update mods ending with its launch) keeps
+    // what the player chose in it.
+    apply(discover_cmd::ServerLaunching{server});
+    pump();
+    EXPECT_EQ(text_of("dmoved_new").rfind("127.0.0.3:2402", 0), 0u) << text_of("dmoved_new");
+    EXPECT_EQ(panels().moved_choice(), ui::AddressChanges::Off);
     click("dmoved_use");
     ASSERT_TRUE(until([&] { return item("dmoved_message")->isVisible(); }));
     EXPECT_EQ(text_of("dmoved_message").rfind("The new address couldn't be saved: ", 0), 0u)

@@ -108,6 +108,20 @@ TEST_F(SavedServers, FollowAskOrOffAndTheListingsSchedule) {
     apply(discover_cmd::Unselect{});
     select(2);
     EXPECT_TRUE(holds(posted(), "moved 192.0.2.20:2302 203.0.113.99:2402"));
+    // Asked once more before an answer: the same question, unless the
+    // listing moved on meanwhile.
+    const auto asked_again = [&](const char* address) {
+        s.listings[1].address = address;
+        show(s.listings);
+        window->moved_panels.clear();
+        select(2);
+        posted();
+        return !window->moved_panels.empty() && window->moved_panels.back().asked_again;
+    };
+    EXPECT_TRUE(asked_again("203.0.113.99"));
+    EXPECT_FALSE(asked_again("203.0.113.98"));
+    EXPECT_TRUE(asked_again("203.0.113.98"));
+    EXPECT_FALSE(asked_again("203.0.113.99"));
     // A new address no saved server can take (an option's leading '-', a
     // space) is refused with the panel's words and nothing is saved.
     for (const char* bad : {"-oProxyCommand=x", "203.0.113.99 x", ""}) {

@@ -372,7 +372,11 @@ void DiscoverWindowBridge::moved(DiscoverMovedPanel m) {
     p->post_moved_new_address(text(m.new_address));
     p->post_moved_new_query_port(text(m.new_query_port));
     p->post_moved_last_answer_age(m.last_answer_age);
-    p->set_moved_choice(ui::AddressChanges::Ask);
+    // A question shown anew starts at Ask; asked again while its panel is
+    // open, it keeps what the player chose there, which Use the new address
+    // has yet to save.
+    if (!m.asked_again || p->open_panel() != ui::DiscoverPanel::MovedServer)
+        p->set_moved_choice(ui::AddressChanges::Ask);
 }
 
 void DiscoverWindowBridge::admin_listing(std::string name) {

@@ -151,7 +151,7 @@ bool out_of_room(int code) {
 std::string no_room(const fs::path& folder, std::uint64_t need) {
     struct statvfs v {};
     const std::optional<std::uint64_t> free =
-        ::statvfs(folder.c_str(), &v) == 0
+        ::statvfs(folder.c_str(), &v) == 0 && v.f_blocks > 0
             ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize)
             : std::nullopt;
     const auto room =
@@ -196,8 +196,10 @@ Result<std::string, InstallRefused> install_locked(const DownloadFolder& downloa
         if (auto why = in_the_way(written))
             return err(refused(Why::Blocked, *why));
     // The copy of the new build needs its size in the folder; a folder
-    // that says it hasn't that much isn't written to at all.
-    if (struct statvfs v{}; ::statvfs(folder.c_str(), &v) == 0 &&
+    // that says it hasn't that much isn't written to at all. One that says
+    // nothing of its size (a FUSE folder without statfs gives zeros) is
+    // tried.
+    if (struct statvfs v{}; ::statvfs(folder.c_str(), &v) == 0 && v.f_blocks > 0 &&
                             static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize < record->size)
         return err(refused(Why::Blocked, no_room(folder, record->size)));
     auto package = downloads.open_file(name);

@@ -147,21 +147,29 @@ bool out_of_room(int code) {
 }
 
 // What is said of a folder without room for `need` bytes: what it has, and
-// what would let the install through.
+// what would let the install through. A file system with the bytes but no
+// file left to make (its inodes used up), or a quota that refuses them, is
+// said as such.
 std::string no_room(const fs::path& folder, std::uint64_t need) {
     struct statvfs v {};
-    const std::optional<std::uint64_t> free =
-        ::statvfs(folder.c_str(), &v) == 0 && v.f_blocks > 0
-            ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize)
-            : std::nullopt;
-    const auto room =
-        free ? fmt::format(", where {} are free", format_byte_size(*free)) : std::string();
-    const auto more = free && *free < need
-                          ? fmt::format("free {} more there", format_byte_size(need - *free))
-                          : std::string("free some space there");
-    return fmt::format("there isn't room for it in {}: it needs {} free there{}; {}, or move the "
-                       "AppImage to a folder with room, and start Tarnik again",
-                       shown(folder), format_byte_size(need), room, more);
+    const bool known = ::statvfs(folder.c_str(), &v) == 0 && v.f_blocks > 0;
+    const std::uint64_t free = known ? static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize : 0;
+    const auto elsewhere = "or move the AppImage to a folder with room, and start Tarnik again";
+    if (known && free < need)
+        return fmt::format("there isn't room for it in {}: it needs {} free there, where {} are "
+                           "free; free {} more there, {}",
+                           shown(folder), format_byte_size(need), format_byte_size(free),
+                           format_byte_size(need - free), elsewhere);
+    if (known && v.f_files > 0 && v.f_favail == 0)
+        return fmt::format("there isn't room for it in {}: its file system can't make another "
+                           "file there (it has no inodes left); remove some files there, {}",
+                           shown(folder), elsewhere);
+    return fmt::format("there isn't room for it in {}: it needs {} free there{}, and the disk "
+                       "refused it (a quota may allow less); free some space there, {}",
+                       shown(folder), format_byte_size(need),
+                       known ? fmt::format(", where {} are free", format_byte_size(free))
+                             : std::string(),
+                       elsewhere);
 }
 
 // A write of the install that failed, in words: its room, or its error.

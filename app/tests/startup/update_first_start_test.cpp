@@ -789,18 +789,24 @@ TEST(UpdateFirstStart, AnInstallThatCantFinishIsTriedOncePerStart) {
         std::system("unshare --mount --propagation private true >/dev/null 2>&1") == 0;
     const struct {
         const char* name;
-        bool small; // the AppImage's folder a tmpfs of 1 MB, in a mount namespace of its own
+        // The AppImage's folder a tmpfs with these options, in a mount
+        // namespace of its own; empty: a folder of the test's.
+        std::string small;
         std::string said;
     } cases[] = {
-        {"a folder at the new build's name", false,
+        {"a folder at the new build's name", "",
          "/.Tarnik.AppImage.new is a folder, which Tarnik didn't make, where the install writes: "
          "move it elsewhere and start Tarnik again"},
-        {"no room beside the AppImage", true,
+        {"no room beside the AppImage", "size=1m",
          "there isn't room for it in @apps@: it needs 2.0 MB free there, where "},
+        // The bytes are there, but no file can be made: the copy fails.
+        {"no file left to make beside the AppImage", "size=8m,nr_inodes=2",
+         "there isn't room for it in @apps@: its file system can't make another file there (it "
+         "has no inodes left)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.small && !can_mount) {
+        if (!c.small.empty() && !can_mount) {
             std::printf("skipped: no mount namespace can be made here\n");
             continue;
         }
@@ -821,14 +827,15 @@ TEST(UpdateFirstStart, AnInstallThatCantFinishIsTriedOncePerStart) {
         std::map<std::string, std::string> env = {{"APPIMAGE", image.string()},
                                                   {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}};
         std::unique_ptr<ClientProcess> first;
-        if (c.small) {
+        if (!c.small.empty()) {
             first = std::make_unique<ClientProcess>(
                 "/usr/bin/unshare",
                 std::vector<std::string>{"--mount", "--propagation", "private", "/bin/sh", "-c",
-                                         "mount -t tmpfs -o size=1m tmpfs \"$1\" && cp \"$2\" "
+                                         "mount -t tmpfs -o \"$4\" tmpfs \"$1\" && cp \"$2\" "
                                          "\"$1/Tarnik.AppImage\" && exec \"$1/Tarnik.AppImage\" "
                                          "--data \"$3\"",
-                                         "sh", apps.string(), shim.string(), data.string()},
+                                         "sh", apps.string(), shim.string(), data.string(),
+                                         c.small},
                 runtime, dir / "stderr", env);
         } else {
             fs::copy_file(shim, image);
@@ -866,8 +873,9 @@ TEST(UpdateFirstStart, AnInstallThatCantFinishIsTriedOncePerStart) {
         // What the second start found beside it: the AppImage, and the
         // player's folder where there was one.
         EXPECT_EQ(read_file(dir / "starts.listing"),
-                  c.small ? "Tarnik.AppImage\n" : ".Tarnik.AppImage.new\nTarnik.AppImage\n");
-        if (!c.small)
+                  !c.small.empty() ? "Tarnik.AppImage\n"
+                                   : ".Tarnik.AppImage.new\nTarnik.AppImage\n");
+        if (c.small.empty())
             EXPECT_EQ(read_file(apps / ".Tarnik.AppImage.new/mine"), "kept");
         EXPECT_TRUE(fs::exists(data / "updates/4.1.AppImage")) << "the download waits on";
         end_noted(pids);

@@ -100,8 +100,8 @@ Result<void, FileError> copy_flushed(int in, const std::string& from, const fs::
     return {};
 }
 
-InstallRefused refused(InstallRefused::Why why, std::string text) {
-    return {why, std::move(text)};
+InstallRefused refused(InstallRefused::Why why, std::string text, std::string version = {}) {
+    return {why, std::move(text), std::move(version)};
 }
 
 // Why nothing may be installed over the AppImage now: an install whose
@@ -146,57 +146,55 @@ bool out_of_room(int code) {
     return code == ENOSPC || code == EDQUOT;
 }
 
+// What a folder's file system says of its room; nothing known for one
+// that says nothing of its size (a FUSE folder without statfs gives zeros).
+struct FolderRoom {
+    std::optional<std::uint64_t> free;
+    bool no_files_left = false; // it has the bytes, but no inode to make a file with
+};
+
+FolderRoom room_in(const fs::path& folder) {
+    struct statvfs v {};
+    if (::statvfs(folder.c_str(), &v) != 0 || v.f_blocks == 0)
+        return {};
+    return {static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize, v.f_files > 0 && v.f_favail == 0};
+}
+
 // What is said of a folder without room for `need` bytes: what it has, and
 // what would let the install through. A file system with the bytes but no
-// file left to make (its inodes used up), or a quota that refuses them, is
-// said as such.
-std::string no_room(const fs::path& folder, std::uint64_t need) {
-    struct statvfs v {};
-    const bool known = ::statvfs(folder.c_str(), &v) == 0 && v.f_blocks > 0;
-    const std::uint64_t free = known ? static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize : 0;
+// file left to make, or a quota that refuses them, is said as such.
+std::string no_room(const fs::path& folder, std::uint64_t need, const FolderRoom& room) {
     const auto elsewhere = "or move the AppImage to a folder with room, and start Tarnik again";
-    if (known && free < need)
+    if (room.free && *room.free < need)
         return fmt::format("there isn't room for it in {}: it needs {} free there, where {} are "
                            "free; free {} more there, {}",
-                           shown(folder), format_byte_size(need), format_byte_size(free),
-                           format_byte_size(need - free), elsewhere);
-    if (known && v.f_files > 0 && v.f_favail == 0)
+                           shown(folder), format_byte_size(need), format_byte_size(*room.free),
+                           format_byte_size(need - *room.free), elsewhere);
+    if (room.no_files_left)
         return fmt::format("there isn't room for it in {}: its file system can't make another "
                            "file there (it has no inodes left); remove some files there, {}",
                            shown(folder), elsewhere);
     return fmt::format("there isn't room for it in {}: it needs {} free there{}, and the disk "
                        "refused it (a quota may allow less); free some space there, {}",
                        shown(folder), format_byte_size(need),
-                       known ? fmt::format(", where {} are free", format_byte_size(free))
-                             : std::string(),
+                       room.free ? fmt::format(", where {} are free", format_byte_size(*room.free))
+                                 : std::string(),
                        elsewhere);
 }
 
 // A write of the install that failed, in words: its room, or its error.
 InstallRefused write_failed(const fs::path& folder, std::uint64_t need, const FileError& e) {
     if (out_of_room(e.code))
-        return refused(InstallRefused::Why::Blocked, no_room(folder, need));
+        return refused(InstallRefused::Why::Blocked, no_room(folder, need, room_in(folder)));
     return refused(InstallRefused::Why::Failed, e.text);
 }
 
-Result<std::string, InstallRefused> install_locked(const DownloadFolder& downloads,
+// The install of a download whose record the feed's key vouched for, in
+// the lock.
+Result<std::string, InstallRefused> install_record(const DownloadFolder& downloads,
                                                    const fs::path& name, const fs::path& appimage,
-                                                   const ApplyTrust& trust) {
+                                                   const ReadyPackage& record) {
     using Why = InstallRefused::Why;
-    if (auto why = refuse_apply_target(appimage))
-        return err(refused(Why::Failed, *why));
-    const auto record = verify_ready_record(downloads, name, trust.key);
-    if (!record)
-        return err(refused(Why::Failed, record.error()));
-    if (!is_newer_version(record->version, trust.installed_version))
-        return err(refused(Why::Stale, fmt::format("{} isn't newer than the installed {}",
-                                                   record->version, trust.installed_version)));
-    if (const auto back = rolled_back_version(appimage);
-        !newer_than_rolled_back(record->version, back))
-        return err(refused(Why::Stale, fmt::format("{} isn't newer than {}, which was taken back",
-                                                   record->version, *back)));
-    if (auto why = unsettled_install(appimage))
-        return err(refused(Why::Failed, *why));
     const fs::path folder = appimage.parent_path();
     const fs::path fresh = fresh_file(appimage);
     const fs::path previous = previous_file(appimage);
@@ -204,19 +202,17 @@ Result<std::string, InstallRefused> install_locked(const DownloadFolder& downloa
         if (auto why = in_the_way(written))
             return err(refused(Why::Blocked, *why));
     // The copy of the new build needs its size in the folder; a folder
-    // that says it hasn't that much isn't written to at all. One that says
-    // nothing of its size (a FUSE folder without statfs gives zeros) is
-    // tried.
-    if (struct statvfs v{}; ::statvfs(folder.c_str(), &v) == 0 && v.f_blocks > 0 &&
-                            static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize < record->size)
-        return err(refused(Why::Blocked, no_room(folder, record->size)));
+    // that says it hasn't that much isn't written to at all, and one that
+    // says nothing of its size is tried.
+    if (const auto room = room_in(folder); room.free && *room.free < record.size)
+        return err(refused(Why::Blocked, no_room(folder, record.size, room)));
     auto package = downloads.open_file(name);
     if (!package)
         return err(refused(Why::Failed, package.error()));
     if (auto copied = copy_flushed(package->get(), downloads.shown(name), fresh); !copied)
-        return err(write_failed(folder, record->size, copied.error()));
+        return err(write_failed(folder, record.size, copied.error()));
     // The copy must be the checked package, byte for byte.
-    if (file_sha256_hex(fresh) != record->sha256) {
+    if (file_sha256_hex(fresh) != record.sha256) {
         remove_own_file(fresh);
         return err(
             refused(Why::Failed, fmt::format("{} didn't copy whole", downloads.shown(name))));
@@ -237,7 +233,7 @@ Result<std::string, InstallRefused> install_locked(const DownloadFolder& downloa
             remove_own_file(fresh);
             struct stat st {};
             const auto both =
-                record->size +
+                record.size +
                 (::stat(appimage.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0);
             return err(write_failed(folder, both, kept.error()));
         }
@@ -250,15 +246,15 @@ Result<std::string, InstallRefused> install_locked(const DownloadFolder& downloa
     // The file the rename puts at the AppImage's path, which the marker
     // names: what stands there tells a later start whether the install
     // got that far, and whether the file there is still the install's.
-    const auto installed = installed_file_at(fresh, record->sha256);
-    if (auto marked = write_installed_marker(appimage, record->version, installed); !marked) {
+    const auto installed = installed_file_at(fresh, record.sha256);
+    if (auto marked = write_installed_marker(appimage, record.version, installed); !marked) {
         undo();
         return err(refused(Why::Failed, marked.error()));
     }
     if (::rename(fresh.c_str(), appimage.c_str()) != 0) {
         const auto text = sys_error(appimage);
         undo();
-        remove_installed_marker(appimage, record->version, installed);
+        remove_installed_marker(appimage, record.version, installed);
         return err(refused(Why::Failed, text));
     }
     sync_folder(folder);
@@ -266,7 +262,35 @@ Result<std::string, InstallRefused> install_locked(const DownloadFolder& downloa
     // once this one is in place: an install that fails removes nothing it
     // didn't write.
     remove_own_file(settled_note(appimage));
-    return record->version;
+    return record.version;
+}
+
+Result<std::string, InstallRefused> install_locked(const DownloadFolder& downloads,
+                                                   const fs::path& name, const fs::path& appimage,
+                                                   const ApplyTrust& trust) {
+    using Why = InstallRefused::Why;
+    if (auto why = refuse_apply_target(appimage))
+        return err(refused(Why::Failed, *why));
+    const auto record = verify_ready_record(downloads, name, trust.key);
+    if (!record)
+        return err(refused(Why::Failed, record.error()));
+    if (!is_newer_version(record->version, trust.installed_version))
+        return err(refused(Why::Stale,
+                           fmt::format("{} isn't newer than the installed {}", record->version,
+                                       trust.installed_version),
+                           record->version));
+    if (const auto back = rolled_back_version(appimage);
+        !newer_than_rolled_back(record->version, back))
+        return err(refused(
+            Why::Stale,
+            fmt::format("{} isn't newer than {}, which was taken back", record->version, *back),
+            record->version));
+    if (auto why = unsettled_install(appimage))
+        return err(refused(Why::Failed, *why, record->version));
+    auto installed = install_record(downloads, name, appimage, *record);
+    if (!installed)
+        installed.error().version = record->version;
+    return installed;
 }
 
 // Whether the process that asked for the step ended within `limit`.
@@ -321,7 +345,7 @@ Result<std::string, InstallRefused> apply_update_file(const fs::path& package,
                                                       FolderLocked locked) {
     auto downloads = DownloadFolder::open_existing(package.parent_path());
     if (!downloads)
-        return err(InstallRefused{InstallRefused::Why::Failed, downloads.error()});
+        return err(refused(InstallRefused::Why::Failed, downloads.error()));
     return apply_update_file(*downloads, package.filename(), appimage, trust, locked);
 }
 
@@ -334,6 +358,17 @@ apply_update_file(const DownloadFolder& downloads, const fs::path& name, const f
     return install_locked(downloads, name, appimage, trust);
 }
 
+void drop_download(const DownloadFolder& downloads, const fs::path& name) {
+    // The record first: a cut between the two leaves a package that is
+    // never taken for one to install, and that the next start removes.
+    downloads.remove(name.native() + ".ready");
+    downloads.remove(name);
+}
+
+namespace {
+
+// The version a download's record names, as it stands: no key vouches for
+// it here.
 std::optional<std::string> record_version(const DownloadFolder& downloads, const fs::path& name) {
     auto record = downloads.open_file(name.native() + ".ready");
     auto text = record ? rt::read_open_file(record->get(), 2 * feed_limit + signature_limit)
@@ -343,15 +378,10 @@ std::optional<std::string> record_version(const DownloadFolder& downloads, const
     const auto j = nlohmann::json::parse(*text, nullptr, false);
     if (!j.is_object() || !j.contains("version") || !j["version"].is_string())
         return std::nullopt;
-    return utf8_lossy(utf8_prefix(j["version"].get<std::string>(), 64));
+    return j["version"].get<std::string>();
 }
 
-void drop_download(const DownloadFolder& downloads, const fs::path& name) {
-    // The record first: a cut between the two leaves a package that is
-    // never taken for one to install, and that the next start removes.
-    downloads.remove(name.native() + ".ready");
-    downloads.remove(name);
-}
+} // namespace
 
 std::vector<std::string> drop_stale_downloads(const DownloadFolder& downloads,
                                               const fs::path& appimage, const ApplyTrust& trust) {
@@ -710,15 +740,14 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     const auto name = step.package->filename();
     using Applied = Result<std::string, InstallRefused>;
     auto applied =
-        !trust       ? Applied(err(InstallRefused{InstallRefused::Why::Failed,
-                                            "the update feed's key isn't known"}))
-        : !downloads ? Applied(err(InstallRefused{InstallRefused::Why::Failed, downloads.error()}))
+        !trust ? Applied(
+                     err(refused(InstallRefused::Why::Failed, "the update feed's key isn't known")))
+        : !downloads ? Applied(err(refused(InstallRefused::Why::Failed, downloads.error())))
                      : apply_update_file(*downloads, name, *appimage, *trust, FolderLocked::Yes);
     lock->release();
     if (!applied) {
         // The version tried, for the line and for the start made now.
-        const auto tried =
-            downloads ? record_version(*downloads, name).value_or(std::string()) : std::string();
+        const auto& tried = applied.error().version;
         if (applied.error().why == InstallRefused::Why::Stale && downloads) {
             // Weighed against the build installed, which is this one: the
             // download can never be installed, so it goes, and the build

@@ -66,6 +66,8 @@ struct InstallRefused {
     };
     Why why = Why::Failed;
     std::string text;
+    // The version refused, once its record was found vouched for.
+    std::string version;
 };
 
 // Checks the package against its record, which the feed's key must vouch
@@ -89,11 +91,6 @@ Result<std::string, InstallRefused> apply_update_file(const DownloadFolder& down
                                                       const std::filesystem::path& appimage,
                                                       const ApplyTrust& trust,
                                                       FolderLocked locked = FolderLocked::No);
-
-// The version a download's record names, as it stands (no key vouches for
-// it here): for what is said of it, and to tell a stale one.
-std::optional<std::string> record_version(const DownloadFolder& downloads,
-                                          const std::filesystem::path& name);
 
 // The installed download and its record go, once nothing needs them again:
 // from the folder the install read them from.

@@ -92,45 +92,37 @@ std::optional<InstalledFile> installed_file_of(const std::filesystem::path& path
     return installed_file_at(path, sha);
 }
 
-bool holds_install(const std::filesystem::path& path, const InstalledFile& named) {
-    if (!named.names_bytes())
-        return false;
-    const auto st = regular_at(path);
-    if (!st || static_cast<std::uint64_t>(st->st_size) != *named.size)
-        return false;
-    // The same place and the same time: the install's own file, untouched.
-    // A copy over it in place keeps the place but not the time; a reboot
-    // may change the device but not the bytes.
-    if (static_cast<std::uint64_t>(st->st_dev) == named.id.device &&
-        static_cast<std::uint64_t>(st->st_ino) == named.id.inode &&
-        mtime_ns_of(*st) == named.mtime_ns)
-        return true;
-    return sha256_of(path) == named.sha256;
-}
-
-bool same_bytes(const std::filesystem::path& a, const std::filesystem::path& b) {
-    const auto sa = regular_at(a);
-    const auto sb = regular_at(b);
-    if (!sa || !sb || sa->st_size != sb->st_size)
-        return false;
-    if (sa->st_dev == sb->st_dev && sa->st_ino == sb->st_ino)
-        return true;
-    const auto ha = sha256_of(a);
-    return !ha.empty() && ha == sha256_of(b);
-}
-
 AtAppImage at_appimage(const std::filesystem::path& appimage, const std::filesystem::path& previous,
                        const InstalledFile& named) {
     const auto at = regular_at(appimage);
+    if (!at)
+        return AtAppImage::Another;
     const auto kept = regular_at(previous);
     // One file under both names: the install linked the kept build and was
     // cut off before its rename.
-    if (at && kept && at->st_dev == kept->st_dev && at->st_ino == kept->st_ino)
+    if (kept && at->st_dev == kept->st_dev && at->st_ino == kept->st_ino)
         return AtAppImage::KeptBuild;
-    if (holds_install(appimage, named))
-        return AtAppImage::Install;
+    // The AppImage is read once at most, whatever it is compared with.
+    std::optional<std::string> sha;
+    const auto appimage_sha = [&]() -> const std::string& {
+        if (!sha)
+            sha = sha256_of(appimage);
+        return *sha;
+    };
+    if (named.names_bytes() && static_cast<std::uint64_t>(at->st_size) == *named.size) {
+        // The same place and the same time: the install's own file,
+        // untouched. A copy over it in place keeps the place but not the
+        // time; a reboot may change the device but not the bytes.
+        if (static_cast<std::uint64_t>(at->st_dev) == named.id.device &&
+            static_cast<std::uint64_t>(at->st_ino) == named.id.inode &&
+            mtime_ns_of(*at) == named.mtime_ns)
+            return AtAppImage::Install;
+        if (appimage_sha() == named.sha256)
+            return AtAppImage::Install;
+    }
     // Where links can't be made the kept build is a copy.
-    if (kept && same_bytes(appimage, previous))
+    if (kept && kept->st_size == at->st_size && !appimage_sha().empty() &&
+        appimage_sha() == sha256_of(previous))
         return AtAppImage::KeptBuild;
     return AtAppImage::Another;
 }

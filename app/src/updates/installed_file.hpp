@@ -48,17 +48,9 @@ std::optional<InstalledFile> installed_file_at(const std::filesystem::path& path
 // The same with its SHA-256 read from it.
 std::optional<InstalledFile> installed_file_of(const std::filesystem::path& path);
 
-// Whether the regular file at `path` holds the bytes `named` says the
-// install put there (read only when its place or time differ). False for
-// a marker that doesn't name the bytes, and when nothing is there.
-bool holds_install(const std::filesystem::path& path, const InstalledFile& named);
-
-// Whether two names hold the same bytes: the same file, or two regular
-// files of one size and SHA-256.
-bool same_bytes(const std::filesystem::path& a, const std::filesystem::path& b);
-
 // What stands at the AppImage's path against the install the marker names
-// by its bytes.
+// by its bytes. The AppImage is read only when its place or time differ
+// from the install's, or to tell it from a copy of the kept build.
 enum class AtAppImage {
     Install,   // the install's file
     KeptBuild, // the build kept as `previous`: the install's rename never came

@@ -15,8 +15,27 @@ namespace tarnik::app {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// What is said when another file than the one the marker names by its
+// bytes stands at the AppImage's path; none when the install's is there, or
+// the marker doesn't name its bytes.
+std::optional<std::string> another_file_there(const fs::path& appimage, const fs::path& previous) {
+    auto text = read_marker_file(first_start_marker(appimage));
+    if (!text)
+        return std::nullopt;
+    const auto m = parse_marker(*text);
+    if (!m.installed || !m.installed->names_bytes() ||
+        at_appimage(appimage, previous, *m.installed) != AtAppImage::Another)
+        return std::nullopt;
+    return another_file_at_appimage(appimage, m.version);
+}
+
+} // namespace
+
 Result<PutBack, PutBackRefused> put_back_previous(const fs::path& appimage,
-                                                  const std::string& version, PutBackNote how) {
+                                                  const std::string& version, PutBackNote how,
+                                                  InstallSeen seen) {
     using Why = PutBackRefused::Why;
     const auto previous = previous_file(appimage);
     struct stat st {};
@@ -30,13 +49,9 @@ Result<PutBack, PutBackRefused> put_back_previous(const fs::path& appimage,
                                   fmt::format("{} isn't a file", install_files::shown(previous))});
     // The build to take back must be the one the install put there: a file
     // someone put at the path since is theirs.
-    if (auto text = read_marker_file(first_start_marker(appimage))) {
-        const auto m = parse_marker(*text);
-        if (m.installed && m.installed->names_bytes() &&
-            at_appimage(appimage, previous, *m.installed) == AtAppImage::Another)
-            return err(
-                PutBackRefused{Why::AnotherFile, another_file_at_appimage(appimage, m.version)});
-    }
+    if (seen == InstallSeen::No)
+        if (auto theirs = another_file_there(appimage, previous))
+            return err(PutBackRefused{Why::AnotherFile, *theirs});
     const auto note =
         how == PutBackNote::TakenBack ? rolled_back_note(appimage) : unrecorded_stop_note(appimage);
     // The note as it was, to be restored should the rename fail.

@@ -38,11 +38,17 @@ struct PutBackRefused {
     std::string text;
 };
 
+// Whether the caller has looked at what stands at the AppImage's path, in
+// the same lock, and found the install's file there: a start's check has,
+// and the file isn't read again.
+enum class InstallSeen { No, InPlace };
+
 // Puts the kept "<name>.previous" back over the AppImage, noting `version`
 // as `how` says (nothing is noted for an empty version), and removes the
 // marker; a take-back also ends a row of stops before the record. Refused,
 // the AppImage, the marker and the note are as they were.
 Result<PutBack, PutBackRefused> put_back_previous(const std::filesystem::path& appimage,
-                                                  const std::string& version, PutBackNote how);
+                                                  const std::string& version, PutBackNote how,
+                                                  InstallSeen seen = InstallSeen::No);
 
 } // namespace tarnik::app

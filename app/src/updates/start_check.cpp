@@ -137,8 +137,9 @@ AppliedCheck taken_back_labelled_wrong(const fs::path& appimage, const std::stri
                                        const std::string& says) {
     const auto why =
         fmt::format("the build installed as the update to {} says it is {}", version, says);
-    auto back = put_back_previous(appimage, version, PutBackNote::TakenBack);
-    if (back || back.error().why == PutBackRefused::Why::AnotherFile)
+    auto back =
+        put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace);
+    if (back)
         return put_back_said(appimage, version, back,
                              fmt::format("{}, so the update is taken back; the previous version "
                                          "is back",
@@ -192,7 +193,8 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self) {
         }
         if (stands == InstallStands::InPlace)
             return put_back_said(
-                appimage, version, put_back_previous(appimage, version, PutBackNote::TakenBack),
+                appimage, version,
+                put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace),
                 fmt::format("the update to {} had been taken back, but the previous version "
                             "wasn't back yet; it is now",
                             version));
@@ -237,7 +239,8 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self) {
         }
         // The new version started and ended before it started well.
         return put_back_said(appimage, version,
-                             put_back_previous(appimage, version, PutBackNote::TakenBack));
+                             put_back_previous(appimage, version, PutBackNote::TakenBack,
+                                               InstallSeen::InPlace));
     }
     // "applied": this start is the first that counts. "handed-over" or
     // "stopped": the start before ended without a verdict, and this one is

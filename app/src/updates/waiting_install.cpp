@@ -1,9 +1,9 @@
 #include "app/src/updates/waiting_install.hpp"
 
+#include "app/src/files/file_hash.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/feed.hpp"
-#include "app/src/updates/installed_file.hpp"
 #include "app/src/updates/update_log.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
@@ -40,8 +40,8 @@ std::optional<std::string> installed_download(const DownloadFolder& downloads,
         if (!record)
             continue;
         if (!sha)
-            sha = installed_file_of(appimage).value_or(InstalledFile{}).sha256;
-        if (!sha->empty() && *sha == record->sha256)
+            sha = file_sha256_hex(appimage).value_or(std::string());
+        if (*sha == record->sha256)
             return record->version;
     }
     return std::nullopt;

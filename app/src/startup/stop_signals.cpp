@@ -47,6 +47,9 @@ std::atomic<int> g_from_parent{0};
 std::atomic<int> g_from_others{0};
 std::atomic<bool> g_ending{false};
 std::atomic<bool> g_in_loop{false};
+// A thread ends the process at once: the watch thread, or an orderly end
+// that a second stop overtook.
+std::atomic<bool> g_ending_at_once{false};
 
 // Never destroyed: the watch thread may read them while the static data of
 // an ending process goes.
@@ -99,6 +102,10 @@ void on_signal(int sig, siginfo_t* info, void*) {
 }
 
 [[noreturn]] void end_at_once(int sig, const char* why) {
+    // One thread does it; another that comes meanwhile waits for the end.
+    if (g_ending_at_once.exchange(true))
+        for (;;)
+            ::pause();
     // Said on standard error too: the log may not be set up yet.
     const auto said = fmt::format("the program ends at once on {}: {}", stop_signal_name(sig), why);
     tarnik::log::get("tarnik")->warn("{}", said);
@@ -217,6 +224,11 @@ int stop_signal_pipe() {
 
 void ending_in_order() {
     g_ending.store(true);
+}
+
+void end_at_once_after_a_second_stop() {
+    if (g_second != 0)
+        end_at_once(g_second, "a second stop came");
 }
 
 void event_loop_runs(bool runs) {

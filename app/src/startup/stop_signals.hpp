@@ -46,6 +46,12 @@ int stop_signal_pipe();
 // second rule.
 void ending_in_order();
 
+// An orderly end that a second stop has overtaken ends at once, as that
+// stop asks, whichever of the two is further on: called where an orderly
+// end would write what the end at once writes (the marker's "stopped"),
+// and before it returns. It doesn't return once a second stop has come.
+void end_at_once_after_a_second_stop();
+
 // Whether the event loop runs, which acts on a stop at once.
 void event_loop_runs(bool runs);
 

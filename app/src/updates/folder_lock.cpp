@@ -51,29 +51,55 @@ std::optional<FolderLock> FolderLock::within(const std::filesystem::path& folder
     }
 }
 
+std::string StartLockWait::held_text() const {
+    const auto seconds = [](std::chrono::milliseconds d) {
+        return std::round(static_cast<double>(d.count()) / 100) / 10;
+    };
+    const auto held = spent->last_held;
+    if (held >= limit)
+        return fmt::format("was held for over {:g} s", seconds(limit));
+    // A later wait of the start, which had only what was left of the limit.
+    if (held.count() < 100)
+        return fmt::format("was held when this start looked at it again, past the {:g} s that "
+                           "this start waits for it in all",
+                           seconds(limit));
+    return fmt::format("was held for {:g} s this time, which took this start past the {:g} s "
+                       "that it waits for it in all",
+                       seconds(held), seconds(limit));
+}
+
 std::optional<FolderLock> FolderLock::for_start(const std::filesystem::path& folder,
                                                 const StartLockWait& wait) {
     auto& spent = *wait.spent;
-    const auto now = std::chrono::steady_clock::now();
-    if (!spent.began)
-        spent.began = now;
-    const auto end = *spent.began + wait.limit;
+    const auto began = std::chrono::steady_clock::now();
+    // The limit is for the time the start waits, in all of its waits: one
+    // that found the folder free at once and comes back a minute later has
+    // spent none of it.
+    const auto end = began + std::max(std::chrono::milliseconds(0), wait.limit - spent.waited);
     const auto left = [&end] {
         return std::max(std::chrono::milliseconds(0),
                         std::chrono::duration_cast<std::chrono::milliseconds>(
                             end - std::chrono::steady_clock::now()));
     };
-    if (spent.gave_up || left().count() == 0) {
-        // The start has had its wait: whether the lock is free now, once.
-        auto free_now = within(folder, std::chrono::milliseconds(0));
-        if (!free_now)
+    // What this wait took is added to the start's, and, should it give up,
+    // kept for its line.
+    const auto done = [&spent, began](std::optional<FolderLock> got) {
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - began);
+        spent.waited += took;
+        if (!got) {
             spent.gave_up = true;
-        return free_now;
-    }
+            spent.last_held = took;
+        }
+        return got;
+    };
+    if (spent.gave_up || left().count() == 0)
+        // The start has had its wait: whether the lock is free now, once.
+        return done(within(folder, std::chrono::milliseconds(0)));
     if (!spent.said) {
         const auto at_most = left();
         if (auto quick = within(folder, std::min(wait.say_after, left())))
-            return quick;
+            return done(std::move(quick));
         spent.said = true;
         if (wait.say)
             wait.say(fmt::format("this start waits for the AppImage's folder {}, which an update's "
@@ -82,10 +108,7 @@ std::optional<FolderLock> FolderLock::for_start(const std::filesystem::path& fol
                                  utf8_lossy(folder.native()),
                                  std::round(static_cast<double>(at_most.count()) / 100) / 10));
     }
-    auto got = within(folder, left());
-    if (!got)
-        spent.gave_up = true;
-    return got;
+    return done(within(folder, left()));
 }
 
 std::optional<FolderLock> FolderLock::adopt(int fd, const std::filesystem::path& folder) {

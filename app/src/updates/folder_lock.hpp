@@ -31,9 +31,9 @@ namespace tarnik::app {
 // can take a while (the step first waits for the Tarnik that asked for it
 // to end), and a start that waits says so once, and gives up in the end.
 // Every wait made through one StartLockWait and its copies is one start's:
-// they share one limit from the first of them, the line is said once, and
-// once the limit has passed a later wait only looks whether the lock is
-// free, so that a start waits once, `limit` at most in all.
+// they share one limit for the time they wait in all, the line is said
+// once, and once the limit has passed a later wait only looks whether the
+// lock is free, so that a start waits `limit` at most in all.
 struct StartLockWait {
     std::chrono::milliseconds say_after{1000};
     std::chrono::milliseconds limit{120'000};
@@ -41,13 +41,19 @@ struct StartLockWait {
     std::function<void(const std::string&)> say;
 
     struct Spent {
-        std::optional<std::chrono::steady_clock::time_point> began;
+        std::chrono::milliseconds waited{0}; // in all of the start's waits
         bool said = false;
         bool gave_up = false;
+        // How long the last wait found the folder held.
+        std::chrono::milliseconds last_held{0};
     };
     std::shared_ptr<Spent> spent = std::make_shared<Spent>();
     // Whether a wait of this start has already passed the limit.
     bool gave_up() const { return spent->gave_up; }
+    // How long the folder was held in the wait that gave up, as a line
+    // says it after "the AppImage's folder ": "was held for over 120 s", or,
+    // for a later wait of the same start, how long that one found it held.
+    std::string held_text() const;
 };
 
 class FolderLock {

@@ -60,9 +60,19 @@ WaitingUpdate start_waiting_update(const WaitingInstall& start) {
     if (!lock) {
         if (!waited_out)
             step_says(spdlog::level::err,
-                      fmt::format("the AppImage's folder was held for over {:g} s, so this start "
-                                  "doesn't look for a downloaded update",
-                                  std::chrono::duration<double>(start.wait.limit).count()));
+                      fmt::format("the AppImage's folder {}, so this start doesn't look for a "
+                                  "downloaded update",
+                                  start.wait.held_text()));
+        return WaitingUpdate::None;
+    }
+    // Whichever build the player put there, nothing is installed over it.
+    if (!start.left_unchecked.empty()) {
+        // Never through a link at the folder.
+        if (auto downloads = DownloadFolder::open_existing(start.downloads))
+            for (const auto& dropped : drop_downloads_of(*downloads, start.left_unchecked))
+                log->info("the download of an update that the file at the AppImage's path "
+                          "replaced was removed, and nothing is installed over that file: {}",
+                          dropped);
         return WaitingUpdate::None;
     }
     const auto installed = runs_installed(start.appimage, start.image);

@@ -33,6 +33,10 @@ struct WaitingInstall {
     std::filesystem::path state;         // the program's, whose log the step writes to
     std::vector<std::string> args;       // this start's, which the new version starts with
     StartLockWait wait;                  // this start's one wait for the folder's lock
+    // The version of an update that this start's check found replaced at
+    // the AppImage's path by a file of the player's: its downloads go, and
+    // nothing is installed over that file. Empty otherwise.
+    std::string left_unchecked;
 };
 
 enum class WaitingUpdate {
@@ -42,7 +46,9 @@ enum class WaitingUpdate {
 };
 
 // Removes what can never be installed (said in the log, each with why) and
-// starts the apply step for the newest download that may be, in the lock.
+// starts the apply step for the newest download that may be, in the lock;
+// or, after a check that found the player's file at the AppImage's path,
+// removes the downloads of the update it replaced and installs nothing.
 WaitingUpdate start_waiting_update(const WaitingInstall& start);
 
 } // namespace tarnik::app

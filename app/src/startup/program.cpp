@@ -24,6 +24,7 @@
 #include "app/src/updates/command.hpp"
 #include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/start_answer.hpp"
 #include "app/src/updates/start_check.hpp"
 #include "app/src/updates/start_image.hpp"
 #include "app/src/updates/start_record.hpp"
@@ -279,24 +280,27 @@ struct Primary {
     // check of an installed update, its look for a downloaded one and the
     // carry of a first start's record share.
     StartLockWait lock_wait;
-    // This start isn't the build installed at the AppImage's path (why
-    // says why): it hands its link over or starts the installed one.
-    bool replaced = false;
-    std::string replaced_why;
-    // The same, in a start made in place of another, which runs as it is:
-    // it installs nothing over a build that isn't its own.
-    bool runs_as_it_is = false;
-    // This start took the update back: once its log has it, the previous
-    // build starts in its place.
-    bool rolled_back = false;
+    // What this start does of an installed or downloaded update.
+    StartAnswer update;
 };
 
 // What a start says of an update: into the log, and at once on standard
 // error too when `shown`, where the one who started it should see it.
-void say_of_update(spdlog::level::level_enum level, const std::string& text, bool shown) {
-    tarnik::log::get("tarnik::updates")->log(level, "{}", text);
-    if (shown)
-        std::fprintf(stderr, "%s\n", text.c_str());
+void say_of_update(const StartLine& line) {
+    using Level = StartLine::Level;
+    tarnik::log::get("tarnik::updates")
+        ->log(line.level == Level::Error  ? spdlog::level::err
+              : line.level == Level::Warn ? spdlog::level::warn
+                                          : spdlog::level::info,
+              "{}", line.text);
+    if (line.shown)
+        std::fprintf(stderr, "%s\n", line.text.c_str());
+}
+
+// What a start that hands on says: why at info, and a failure to start the
+// build at error, on standard error too.
+void say_hand_on(const StartLine& line) {
+    say_of_update({line.level, line.text, line.level == StartLine::Level::Error});
 }
 
 // How a start waits for the AppImage folder's lock once its log is set up:
@@ -557,15 +561,17 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
 }
 
 // Starts the build installed at the AppImage's path with this start's
-// arguments, for a start that began from the file that was there before
-// (an install, or a take-back, renamed another over it): the build there
-// now is what a later start would run.
-bool start_installed_build(const std::vector<std::string>& args, const std::string& why) {
+// arguments, for a start that isn't that build (an install, or a take-back,
+// renamed another over its path, or it can't tell which file it runs): the
+// build there now is what a later start would run. `say` tells why, and
+// what went wrong.
+bool start_installed_build(const std::vector<std::string>& args, const std::string& why,
+                           const std::function<void(const StartLine&)>& say) {
     const auto image = appimage_from_environment();
     if (!image)
         return false;
-    tarnik::log::get("tarnik::updates")
-        ->info("{}, so the installed build starts in its place", why);
+    say({StartLine::Level::Info, fmt::format("{}, so the installed build starts in its place", why),
+         false});
     rt::ChildOptions again;
     again.program = image->string();
     again.args = args;
@@ -575,9 +581,10 @@ bool start_installed_build(const std::vector<std::string>& args, const std::stri
     again.environment = rt::current_environment();
     again.environment->push_back(fmt::format("{}={}", handed_on_variable, ::getpid()));
     if (auto started = rt::start_detached(again); !started) {
-        say_error(tarnik::log::get("tarnik::updates"),
-                  fmt::format("the installed version couldn't start: {}: {}", image->string(),
-                              started.error().message()));
+        say({StartLine::Level::Error,
+             fmt::format("the installed version couldn't start: {}: {}", image->string(),
+                         started.error().message()),
+             true});
         return false;
     }
     return true;
@@ -602,6 +609,7 @@ WaitingUpdate look_for_waiting_update(const Primary& p) {
     start.state = p.folders.paths.state;
     start.args = p.args;
     start.wait = p.lock_wait;
+    start.left_unchecked = p.update.left_unchecked;
     return start_waiting_update(start);
 }
 
@@ -628,6 +636,9 @@ void leave_first_start_undecided(const Primary& p, UndecidedEnd how) {
 int finish(const Primary& p, int status, bool ended_cleanly, std::unique_ptr<rt::Runtime>& runtime,
            std::optional<LogGuard>& log_guard) {
     ending_in_order();
+    // A second stop ends the start at once, however far its orderly end
+    // has come: the two never race to say how it ended.
+    end_at_once_after_a_second_stop();
     rt::shutdown_token().cancel();
     if (!db::wait_for_database_threads(shutdown_limit)) {
         program_log()->error("the database didn't close within {} s", shutdown_limit.count());
@@ -636,6 +647,7 @@ int finish(const Primary& p, int status, bool ended_cleanly, std::unique_ptr<rt:
     if (!rt::shutdown_blocking_pool(shutdown_limit))
         ended_cleanly = false;
     const bool stopped = status == 0 && stop_asked();
+    end_at_once_after_a_second_stop();
     if (!ended_cleanly) {
         program_log()->error("the program ends without waiting longer for its work to end");
         if (stopped)
@@ -646,6 +658,7 @@ int finish(const Primary& p, int status, bool ended_cleanly, std::unique_ptr<rt:
         std::_Exit(status);
     }
     runtime.reset();
+    end_at_once_after_a_second_stop();
     if (stopped)
         leave_first_start_undecided(p, UndecidedEnd::Stopped);
     program_log()->info("Tarnik Client 4.0 has shut down status={}", status);
@@ -661,6 +674,77 @@ int end_before_window(const Primary& p, int status, std::unique_ptr<rt::Runtime>
     ending_in_order();
     const bool cleanly = runtime->shutdown(shutdown_limit);
     return finish(p, status, cleanly, runtime, log_guard);
+}
+
+// What this start knows of itself, for its check of an installed update.
+ThisStart this_start(const Primary& p) {
+    return ThisStart{p.version, {}, p.image, p.lock_wait};
+}
+
+// What the start does of an installed or downloaded update: the check made
+// at its first step, or made now, waiting for the AppImage's folder where
+// that was held.
+StartAnswer answer_update(const Primary& p, const std::filesystem::path& image,
+                          std::optional<AppliedCheck> checked) {
+    std::optional<std::chrono::milliseconds> waited;
+    if (!checked) {
+        const auto began = Clock::now();
+        checked = check_applied_update(image, this_start(p));
+        if (p.lock_wait.spent->said)
+            waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
+    }
+    return answer_start(*checked, p.image, waited);
+}
+
+// A start that took the update back starts the previous build however the
+// rest of it goes: the player is never left without a Tarnik. Gives why it
+// couldn't start; empty once it has.
+std::string start_previous(const std::filesystem::path& image,
+                           const std::vector<std::string>& args) {
+    rt::ChildOptions again;
+    again.program = image.string();
+    again.args = args;
+    if (auto started = rt::start_detached(again); !started)
+        return fmt::format("the previous version couldn't start: {}: {}", image.string(),
+                           started.error().message());
+    return {};
+}
+
+// A start that ends before its log is set up (its runtime or its data
+// folder can't be had) still does what its check of an installed update
+// asks: a new build that fails so has recorded its first start and is
+// judged by a later one, a build taken back starts the previous one, and a
+// start that isn't the installed build starts that one, whose start is the
+// one judged. With no log, all of it is said on standard error.
+int end_before_log(const Primary& p, const std::optional<std::filesystem::path>& image,
+                   std::optional<AppliedCheck> checked, const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    if (!image)
+        return 1;
+    const auto to_stderr = [](const StartLine& line) {
+        std::fprintf(stderr, "%s\n", line.text.c_str());
+    };
+    if (!checked) {
+        auto self = this_start(p);
+        self.wait.say = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+        checked = check_applied_update(*image, self);
+    }
+    const auto answer = answer_start(*checked, p.image);
+    for (const auto& line : answer.lines)
+        to_stderr(line);
+    switch (answer.next) {
+    case StartAnswer::Next::StartPrevious:
+        if (const auto failed = start_previous(*image, p.args); !failed.empty())
+            std::fprintf(stderr, "%s\n", failed.c_str());
+        return 1;
+    case StartAnswer::Next::HandOn:
+        (void)start_installed_build(p.args, answer.hand_on_why, to_stderr);
+        return 1;
+    case StartAnswer::Next::FirstStart:
+    case StartAnswer::Next::GoOn:
+        return 1;
+    }
+    return 1;
 }
 
 } // namespace
@@ -700,6 +784,13 @@ int run_client(int argc, char** argv) {
     p.lock_wait = start_lock_wait();
     p.opts = parse_start_options(args);
     set_start_arguments(args);
+    // An installed update is looked at first, before anything that may
+    // fail, so that a new build that fails on its way is still judged:
+    // at once where the AppImage's folder is free; otherwise once the log
+    // is there, so that what the wait says reaches it as it is said.
+    std::optional<AppliedCheck> checked;
+    if (image)
+        checked = check_applied_update_at_once(*image, this_start(p));
     // The Tarnik that restarted this one ends first; the log, set up once
     // the data folder is known, says afterwards what was waited for.
     std::string waited;
@@ -720,31 +811,15 @@ int run_client(int argc, char** argv) {
     // Declared first so that it goes last: every queued line reaches the file.
     std::optional<LogGuard> log_guard;
     std::unique_ptr<rt::Runtime> runtime;
-    // A start that took the update back starts the previous build however
-    // the rest of it goes: the player is never left without a Tarnik.
-    auto start_previous = [&]() -> int {
-        rt::ChildOptions again;
-        again.program = image->string();
-        again.args = args;
-        if (auto started = rt::start_detached(again); !started) {
-            say_error(tarnik::log::get("tarnik::updates"),
-                      fmt::format("the previous version couldn't start: {}: {}", image->string(),
-                                  started.error().message()));
-            return 1;
-        }
-        return 0;
-    };
     try {
         runtime = std::make_unique<rt::Runtime>(4);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "the async runtime couldn't start: %s\n", e.what());
-        return 1;
+        return end_before_log(p, image, checked,
+                              fmt::format("the async runtime couldn't start: {}", e.what()));
     }
     auto folders = fix_folders(p.opts, *runtime);
-    if (!folders) {
-        std::fprintf(stderr, "the data folder isn't known: %s\n", folders.error().c_str());
-        return 1;
-    }
+    if (!folders)
+        return end_before_log(p, image, checked, "the data folder isn't known: " + folders.error());
     p.folders = std::move(folders).value();
     const auto& data = p.folders.paths.data;
     std::optional<BoundSocketFile> socket_file;
@@ -760,71 +835,30 @@ int run_client(int argc, char** argv) {
     });
     if (!waited.empty())
         program_log()->info("{}", waited);
-    if (!p.image.unusable.empty())
-        say_of_update(spdlog::level::warn, p.image.unusable, true);
-    // An applied update's first start, or the roll-back of one that never
-    // drew a frame: the kept version starts in its place. Looked at once
-    // the log is there, so that what a wait for the folder says reaches it
-    // as it is said.
     if (image) {
-        ThisStart self{p.version, {}, p.image, p.lock_wait};
-        const auto began = Clock::now();
-        const auto found = check_applied_update(*image, self);
-        if (p.lock_wait.spent->said)
-            say_of_update(
-                spdlog::level::info,
-                fmt::format(
-                    "this start had waited for the AppImage's folder waited_ms={}",
-                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began)
-                        .count()),
-                false);
-        for (const auto& name : found.cleared)
-            say_of_update(spdlog::level::info,
-                          fmt::format("a file that a cut-off write left beside the AppImage was "
-                                      "removed: {}",
-                                      name),
-                          false);
-        // A take-back is said as the step says one.
-        if (!found.finished.empty())
-            say_of_update(found.found == StartCheck::RolledBack ? spdlog::level::err
-                                                                : spdlog::level::info,
-                          found.finished, found.found == StartCheck::RolledBack);
-        if (!found.problem.empty())
-            say_of_update(spdlog::level::err, found.problem, true);
-        switch (found.found) {
-        case StartCheck::RolledBack:
-            if (found.finished.empty())
-                say_of_update(spdlog::level::err,
-                              "the update didn't start; the previous version is back", true);
-            p.rolled_back = true;
-            break;
-        case StartCheck::FirstStart:
-            p.update_first_start = *image;
-            set_first_start_image(*image);
-            break;
-        case StartCheck::Replaced:
-            if (p.image.handed_on) {
-                // A start made in place of another never starts another in
-                // turn: it runs as it is, and leaves the update alone.
-                say_of_update(spdlog::level::warn,
-                              fmt::format("{}, but this start was itself started in place of "
-                                          "another, so it runs as it is",
-                                          found.replaced_why),
-                              true);
-                p.runs_as_it_is = true;
-                break;
-            }
-            p.replaced = true;
-            p.replaced_why = found.replaced_why;
-            break;
-        case StartCheck::Nothing:
-            break;
-        }
+        p.update = answer_update(p, *image, std::move(checked));
+        for (const auto& line : p.update.lines)
+            say_of_update(line);
+    } else if (!p.image.unusable.empty()) {
+        say_of_update({StartLine::Level::Warn, p.image.unusable, true});
     }
-    // The previous build is back at the AppImage's path, and starts in this
-    // one's place once the log has what was done.
-    if (p.rolled_back)
-        return end_before_window(p, start_previous(), runtime, log_guard);
+    switch (p.update.next) {
+    case StartAnswer::Next::StartPrevious:
+        // The previous build is back at the AppImage's path, and starts in
+        // this one's place now that the log has what was done.
+        if (const auto failed = start_previous(*image, args); !failed.empty()) {
+            say_error(tarnik::log::get("tarnik::updates"), failed);
+            return end_before_window(p, 1, runtime, log_guard);
+        }
+        return end_before_window(p, 0, runtime, log_guard);
+    case StartAnswer::Next::FirstStart:
+        p.update_first_start = *image;
+        set_first_start_image(*image);
+        break;
+    case StartAnswer::Next::HandOn:
+    case StartAnswer::Next::GoOn:
+        break;
+    }
     if (stop_asked()) {
         say_stop();
         return end_before_window(p, 0, runtime, log_guard);
@@ -878,27 +912,19 @@ int run_client(int argc, char** argv) {
         // install came while it was on its way in, or it can't tell): no
         // Tarnik runs its folder, so the installed build starts in its
         // place, as a later start would.
-        if (p.replaced && start_installed_build(args, p.replaced_why))
+        if (p.update.next == StartAnswer::Next::HandOn &&
+            start_installed_build(args, p.update.hand_on_why, say_hand_on))
             return handed_on();
-        // An update's first start goes on to its own verdict: a further
-        // update installed over it would keep it, unchecked, as the build
-        // to go back to.
-        // A start the apply step made after it didn't install its update
-        // makes no second try: a later start does.
-        if (!p.image.install_tried.empty())
-            tarnik::log::get("tarnik::updates")
-                ->info("this start was made after the update to {} wasn't installed, so it "
-                       "doesn't try again; a later start does",
-                       p.image.install_tried);
-        if (!p.opts.bench_report && !p.update_first_start && !p.replaced && !p.runs_as_it_is &&
-            p.image.install_tried.empty()) {
+        if (!p.opts.bench_report && p.update.download != StartAnswer::Download::Leave) {
             switch (look_for_waiting_update(p)) {
             case WaitingUpdate::Installing:
                 return handed_on();
             case WaitingUpdate::Replaced:
-                if (start_installed_build(args, "another build was put at the AppImage's path "
-                                                "while this start was on its way in (an update, "
-                                                "or its take-back)"))
+                if (start_installed_build(args,
+                                          "another build was put at the AppImage's path "
+                                          "while this start was on its way in (an update, "
+                                          "or its take-back)",
+                                          say_hand_on))
                     return handed_on();
                 break;
             case WaitingUpdate::None:

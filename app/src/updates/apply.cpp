@@ -184,9 +184,8 @@ std::string no_room(const fs::path& folder, std::uint64_t need, const FolderRoom
 
 // A write of the install that failed, in words: its room, or its error.
 InstallRefused write_failed(const fs::path& folder, std::uint64_t need, const FileError& e) {
-    if (out_of_room(e.code))
-        return refused(InstallRefused::Why::Blocked, no_room(folder, need, room_in(folder)));
-    return refused(InstallRefused::Why::Failed, e.text);
+    return refused(InstallRefused::Why::Failed,
+                   out_of_room(e.code) ? no_room(folder, need, room_in(folder)) : e.text);
 }
 
 // The install of a download whose record the feed's key vouched for, in
@@ -200,12 +199,12 @@ Result<std::string, InstallRefused> install_record(const DownloadFolder& downloa
     const fs::path previous = previous_file(appimage);
     for (const auto& written : {fresh, previous, first_start_marker(appimage)})
         if (auto why = in_the_way(written))
-            return err(refused(Why::Blocked, *why));
+            return err(refused(Why::Failed, *why));
     // The copy of the new build needs its size in the folder; a folder
     // that says it hasn't that much isn't written to at all, and one that
     // says nothing of its size is tried.
     if (const auto room = room_in(folder); room.free && *room.free < record.size)
-        return err(refused(Why::Blocked, no_room(folder, record.size, room)));
+        return err(refused(Why::Failed, no_room(folder, record.size, room)));
     auto package = downloads.open_file(name);
     if (!package)
         return err(refused(Why::Failed, package.error()));
@@ -247,14 +246,18 @@ Result<std::string, InstallRefused> install_record(const DownloadFolder& downloa
     // names: what stands there tells a later start whether the install
     // got that far, and whether the file there is still the install's.
     const auto installed = installed_file_at(fresh, record.sha256);
-    if (auto marked = write_installed_marker(appimage, record.version, installed); !marked) {
+    // And the build kept, by its place and time: renamed back over the
+    // install, by a take-back whose note couldn't be written or by the
+    // player, it is still told for what it is.
+    const auto kept = installed_file_at(previous, {});
+    if (auto marked = write_installed_marker(appimage, record.version, installed, kept); !marked) {
         undo();
         return err(refused(Why::Failed, marked.error()));
     }
     if (::rename(fresh.c_str(), appimage.c_str()) != 0) {
         const auto text = sys_error(appimage);
         undo();
-        remove_installed_marker(appimage, record.version, installed);
+        remove_installed_marker(appimage, record.version, installed, kept);
         return err(refused(Why::Failed, text));
     }
     sync_folder(folder);
@@ -425,6 +428,18 @@ std::vector<std::string> drop_stale_downloads(const DownloadFolder& downloads,
             fmt::format("{} ({} isn't newer than {})", downloads.shown(name), version,
                         newer ? fmt::format("{}, which was taken back", *back)
                               : fmt::format("the installed {}", trust.installed_version)));
+    }
+    return dropped;
+}
+
+std::vector<std::string> drop_downloads_of(const DownloadFolder& downloads,
+                                           std::string_view version) {
+    std::vector<std::string> dropped;
+    for (const auto& name : downloads.names()) {
+        if (name.extension() != ".AppImage" || record_version(downloads, name) != version)
+            continue;
+        drop_download(downloads, name);
+        dropped.push_back(fmt::format("{} ({})", downloads.shown(name), version));
     }
     return dropped;
 }
@@ -788,6 +803,10 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     // a detached start would be, since it outlives this step.
     auto watched = options;
     watched.new_session = true;
+    // Told that it is the build this step installed: where whatever runs
+    // the AppImage names no file to it, it is still the start to judge.
+    watched.environment = rt::current_environment();
+    watched.environment->push_back(fmt::format("{}={}", step_build_variable, ::getpid()));
     auto pid = rt::start_child(watched);
     if (!pid && !build_cant_run(pid.error())) {
         // Nothing of the build was tried: it stays, and its next start is

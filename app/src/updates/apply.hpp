@@ -58,11 +58,11 @@ struct InstallRefused {
         // It can never be installed here: not newer than the installed
         // version, or than a version taken back.
         Stale,
-        // What the install needs of the AppImage's folder isn't there: room
-        // for the new build, or its names free of what someone else put
-        // there. `text` says what would let it through.
-        Blocked,
-        Failed, // anything else: `text` says what
+        // Anything else: `text` says what, and where the AppImage's folder
+        // lacks what the install needs (room for the new build, or its
+        // names free of what someone else put there), what would let it
+        // through. A later start tries again either way.
+        Failed,
     };
     Why why = Why::Failed;
     std::string text;
@@ -107,6 +107,12 @@ void drop_download(const DownloadFolder& downloads, const std::filesystem::path&
 std::vector<std::string> drop_stale_downloads(const DownloadFolder& downloads,
                                               const std::filesystem::path& appimage,
                                               const ApplyTrust& trust);
+
+// Removes the downloads of `downloads` whose records name `version`, as
+// they stand (no key is asked to vouch for a record that only takes a
+// download away). Gives each name removed.
+std::vector<std::string> drop_downloads_of(const DownloadFolder& downloads,
+                                           std::string_view version);
 
 // The newest update downloaded into `downloads` that the feed's key vouches
 // for and that is newer than the installed version and than a version taken

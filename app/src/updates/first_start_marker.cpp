@@ -45,6 +45,8 @@ constexpr std::string_view marker_stopped = "stopped";
 constexpr std::string_view marker_again = "again";
 // A marker's fifth line: the file the install put at the AppImage's path.
 constexpr std::string_view marker_file = "file ";
+// Its sixth: the build the install kept as previous.
+constexpr std::string_view marker_kept = "kept ";
 
 // A marker or a note is a few short lines; more is something else at its
 // name.
@@ -115,6 +117,8 @@ Marker parse_marker(std::string_view text) {
     m.again = !line_of(text, 3).empty();
     if (const auto file = line_of(text, 4); file.starts_with(marker_file))
         m.installed = parse_installed_file(file.substr(marker_file.size()));
+    if (const auto kept = line_of(text, 5); kept.starts_with(marker_kept))
+        m.kept = parse_installed_file(kept.substr(marker_kept.size()));
     return m;
 }
 
@@ -127,9 +131,13 @@ std::string marker_text(const Marker& m) {
     else if (m.state == MarkerState::Stopped)
         word = marker_stopped;
     std::vector<std::string> lines = {
-        std::string(word), m.version, m.third, m.again ? std::string(marker_again) : std::string(),
+        std::string(word),
+        m.version,
+        m.third,
+        m.again ? std::string(marker_again) : std::string(),
         m.installed ? fmt::format("{}{}", marker_file, installed_file_text(*m.installed))
-                    : std::string()};
+                    : std::string(),
+        m.kept ? fmt::format("{}{}", marker_kept, installed_file_text(*m.kept)) : std::string()};
     while (lines.size() > 2 && lines.back().empty())
         lines.pop_back();
     std::string out;
@@ -218,16 +226,18 @@ const char* stop_signal_name(int sig) {
 
 Result<void, std::string> write_installed_marker(const fs::path& appimage,
                                                  const std::string& version,
-                                                 const std::optional<InstalledFile>& installed) {
+                                                 const std::optional<InstalledFile>& installed,
+                                                 const std::optional<InstalledFile>& kept) {
     return replace_file(first_start_marker(appimage),
-                        marker_text({MarkerState::Applied, version, {}, false, installed}));
+                        marker_text({MarkerState::Applied, version, {}, false, installed, kept}));
 }
 
 void remove_installed_marker(const fs::path& appimage, const std::string& version,
-                             const std::optional<InstalledFile>& installed) {
+                             const std::optional<InstalledFile>& installed,
+                             const std::optional<InstalledFile>& kept) {
     const auto marker = first_start_marker(appimage);
     if (auto text = read_marker_file(marker);
-        text && *text == marker_text({MarkerState::Applied, version, {}, false, installed}))
+        text && *text == marker_text({MarkerState::Applied, version, {}, false, installed, kept}))
         remove_own_file(marker);
 }
 

@@ -16,6 +16,9 @@
 //      through every state; a marker written before installs named its
 //      bytes has only "file <device>:<inode>", and one before installs
 //      named the file has no fifth line
+//   6  "kept <device>:<inode> <size> <mtime in ns>": the build the install
+//      kept as "<name>.previous", by its place and time, which a rename
+//      back over the AppImage keeps; none in a marker written before
 // A first line no build wrote reads as "applied". Notes beside it, each a
 // version on its first line:
 //   ".<name>.rolled-back"         V was taken back: it is never installed
@@ -78,6 +81,7 @@ struct Marker {
     std::string third; // "started": the record; "stopped": the signal
     bool again = false;
     std::optional<InstalledFile> installed;
+    std::optional<InstalledFile> kept;
 };
 Marker parse_marker(std::string_view text);
 std::string marker_text(const Marker& m);
@@ -102,16 +106,17 @@ std::string not_noted_as_taken_back(std::string_view version, std::string_view w
 std::string another_file_at_appimage(const std::filesystem::path& appimage,
                                      std::string_view version);
 
-// The marker an install leaves: "applied", `version`, and the file it puts
-// at the AppImage's path.
+// The marker an install leaves: "applied", `version`, the file it puts at
+// the AppImage's path and the build it keeps as previous.
 Result<void, std::string> write_installed_marker(const std::filesystem::path& appimage,
                                                  const std::string& version,
-                                                 const std::optional<InstalledFile>& installed);
+                                                 const std::optional<InstalledFile>& installed,
+                                                 const std::optional<InstalledFile>& kept);
 // Removes the marker only while it still says what an install that is
-// being undone wrote (`version` applied, `installed` its file): never one
-// written by anyone else.
+// being undone wrote: never one written by anyone else.
 void remove_installed_marker(const std::filesystem::path& appimage, const std::string& version,
-                             const std::optional<InstalledFile>& installed);
+                             const std::optional<InstalledFile>& installed,
+                             const std::optional<InstalledFile>& kept);
 
 // The new version has started well (its first frame, or its event loop
 // with the window hidden in the tray): the settled note names this start,

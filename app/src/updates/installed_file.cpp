@@ -39,8 +39,10 @@ std::string sha256_of(const std::filesystem::path& path) {
 } // namespace
 
 std::string installed_file_text(const InstalledFile& file) {
-    if (!file.names_bytes())
+    if (!file.size)
         return file_id_text(file.id);
+    if (file.sha256.empty())
+        return fmt::format("{} {} {}", file_id_text(file.id), *file.size, file.mtime_ns);
     return fmt::format("{} {} {} {}", file_id_text(file.id), *file.size, file.mtime_ns,
                        file.sha256);
 }
@@ -62,13 +64,16 @@ std::optional<InstalledFile> parse_installed_file(std::string_view text) {
     const auto mtime = field();
     const bool negative = mtime.starts_with('-');
     const auto magnitude = rt::parse_unsigned<std::uint64_t>(negative ? mtime.substr(1) : mtime);
-    const auto sha = field();
-    if (!size || !magnitude || *magnitude > std::uint64_t(INT64_MAX) || !hex64(sha) ||
-        !text.empty())
+    if (!size || !magnitude || *magnitude > std::uint64_t(INT64_MAX))
         return std::nullopt;
     file.size = *size;
     file.mtime_ns =
         negative ? -static_cast<std::int64_t>(*magnitude) : static_cast<std::int64_t>(*magnitude);
+    if (text.empty())
+        return file; // a file named by its place and time alone, as the kept build is
+    const auto sha = field();
+    if (!hex64(sha) || !text.empty())
+        return std::nullopt;
     file.sha256 = std::string(sha);
     return file;
 }
@@ -92,8 +97,13 @@ std::optional<InstalledFile> installed_file_of(const std::filesystem::path& path
     return installed_file_at(path, sha);
 }
 
+bool same_file_as_named(const struct stat& st, const InstalledFile& file) {
+    return file.size && static_cast<std::uint64_t>(st.st_ino) == file.id.inode &&
+           static_cast<std::uint64_t>(st.st_size) == *file.size && mtime_ns_of(st) == file.mtime_ns;
+}
+
 AtAppImage at_appimage(const std::filesystem::path& appimage, const std::filesystem::path& previous,
-                       const InstalledFile& named) {
+                       const InstalledFile& named, const std::optional<InstalledFile>& kept_file) {
     const auto at = regular_at(appimage);
     if (!at)
         return AtAppImage::Another;
@@ -102,28 +112,33 @@ AtAppImage at_appimage(const std::filesystem::path& appimage, const std::filesys
     // cut off before its rename.
     if (kept && at->st_dev == kept->st_dev && at->st_ino == kept->st_ino)
         return AtAppImage::KeptBuild;
-    // The AppImage is read once at most, whatever it is compared with.
+    // The same place, time and size: the install's own file, untouched. A
+    // copy over it in place keeps the place but not the time; a reboot may
+    // change the device but not the bytes.
+    if (named.names_bytes() && static_cast<std::uint64_t>(at->st_size) == *named.size &&
+        static_cast<std::uint64_t>(at->st_dev) == named.id.device &&
+        static_cast<std::uint64_t>(at->st_ino) == named.id.inode &&
+        mtime_ns_of(*at) == named.mtime_ns)
+        return AtAppImage::Install;
+    // The kept build renamed back keeps its inode, size and time; only the
+    // device number may have changed since, at a reboot.
+    if (!kept && kept_file && same_file_as_named(*at, *kept_file))
+        return AtAppImage::KeptRenamedBack;
+    // The AppImage is read once at most, whatever it is compared with. Its
+    // size is only a shortcut to the install's own file above: the bytes
+    // decide.
     std::optional<std::string> sha;
     const auto appimage_sha = [&]() -> const std::string& {
         if (!sha)
             sha = sha256_of(appimage);
         return *sha;
     };
-    if (named.names_bytes() && static_cast<std::uint64_t>(at->st_size) == *named.size) {
-        // The same place and the same time: the install's own file,
-        // untouched. A copy over it in place keeps the place but not the
-        // time; a reboot may change the device but not the bytes.
-        if (static_cast<std::uint64_t>(at->st_dev) == named.id.device &&
-            static_cast<std::uint64_t>(at->st_ino) == named.id.inode &&
-            mtime_ns_of(*at) == named.mtime_ns)
-            return AtAppImage::Install;
-        if (appimage_sha() == named.sha256)
-            return AtAppImage::Install;
-    }
+    if (named.names_bytes() && !appimage_sha().empty() && appimage_sha() == named.sha256)
+        return AtAppImage::Install;
     // Where links can't be made the kept build is a copy.
     if (kept && kept->st_size == at->st_size && !appimage_sha().empty() &&
         appimage_sha() == sha256_of(previous))
-        return AtAppImage::KeptBuild;
+        return AtAppImage::KeptCopy;
     return AtAppImage::Another;
 }
 

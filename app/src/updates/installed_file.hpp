@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace tarnik::app {
 
@@ -35,8 +36,9 @@ struct InstalledFile {
 };
 
 // "<device>:<inode> <size> <mtime in ns> <sha256>", as the marker keeps it
-// (only "<device>:<inode>" without its bytes), and back: none for text that
-// isn't either.
+// (only "<device>:<inode>" without its bytes, and "<device>:<inode> <size>
+// <mtime in ns>" for a file named by its place and time alone), and back:
+// none for text that isn't one of them.
 std::string installed_file_text(const InstalledFile& file);
 std::optional<InstalledFile> parse_installed_file(std::string_view text);
 
@@ -49,14 +51,30 @@ std::optional<InstalledFile> installed_file_at(const std::filesystem::path& path
 std::optional<InstalledFile> installed_file_of(const std::filesystem::path& path);
 
 // What stands at the AppImage's path against the install the marker names
-// by its bytes. The AppImage is read only when its place or time differ
-// from the install's, or to tell it from a copy of the kept build.
+// by its bytes, and the build it kept (`kept`, the file the install left at
+// `previous`, by its place and time; none in a marker written before
+// installs named it). The AppImage is read only when its place, time or
+// size differ from the install's, or to tell it from a copy of the kept
+// build.
 enum class AtAppImage {
     Install,   // the install's file
-    KeptBuild, // the build kept as `previous`: the install's rename never came
-    Another,   // neither: a file put there by someone else, the player's own
+    KeptBuild, // the build kept as `previous`, one file under both names: the rename never came
+    // A file with the kept build's bytes beside it: where links can't be
+    // made, the build the install copied from, its rename never come; else
+    // a copy of it put there since.
+    KeptCopy,
+    // The kept build itself, renamed back over the install: `previous` is
+    // gone, and the AppImage is the file it was.
+    KeptRenamedBack,
+    Another, // none of them: a file put there by someone else, the player's own
 };
 AtAppImage at_appimage(const std::filesystem::path& appimage, const std::filesystem::path& previous,
-                       const InstalledFile& named);
+                       const InstalledFile& named,
+                       const std::optional<InstalledFile>& kept = std::nullopt);
+
+// Whether the file `st` describes is `file` by its inode, size and
+// modification time: a rename keeps all three, and a reboot only the
+// device number may change.
+bool same_file_as_named(const struct stat& st, const InstalledFile& file);
 
 } // namespace tarnik::app

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <sys/stat.h>
@@ -28,26 +29,38 @@ bool something_at(const fs::path& p) {
 // Where the install the marker tells of stands, told by what is at the
 // AppImage's path.
 enum class InstallStands {
-    InPlace,     // the install's file is there
-    CutOff,      // the build that ran before it is there, and kept: the rename never came
-    PutBackDone, // the previous build was renamed back over it: a put-back cut off after
-    Another,     // another file is there: the player's own
+    InPlace, // the install's file is there
+    CutOff,  // the build that ran before it is there, and kept: the rename never came
+    // The previous build was renamed back over it: a put-back cut off after
+    // its rename, its note (if it could be written) saying what it was.
+    PutBackDone,
+    ByHand,  // a copy of the kept build was put over it since: the player's take-back
+    Another, // another file is there: the player's own
 };
 
 InstallStands install_stands(const fs::path& appimage, const Marker& m, bool own,
-                             RunsInstalled installed, bool previous_there) {
+                             RunsInstalled installed, bool previous_there, bool fresh_was_there) {
     const auto previous = previous_file(appimage);
     if (m.installed && m.installed->names_bytes()) {
-        switch (at_appimage(appimage, previous, *m.installed)) {
+        switch (at_appimage(appimage, previous, *m.installed, m.kept)) {
         case AtAppImage::Install:
             return InstallStands::InPlace;
         case AtAppImage::KeptBuild:
             return InstallStands::CutOff;
+        case AtAppImage::KeptCopy:
+            // An install cut off before its rename leaves the new build's
+            // copy beside it, which this start's sweep found; without it the
+            // copy was put there since, by hand.
+            return fresh_was_there ? InstallStands::CutOff : InstallStands::ByHand;
+        case AtAppImage::KeptRenamedBack:
+            return InstallStands::PutBackDone;
         case AtAppImage::Another:
-            // A put-back writes its note before its rename: without the
-            // previous build, and with a note of V, the file there is that
-            // build. Anything else was put there by someone else.
-            if (!previous_there && note_version(unrecorded_stop_note(appimage)) == m.version)
+            // A marker of the last release names no kept build: a put-back
+            // writes its note before its rename, so without the previous
+            // build, and with a note of V, the file there is that build.
+            if (!m.kept && !previous_there &&
+                (note_version(unrecorded_stop_note(appimage)) == m.version ||
+                 note_version(rolled_back_note(appimage)) == m.version))
                 return InstallStands::PutBackDone;
             return InstallStands::Another;
         }
@@ -76,14 +89,21 @@ AppliedCheck couldnt_put_back(const fs::path& marker, const std::string& why,
     return found;
 }
 
-// Another file than the install's stands at the AppImage's path: it is the
-// player's, and stays; the marker goes, so that no later start takes it
-// for the install.
-AppliedCheck another_file(const fs::path& appimage, const std::string& version) {
+// The file at the AppImage's path isn't the install's, and is kept as it
+// is: the marker goes, so that no later start takes it for the install, and
+// the update is left unchecked. Its download, should it still wait, goes
+// too, and this start installs nothing over that file.
+AppliedCheck left_to_the_player(const fs::path& appimage, const std::string& version,
+                                std::string said) {
     remove_own_file(first_start_marker(appimage));
     AppliedCheck found;
-    found.finished = another_file_at_appimage(appimage, version);
+    found.finished = std::move(said);
+    found.left_unchecked = version;
     return found;
+}
+
+AppliedCheck another_file(const fs::path& appimage, const std::string& version) {
+    return left_to_the_player(appimage, version, another_file_at_appimage(appimage, version));
 }
 
 // A put-back the start made, or why it made none.
@@ -104,8 +124,12 @@ AppliedCheck put_back_said(const fs::path& appimage, const std::string& version,
 
 // A marker of V, while the AppImage is already the build that ran before
 // it (the previous one is gone): a put-back that was cut off after its
-// rename. It is done: noted as it was meant to be, the marker cleared.
-AppliedCheck finish_put_back(const fs::path& appimage, const std::string& version) {
+// rename. It is done as its note says: after a stop before the record, V
+// waits to be installed again; after a take-back, V is never installed
+// again. Without a note (one that couldn't be written, or the player's own
+// rename) V is left unchecked, and its download goes.
+AppliedCheck finish_put_back(const fs::path& appimage, const Marker& m) {
+    const auto& version = m.version;
     const auto marker = first_start_marker(appimage);
     AppliedCheck found;
     if (note_version(unrecorded_stop_note(appimage)) == version) {
@@ -118,11 +142,20 @@ AppliedCheck finish_put_back(const fs::path& appimage, const std::string& versio
                                      version);
         return found;
     }
+    const bool noted = note_version(rolled_back_note(appimage)) == version;
+    if (!noted && m.kept)
+        return left_to_the_player(
+            appimage, version,
+            fmt::format("the update to {} had been taken back without a note (by a take-back "
+                        "whose note couldn't be written, or by hand), and the previous version "
+                        "runs; {} is left unchecked, and may be installed again",
+                        version, version));
     found.finished = fmt::format("the update to {} had been taken back, and the previous "
                                  "version runs; that take-back is finished",
                                  version);
-    if (auto noted = replace_file(rolled_back_note(appimage), version + "\n"); !noted)
-        found.problem = not_noted_as_taken_back(version, noted.error());
+    if (!noted)
+        if (auto written = replace_file(rolled_back_note(appimage), version + "\n"); !written)
+            found.problem = not_noted_as_taken_back(version, written.error());
     remove_own_file(marker);
     remove_own_file(unrecorded_stop_note(appimage));
     return found;
@@ -137,8 +170,7 @@ AppliedCheck taken_back_labelled_wrong(const fs::path& appimage, const std::stri
                                        const std::string& says) {
     const auto why =
         fmt::format("the build installed as the update to {} says it is {}", version, says);
-    auto back =
-        put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace);
+    auto back = put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace);
     if (back)
         return put_back_said(appimage, version, back,
                              fmt::format("{}, so the update is taken back; the previous version "
@@ -152,8 +184,27 @@ AppliedCheck taken_back_labelled_wrong(const fs::path& appimage, const std::stri
     return found;
 }
 
-// check_applied_update once the folder's lock is had.
-AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self) {
+// What stands at the marker's name when it isn't a file: a folder, a link
+// or anything else that no build writes, which blocks every install (it
+// writes the marker there) and is never removed. None for a regular file or
+// nothing.
+std::optional<std::string> not_a_marker(const fs::path& marker) {
+    struct stat st {};
+    if (::lstat(marker.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return std::nullopt;
+    const char* what = S_ISDIR(st.st_mode)   ? "a folder"
+                       : S_ISLNK(st.st_mode) ? "a symbolic link"
+                                             : "a special file";
+    return fmt::format("{} is {}, which Tarnik didn't make, where an installed update's "
+                       "first-start marker goes, so no update can be installed: move it "
+                       "elsewhere and start Tarnik again",
+                       install_files::shown(marker), what);
+}
+
+// check_applied_update once the folder's lock is had, the sweep of what
+// cuts left done (`cleared`).
+AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self,
+                           const std::vector<std::string>& cleared) {
     const auto marker = first_start_marker(appimage);
     AppliedCheck found;
     // Read only now: an install under way, which this start waited for,
@@ -165,12 +216,15 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self) {
                              "on its way in (an update, or its take-back)";
         return found;
     }
+    if (auto blocked = not_a_marker(marker)) {
+        found.blocked = std::move(*blocked);
+        return found;
+    }
     auto text = read_marker_file(marker);
     if (!text) {
         if (text.error() == std::errc::no_such_file_or_directory)
             return found;
-        // Left as it is: whatever stands at the marker's name isn't one this
-        // program wrote, and the next install replaces it.
+        // Left as it is: the next install replaces it.
         found.problem = fmt::format("the update's first-start marker can't be read, so the "
                                     "update is kept without the check that it draws: {}: {}",
                                     install_files::shown(marker), read_error_text(text.error()));
@@ -180,30 +234,44 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self) {
     const auto& version = m.version;
     const bool previous_there = something_at(previous_file(appimage));
     const bool own = self.version.empty() || self.version == version;
-    const auto stands = install_stands(appimage, m, own, installed, previous_there);
+    const std::string fresh_name = fresh_file(appimage).filename().string();
+    const bool fresh_was_there =
+        std::find(cleared.begin(), cleared.end(), fresh_name) != cleared.end();
+    const auto stands =
+        install_stands(appimage, m, own, installed, previous_there, fresh_was_there);
     // A take-back decided (its note goes first) and cut off: finished now.
-    if (!version.empty() && note_version(rolled_back_note(appimage)) == version) {
-        if (!previous_there) {
-            remove_own_file(marker);
-            remove_own_file(unrecorded_stop_note(appimage));
-            found.finished = fmt::format("the update to {} had been taken back, and the previous "
-                                         "version runs; that take-back is finished",
-                                         version);
-            return found;
-        }
-        if (stands == InstallStands::InPlace)
+    if (!version.empty() && note_version(rolled_back_note(appimage)) == version &&
+        stands == InstallStands::InPlace) {
+        if (previous_there)
             return put_back_said(
                 appimage, version,
                 put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace),
                 fmt::format("the update to {} had been taken back, but the previous version "
                             "wasn't back yet; it is now",
                             version));
+        // Nothing to go back to: the update stays, noted as taken back as it
+        // was, so that nothing newer than it is offered in its place.
+        remove_own_file(marker);
+        remove_own_file(unrecorded_stop_note(appimage));
+        found.problem =
+            fmt::format("the update to {} had been taken back, but the previous "
+                        "version is gone ({}), so {} stays at the AppImage's path",
+                        version, install_files::shown(previous_file(appimage)), version);
+        return found;
     }
     switch (stands) {
     case InstallStands::Another:
         return another_file(appimage, version);
+    case InstallStands::ByHand:
+        return left_to_the_player(
+            appimage, version,
+            fmt::format("the file at the AppImage's path {} is the build from before the update "
+                        "to {} (a copy of {}), put back since that update was installed, so it "
+                        "is kept as it is and the update is left unchecked",
+                        install_files::shown(appimage), version,
+                        install_files::shown(previous_file(appimage))));
     case InstallStands::PutBackDone:
-        return finish_put_back(appimage, version);
+        return finish_put_back(appimage, m);
     case InstallStands::CutOff:
         // The install that wrote the marker never put its build in place:
         // the AppImage is the build that ran before it. The download, if it
@@ -238,9 +306,9 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self) {
             return found;
         }
         // The new version started and ended before it started well.
-        return put_back_said(appimage, version,
-                             put_back_previous(appimage, version, PutBackNote::TakenBack,
-                                               InstallSeen::InPlace));
+        return put_back_said(
+            appimage, version,
+            put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace));
     }
     // "applied": this start is the first that counts. "handed-over" or
     // "stopped": the start before ended without a verdict, and this one is
@@ -276,23 +344,35 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self) {
     return found;
 }
 
+AppliedCheck check_locked(const fs::path& appimage, const ThisStart& self) {
+    // Cleared first, and said whatever the marker turns out to say.
+    auto cleared = clear_cut_leftovers(appimage);
+    auto found = check_in_lock(appimage, self, cleared);
+    found.cleared = std::move(cleared);
+    return found;
+}
+
 } // namespace
 
 AppliedCheck check_applied_update(const fs::path& appimage, const ThisStart& self) {
     const auto lock = FolderLock::for_start(appimage.parent_path(), self.wait);
     if (!lock) {
         AppliedCheck found;
-        found.problem = fmt::format(
-            "the AppImage's folder was held for over {:g} s, so this start goes on without "
-            "looking at an installed or downloaded update, and changes nothing of either",
-            std::chrono::duration<double>(self.wait.limit).count());
+        found.problem = fmt::format("the AppImage's folder {}, so this start goes on without "
+                                    "looking at an installed or downloaded update, and changes "
+                                    "nothing of either",
+                                    self.wait.held_text());
         return found;
     }
-    // Cleared first, and said whatever the marker turns out to say.
-    auto cleared = clear_cut_leftovers(appimage);
-    auto found = check_in_lock(appimage, self);
-    found.cleared = std::move(cleared);
-    return found;
+    return check_locked(appimage, self);
+}
+
+std::optional<AppliedCheck> check_applied_update_at_once(const fs::path& appimage,
+                                                         const ThisStart& self) {
+    const auto lock = FolderLock::within(appimage.parent_path(), std::chrono::milliseconds(0));
+    if (!lock)
+        return std::nullopt;
+    return check_locked(appimage, self);
 }
 
 } // namespace tarnik::app

@@ -6,12 +6,18 @@
 // by a start's own version. With a marker that names the install's bytes
 // (installed_file.hpp): the install is in place when the file there holds
 // them; the rename never came when it is the build kept as previous (the
-// same file, or the same bytes); any other file was put there by someone
-// else, the player, and is theirs. A marker that names only the file's
-// device and inode, or nothing, keeps the rules of the build that wrote
-// it: the id decides, or, without one, the install is in place unless the
-// AppImage is the previous build, or the previous build is gone or this
-// start runs the file at the path, and isn't V.
+// same file, or the same bytes while the install's copy of the new build is
+// still beside it); the same bytes otherwise were put back by hand since;
+// the kept build itself, renamed back without the previous one beside it,
+// was put back; any other file was put there by someone else, the player,
+// and is theirs. A marker that names only the file's device and inode, or
+// nothing, keeps the rules of the build that wrote it: the id decides, or,
+// without one, the install is in place unless the AppImage is the previous
+// build, or the previous build is gone or this start runs the file at the
+// path, and isn't V.
+//
+// A start that can't tell which file it runs, but that Tarnik made from the
+// AppImage's path (start_image.hpp), is taken for the file there.
 //
 // In this order. Only a start that runs the installed file, of V, records
 // or settles V's first start:
@@ -23,22 +29,26 @@
 //                           (an install came on
 //                           its way in)
 //   none         -          -                      nothing
+//   not a file   -          -                      left; no install can be made: said, and
+//                                                  no download is installed
 //   unreadable   -          -                      left; the update is kept unchecked, and said
-//   any, V noted another    -                      that file is kept; the marker goes, said
-//   as taken     file
-//   back         -          previous gone          the take-back was done: the marker goes
-//                not the    previous there         nothing to rename: the marker goes
-//                install
-//                in place   previous there         the take-back is finished: previous back,
-//                                                  marker gone; the previous build starts
+//   any, V noted in place   previous there         the take-back is finished: previous back,
+//   as taken                                       marker gone; the previous build starts
+//   back                    previous gone          nothing to go back to: V stays, noted, the
+//                                                  marker goes; said
 //   any          another    -                      that file is the player's, kept as it is;
 //                file                              the marker goes and the update is left
-//                                                  unchecked, said
-//   any          not in     previous there         an install cut off before its rename: the
-//                place                             marker goes; the download waits on
-//                           previous gone          a put-back was done: noted as taken back
-//                                                  unless it followed a stop before the
-//                                                  record; the marker goes
+//                                                  unchecked, said; V's download goes and this
+//                                                  start installs nothing
+//   any          a copy of  the install's copy     put back by hand: the same as another file
+//                the kept   of V is gone
+//                build      still there            an install cut off before its rename, below
+//   any          the kept   previous there         an install cut off before its rename: the
+//                build                             marker goes; the download waits on
+//                           previous gone          a put-back was done: as its note says, V
+//                                                  taken back, or put back after a stop before
+//                                                  the record (the download waits on); without
+//                                                  a note, the same as another file
 //   any          in place   can't tell which       nothing: it hands its link over, or starts
 //                           file it runs           the installed build (Replaced), whose
 //                                                  start is the one judged
@@ -65,6 +75,13 @@
 // (handed_on) never hands on again: it runs as it is, and leaves the marker
 // alone. Every start first clears what a cut left of the program's own
 // temporary files beside the AppImage (clear_cut_leftovers).
+//
+// The check runs first thing in a start, before anything else that may
+// fail (the runtime, the data folder, the log), when the folder's lock is
+// free: a new build that fails there has recorded itself, and is judged.
+// Only when another holds the lock (an install under way) does it wait,
+// once the log is set up, so that what the wait says reaches the log as it
+// is said.
 //
 // How a first start ends (first_start_left_undecided, clear_first_start_marker):
 //   end                                   its record      what is done
@@ -127,6 +144,14 @@ struct AppliedCheck {
     std::string finished;
     // Replaced: why this start isn't the installed build.
     std::string replaced_why;
+    // Something that isn't a file stands at the marker's name, which blocks
+    // every install: what it is, and what would let the install through.
+    std::string blocked;
+    // The version of an update whose install was replaced at the AppImage's
+    // path by a file of the player's (another file, or the build from
+    // before it put back): its waiting download goes, and this start
+    // installs nothing over that file. Empty otherwise.
+    std::string left_unchecked;
     // What clear_cut_leftovers removed.
     std::vector<std::string> cleared;
 };
@@ -138,5 +163,10 @@ struct AppliedCheck {
 // taken back for a start that was never seen. So is a marker that is
 // there but can't be read, which is left as it is.
 AppliedCheck check_applied_update(const std::filesystem::path& appimage, const ThisStart& self);
+
+// The same at once, for a start's first step: none when the folder's lock
+// is held, and the start then waits for it through check_applied_update.
+std::optional<AppliedCheck> check_applied_update_at_once(const std::filesystem::path& appimage,
+                                                         const ThisStart& self);
 
 } // namespace tarnik::app

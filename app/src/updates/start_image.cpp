@@ -52,9 +52,10 @@ std::optional<FileId> parse_file_id(std::string_view text) {
 
 StartImage read_start_image(const char* file_value, const char* handed_on_value, pid_t parent,
                             const std::optional<std::filesystem::path>& appimage,
-                            const char* install_tried_value) {
+                            const char* install_tried_value, const char* step_build_value) {
     StartImage image;
     image.handed_on = handed_on_value != nullptr;
+    image.step_build = step_build_value != nullptr;
     // Only ever a reason to install nothing, so it is taken from anyone;
     // said in the log, so kept short and printable.
     if (install_tried_value)
@@ -97,23 +98,27 @@ StartImage take_start_image(const std::optional<std::filesystem::path>& appimage
     const std::string file_name(appimage_file_variable);
     const std::string handed_name(handed_on_variable);
     const std::string tried_name(install_tried_variable);
+    const std::string step_name(step_build_variable);
     const char* file = std::getenv(file_name.c_str());
     const char* handed = std::getenv(handed_name.c_str());
     const char* tried = std::getenv(tried_name.c_str());
-    auto image = read_start_image(file, handed, ::getppid(), appimage, tried);
-    ::unsetenv(file_name.c_str());
-    ::unsetenv(handed_name.c_str());
-    ::unsetenv(tried_name.c_str());
+    const char* step = std::getenv(step_name.c_str());
+    auto image = read_start_image(file, handed, ::getppid(), appimage, tried, step);
+    for (const auto& name : {file_name, handed_name, tried_name, step_name})
+        ::unsetenv(name.c_str());
     return image;
 }
 
 RunsInstalled runs_installed(const std::filesystem::path& appimage, const StartImage& image) {
+    // No one can tell better than the start Tarnik made to run the file at
+    // the path.
+    const auto unknown = image.made_from_path() ? RunsInstalled::Yes : RunsInstalled::Unknown;
     if (!image.file)
-        return RunsInstalled::Unknown;
+        return unknown;
     struct stat st {};
     if (::stat(appimage.c_str(), &st) != 0 ||
         static_cast<std::uint64_t>(st.st_dev) != image.file->device)
-        return RunsInstalled::Unknown;
+        return unknown;
     return static_cast<std::uint64_t>(st.st_ino) == image.file->inode ? RunsInstalled::Yes
                                                                       : RunsInstalled::No;
 }

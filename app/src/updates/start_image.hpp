@@ -8,12 +8,19 @@
 // old build, and must neither count as the new one's first start nor
 // install anything over it.
 //
-// The variable is read once, first thing, and taken out of the
-// environment, with TARNIK_HANDED_ON (a start made in place of another)
-// and TARNIK_INSTALL_TRIED (a start made by an apply step that didn't
-// install its update), so that no program this one starts inherits any of
-// them: a value this start didn't get from its own runtime says nothing of
-// the file it runs.
+// Some launchers never run an AppImage's runtime: they copy its image out
+// and run its AppRun with APPIMAGE set, or a script of theirs stands at the
+// path. There no start can tell which file it runs. A start that Tarnik
+// made from the AppImage's path to run the file there (one handed on to,
+// TARNIK_HANDED_ON, or the apply step's start of the build it installed,
+// TARNIK_STEP_BUILD) then runs that file as far as anyone can tell, and is
+// taken for it.
+//
+// The variables are read once, first thing, and taken out of the
+// environment, with TARNIK_INSTALL_TRIED (a start made by an apply step
+// that didn't install its update), so that no program this one starts
+// inherits any of them: a value this start didn't get from its own runtime
+// says nothing of the file it runs.
 // Blocking file work.
 
 #include <sys/types.h>
@@ -31,6 +38,9 @@ inline constexpr std::string_view appimage_file_variable = "TARNIK_APPIMAGE_FILE
 // build, after an install that came while it was on its way in): that
 // start never does the same again.
 inline constexpr std::string_view handed_on_variable = "TARNIK_HANDED_ON";
+// Set by the apply step, to its pid, for the build it installed and starts
+// to watch its first start.
+inline constexpr std::string_view step_build_variable = "TARNIK_STEP_BUILD";
 // Set by the apply step, to the version it tried, for the build it starts
 // once it hasn't installed its update (the install failed, or the download
 // was stale): that start installs nothing, so that one start of the
@@ -60,9 +70,15 @@ struct StartImage {
     std::string unusable;
     // This start was made in place of another that found itself replaced.
     bool handed_on = false;
+    // This start is the build an apply step installed and started.
+    bool step_build = false;
     // The version an apply step tried to install just before it made this
     // start; empty when none did.
     std::string install_tried;
+
+    // Tarnik started this start from the AppImage's path, to run the file
+    // there.
+    bool made_from_path() const { return handed_on || step_build; }
 };
 
 // Reads the variables as the runtime, a start that handed on and the
@@ -70,9 +86,10 @@ struct StartImage {
 // AppImage is `appimage`.
 StartImage read_start_image(const char* file_value, const char* handed_on_value, pid_t parent,
                             const std::optional<std::filesystem::path>& appimage,
-                            const char* install_tried_value = nullptr);
+                            const char* install_tried_value = nullptr,
+                            const char* step_build_value = nullptr);
 
-// The same from this process's environment, from which all three are then
+// The same from this process's environment, from which all four are then
 // removed. Called first thing, before any thread runs.
 StartImage take_start_image(const std::optional<std::filesystem::path>& appimage);
 
@@ -83,7 +100,8 @@ enum class RunsInstalled {
 };
 
 // Whether the AppImage at `appimage` is still the file this process came
-// from.
+// from. A start made from the AppImage's path (made_from_path) that can't
+// tell is taken for the file there: Yes.
 RunsInstalled runs_installed(const std::filesystem::path& appimage, const StartImage& image);
 
 } // namespace tarnik::app

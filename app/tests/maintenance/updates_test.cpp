@@ -10,6 +10,7 @@
 #include "app/src/updates/installed_file.hpp"
 #include "app/src/updates/opener.hpp"
 #include "app/src/updates/package/zstd_delta.hpp"
+#include "app/src/updates/start_answer.hpp"
 #include "app/src/updates/start_check.hpp"
 #include "app/src/updates/start_image.hpp"
 #include "app/src/updates/state.hpp"
@@ -1175,13 +1176,17 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
         TheAppImage,
         TheAppImageById,
         TheAppImageRenumbered,
+        TheAppImageWrongSize,
         ANewCopy,
         ANewCopyById
     };
     // What the player did after the marker was written: nothing, copied
     // their own build over the AppImage in place (which keeps its inode),
-    // or moved it over.
-    enum class Then { Nothing, CopiedOver, MovedOver };
+    // or moved it over; or the kept build, copied over in place or moved
+    // back (as a take-back's rename does).
+    enum class Then { Nothing, CopiedOver, MovedOver, CopiedKeptBack, MovedKeptBack };
+    // Whether the marker names the kept build too, as installs now do.
+    enum class Kept { Unnamed, Named };
     const std::string mine = "the player's own build";
     const struct {
         const char* name;
@@ -1201,6 +1206,12 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
         std::string said;
         Named named = Named::None;
         Then then = Then::Nothing;
+        Kept kept = Kept::Unnamed;
+        std::string problem = {};        // a piece of what is said as going wrong; none: nothing
+        std::string left_unchecked = {}; // the version whose download goes, and no install
+        // Started by Tarnik from the AppImage's path (the step's build, or a
+        // hand-on), and told nothing of its file by a runtime.
+        bool made_from_path = false;
     } cases[] = {
         {"a take-back cut off after its note",
          "new",
@@ -1448,7 +1459,10 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          "",
          "another file was put at the AppImage's path",
          Named::TheAppImage,
-         Then::CopiedOver},
+         Then::CopiedOver,
+         Kept::Unnamed,
+         "",
+         "4.1"},
         {"the player's build moved over a pending install",
          "new",
          Previous::Kept,
@@ -1462,7 +1476,10 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          "",
          "so that file is kept as it is and the update is left unchecked",
          Named::TheAppImage,
-         Then::MovedOver},
+         Then::MovedOver,
+         Kept::Unnamed,
+         "",
+         "4.1"},
         {"the player's build copied over an install whose take-back was cut off after its note",
          "new",
          Previous::Kept,
@@ -1476,7 +1493,10 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          "4.1",
          "another file was put at the AppImage's path",
          Named::TheAppImage,
-         Then::CopiedOver},
+         Then::CopiedOver,
+         Kept::Unnamed,
+         "",
+         "4.1"},
         {"the player's build copied over an install whose first start ended, by a start that "
          "can't tell which file it runs",
          "new",
@@ -1491,7 +1511,133 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
          "",
          "another file was put at the AppImage's path",
          Named::TheAppImage,
-         Then::CopiedOver},
+         Then::CopiedOver,
+         Kept::Unnamed,
+         "",
+         "4.1"},
+        // The player's take-back of a pending install: the build from
+        // before it is theirs to keep, and nothing is installed over it.
+        {"the kept build copied back over a pending install by hand",
+         "new",
+         Previous::Kept,
+         "applied\n4.1\n",
+         "",
+         "",
+         {"4.0.4", RunsInstalled::Yes},
+         StartCheck::Nothing,
+         "old",
+         false,
+         "",
+         "is the build from before the update to 4.1 (a copy of",
+         Named::TheAppImage,
+         Then::CopiedKeptBack,
+         Kept::Named,
+         "",
+         "4.1"},
+        {"the kept build renamed back over the install without a note (by hand, or by a "
+         "take-back whose note couldn't be written)",
+         "new",
+         Previous::Kept,
+         dead,
+         "",
+         "",
+         {"4.0.4", RunsInstalled::Yes},
+         StartCheck::Nothing,
+         "old",
+         false,
+         "",
+         "the update to 4.1 had been taken back without a note (by a take-back whose note "
+         "couldn't be written, or by hand), and the previous version runs",
+         Named::TheAppImage,
+         Then::MovedKeptBack,
+         Kept::Named,
+         "",
+         "4.1"},
+        {"the kept build renamed back over the install by a take-back cut off after its rename",
+         "new",
+         Previous::Kept,
+         dead,
+         "4.1",
+         "",
+         {"4.0.4", RunsInstalled::Yes},
+         StartCheck::Nothing,
+         "old",
+         false,
+         "4.1",
+         "the update to 4.1 had been taken back, and the previous version runs; that take-back "
+         "is finished",
+         Named::TheAppImage,
+         Then::MovedKeptBack,
+         Kept::Named},
+        // Nothing to go back to: said as it is, not as a take-back done.
+        {"a take-back noted while the install is in place and the previous build is gone",
+         "new",
+         Previous::None,
+         dead,
+         "4.1",
+         "",
+         {"4.1", RunsInstalled::Yes},
+         StartCheck::Nothing,
+         "new",
+         false,
+         "4.1",
+         "",
+         Named::TheAppImage,
+         Then::Nothing,
+         Kept::Unnamed,
+         "the update to 4.1 had been taken back, but the previous version is gone ("},
+        // The size is a shortcut to the install's own file: its bytes decide.
+        {"a marker whose size is wrong but whose SHA-256 is the install's",
+         "new",
+         Previous::Kept,
+         dead,
+         "",
+         "",
+         {"4.1", RunsInstalled::Yes},
+         StartCheck::RolledBack,
+         "old",
+         false,
+         "4.1",
+         "",
+         Named::TheAppImageWrongSize},
+        // As a launcher that runs the AppImage's folder itself starts the
+        // build the step installed, or a hand-on.
+        {"the new build made from the AppImage's path, which can't tell which file it runs",
+         "new",
+         Previous::Kept,
+         "applied\n4.1\n",
+         "",
+         "",
+         {"4.1", RunsInstalled::Unknown},
+         StartCheck::FirstStart,
+         "new",
+         true,
+         "",
+         "",
+         Named::TheAppImage,
+         Then::Nothing,
+         Kept::Named,
+         "",
+         "",
+         true},
+        {"a build made from the AppImage's path after the first start ended",
+         "new",
+         Previous::Kept,
+         dead,
+         "",
+         "",
+         {"4.1", RunsInstalled::Unknown},
+         StartCheck::RolledBack,
+         "old",
+         false,
+         "4.1",
+         "",
+         Named::TheAppImage,
+         Then::Nothing,
+         Kept::Named,
+         "",
+         "",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1523,14 +1669,33 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
             marker = naming(marker, installed);
             break;
         }
+        case Named::TheAppImageWrongSize: {
+            auto installed = *installed_file_of(image);
+            *installed.size += 1;
+            marker = naming(marker, installed);
+            break;
+        }
         case Named::ANewCopy:
         case Named::ANewCopyById:
             write_text(fresh_file(image), "new");
             marker = named(fresh_file(image), c.named == Named::ANewCopyById);
             break;
         }
+        if (c.kept == Kept::Named)
+            marker +=
+                "kept " + installed_file_text(*installed_file_at(previous_file(image), {})) + "\n";
         switch (c.then) {
         case Then::Nothing:
+            break;
+        case Then::CopiedKeptBack: {
+            const auto inode = file_id_at(image);
+            std::ofstream(image, std::ios::binary | std::ios::trunc)
+                << file_text(previous_file(image));
+            ASSERT_EQ(file_id_at(image), inode) << "not a copy in place";
+            break;
+        }
+        case Then::MovedKeptBack:
+            fs::rename(previous_file(image), image);
             break;
         case Then::CopiedOver: {
             const auto inode = file_id_at(image);
@@ -1550,10 +1715,17 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
             write_text(unrecorded_stop_note(image), c.stopped + "\n");
         ThisStart self;
         self.version = c.self.version;
-        self.installed = c.self.installed;
+        if (c.made_from_path)
+            self.image.step_build = true;
+        else
+            self.installed = c.self.installed;
         const auto found = check_applied_update(image, self);
         EXPECT_EQ(found.found, c.found) << found.problem;
-        EXPECT_EQ(found.problem, "");
+        if (c.problem.empty())
+            EXPECT_EQ(found.problem, "");
+        else
+            EXPECT_NE(found.problem.find(c.problem), std::string::npos) << found.problem;
+        EXPECT_EQ(found.left_unchecked, c.left_unchecked);
         EXPECT_NE((found.finished + found.replaced_why).find(c.said), std::string::npos)
             << found.finished << found.replaced_why;
         // What a cut left of the new build's copy goes.
@@ -1744,8 +1916,10 @@ TEST(UpdateApply, TheStepHoldsTheLockItIsHandedThroughItsWaitAndItsInstall) {
     EXPECT_EQ(status, 0) << logs.text();
     EXPECT_EQ(seen_image, f.new_build);
     // The install names the file it put in place.
-    EXPECT_EQ(seen_marker,
-              "applied\n4.1\n\n\nfile " + installed_file_text(*installed_file_of(f.image)) + "\n");
+    EXPECT_EQ(seen_marker, "applied\n4.1\n\n\nfile " +
+                               installed_file_text(*installed_file_of(f.image)) + "\nkept " +
+                               installed_file_text(*installed_file_at(previous_file(f.image), {})) +
+                               "\n");
     EXPECT_TRUE(logs.has("the update has started well, so it is kept version=4.1")) << logs.text();
 }
 
@@ -2652,20 +2826,24 @@ TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
 // a file far past any note's size) counts as none, as before, and says
 // why; neither is waited on nor read whole.
 TEST(UpdateApply, ANoteOrMarkerThatCantBeReadIsSaid) {
+    // What stands at the marker's name that isn't a file is said as what
+    // it is, once, with what it blocks: every install writes the marker.
     const struct {
         const char* name;
         std::function<void(const fs::path&)> make;
         std::string why;
+        const char* marker_is; // none: a file that can't be read
     } cases[] = {
         {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-         "it isn't a regular file"},
+         "it isn't a regular file", "a special file"},
         {"1 GB",
          [](const fs::path& p) {
              write_text(p, "");
              fs::resize_file(p, std::uintmax_t(1) << 30);
          },
-         "File too large"},
-        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+         "File too large", nullptr},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory",
+         "a folder"},
         // Followed, it would have a start record itself or take the build
         // back through a file that no build wrote.
         {"a link",
@@ -2673,7 +2851,7 @@ TEST(UpdateApply, ANoteOrMarkerThatCantBeReadIsSaid) {
              write_text(p.string() + ".elsewhere", "started\n4.1\n");
              fs::create_symlink(p.string() + ".elsewhere", p);
          },
-         "it is a symbolic link, which no build writes"},
+         "it is a symbolic link, which no build writes", "a symbolic link"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2691,9 +2869,22 @@ TEST(UpdateApply, ANoteOrMarkerThatCantBeReadIsSaid) {
             << logs.text();
         const auto found = check_applied_update(image, installed_start());
         EXPECT_EQ(found.found, StartCheck::Nothing);
-        EXPECT_EQ(found.problem, "the update's first-start marker can't be read, so the update is "
-                                 "kept without the check that it draws: " +
-                                     first_start_marker(image).string() + ": " + c.why);
+        if (c.marker_is) {
+            EXPECT_EQ(found.problem, "");
+            EXPECT_EQ(found.blocked, first_start_marker(image).string() + " is " + c.marker_is +
+                                         ", which Tarnik didn't make, where an installed "
+                                         "update's first-start marker goes, so no update can be "
+                                         "installed: move it elsewhere and start Tarnik again");
+            const auto answer = answer_start(found, {});
+            EXPECT_EQ(answer.download, StartAnswer::Download::Leave);
+            ASSERT_EQ(answer.lines.size(), 1u);
+            EXPECT_EQ(answer.lines[0].text, found.blocked);
+        } else {
+            EXPECT_EQ(found.problem, "the update's first-start marker can't be read, so the "
+                                     "update is kept without the check that it draws: " +
+                                         first_start_marker(image).string() + ": " + c.why);
+        }
+        EXPECT_TRUE(fs::exists(fs::symlink_status(first_start_marker(image))));
         EXPECT_EQ(file_text(image), "new");
     }
     // No note is no word.

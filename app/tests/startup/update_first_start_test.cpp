@@ -28,6 +28,7 @@
 #include <openssl/evp.h>
 
 #include <csignal>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <sys/prctl.h>
@@ -967,6 +968,261 @@ TEST(UpdateFirstStart, AFolderOfTheNewVersionBesideItsInstallHandsOnToTheInstall
               2u)
         << u.said(); // The installed build's runtime ends with the start it ran.
     EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+}
+
+// A launcher that never runs an AppImage's runtime (it copies the image out
+// and runs its AppRun with APPIMAGE set, or a script of its own stands at
+// the path): a build at the AppImage's path that runs the client of
+// `version` with APPIMAGE naming the path and no word of its file. Each
+// start of it is noted in `starts`, its pid in `pids`; `wrapped` goes
+// before the client (an `env` that breaks it), `prelude` before the line
+// that starts it.
+std::string launcher_run(UpdatedInstall& u, const std::string& version,
+                         const std::string& wrapped = "", const std::string& prelude = "") {
+    return "#!/bin/sh\necho $$ >> '" + (u.dir / "pids").string() + "'\necho x >> '" +
+           (u.dir / "starts").string() + "'\n" + prelude + "APPIMAGE=\"$0\" exec " + wrapped + "'" +
+           client_of_version(u.dir / ("tree-" + version), version).string() + "' \"$@\"\n";
+}
+
+// The starts of the build at the path, and an end to each that runs.
+std::size_t starts_of(const UpdatedInstall& u) {
+    return times_in(read_file(u.dir / "starts"), "\n");
+}
+
+// One the test started itself is ended through its ClientProcess, which
+// reaps it.
+void end_launcher_runs(const UpdatedInstall& u) {
+    end_noted(u.dir / "pids");
+    write_file(u.dir / "pids", "");
+}
+
+// Where no start can tell which AppImage file it runs, the start Tarnik
+// makes from the AppImage's path (the apply step's start of the build it
+// installed, or a start handed on to) is the one judged: a good update is
+// kept and a later one installs too, a broken one is taken back whether
+// the step watches it or a power cut left it to later starts, and a good
+// one stopped on its way in is kept once a later start settles it. While an
+// install waits for its first start a click makes two starts at most, and
+// one once it has settled.
+TEST(UpdateFirstStart, WhereALauncherRunsTheAppImageTheStartsMadeFromItsPathAreJudged) {
+    const Subreaper reaper;
+    enum class By { TheStep, LaterStarts, TheStepAfterAStopOnItsWayIn };
+    const struct {
+        const char* name;
+        bool good;
+        By by;
+    } cases[] = {
+        {"a good update the step watches", true, By::TheStep},
+        {"a broken update the step watches", false, By::TheStep},
+        {"a good update left by a power cut to later starts", true, By::LaterStarts},
+        {"a broken update left by a power cut to later starts", false, By::LaterStarts},
+        {"a good update stopped on its way in", true, By::TheStepAfterAStopOnItsWayIn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdatedInstall u;
+        const std::string held = "held=\"" + (u.dir / "held-once").string() +
+                                 "\"\n[ -e \"$held\" ] || { : > \"$held\"; kill -STOP $$; }\n";
+        u.new_build = launcher_run(u, "4.1", c.good ? "" : "env QT_QPA_PLATFORM=no-such-platform ",
+                                   c.by == By::TheStepAfterAStopOnItsWayIn ? held : "");
+        UpdatedInstall::download(u.package, "4.1", u.new_build);
+        const std::vector<std::string> args = {"--data", u.data.string()};
+        const std::string went_well = "the update's first start went well, so it is kept";
+        switch (c.by) {
+        case By::TheStep: {
+            auto step = u.apply(args);
+            EXPECT_EQ(step->wait(limit), c.good ? 0 : 1) << u.said();
+            if (c.good)
+                ASSERT_TRUE(eventually([&] { return u.count(went_well) == 1; }, limit)) << u.said();
+            break;
+        }
+        case By::LaterStarts: {
+            ApplyTrust trust{{}, "4.0.4"};
+            std::size_t n = trust.key.size();
+            EVP_PKEY_get_raw_public_key(feed_key().get(), trust.key.data(), &n);
+            ASSERT_TRUE(apply_update_file(u.package, u.image, trust));
+            // Each start hands on to the build at the path, whose start is
+            // the one judged: a good one settles at the first, a broken
+            // one dies there and is taken back at the second.
+            for (int start = 0; start < (c.good ? 1 : 2); ++start) {
+                SCOPED_TRACE(start);
+                const auto before = starts_of(u);
+                auto first = u.start(args);
+                EXPECT_EQ(first->wait(limit), 0) << u.said();
+                ASSERT_TRUE(eventually(
+                    [&] {
+                        return u.count(went_well) == 1 || fs::exists(u.old_started) ||
+                               (running_children().empty() && starts_of(u) == before + 2);
+                    },
+                    limit))
+                    << u.said();
+                EXPECT_EQ(starts_of(u), before + 2) << u.said();
+            }
+            break;
+        }
+        case By::TheStepAfterAStopOnItsWayIn: {
+            auto step = u.apply(args);
+            pid_t pid = -1;
+            ASSERT_TRUE(eventually(
+                [&] {
+                    const auto pids = read_file(u.dir / "pids");
+                    const auto id = rt::parse_unsigned<std::uint32_t>(
+                        trim_ascii_space(pids.substr(0, pids.find('\n'))));
+                    pid = id ? static_cast<pid_t>(*id) : -1;
+                    return pid > 0 && stopped_process(pid);
+                },
+                limit))
+                << u.said();
+            ::kill(pid, SIGTERM);
+            ::kill(pid, SIGCONT);
+            EXPECT_EQ(step->wait(limit), 0) << u.said();
+            EXPECT_TRUE(u.logged("the update to 4.1 was stopped from outside (SIGTERM) before it "
+                                 "recorded its start, which says nothing of it"))
+                << u.said();
+            EXPECT_EQ(read_file(u.image), u.old_build);
+            ASSERT_TRUE(fs::exists(u.package)) << "the download went";
+            // The next start installs it again, and its first start settles.
+            auto again = u.apply(args);
+            EXPECT_EQ(again->wait(limit), 0) << u.said();
+            ASSERT_TRUE(eventually([&] { return u.count(went_well) == 1; }, limit)) << u.said();
+            break;
+        }
+        }
+        if (c.good) {
+            EXPECT_EQ(read_file(u.image), u.new_build) << u.said();
+            EXPECT_FALSE(fs::exists(first_start_marker(u.image))) << u.said();
+            EXPECT_EQ(rolled_back_version(u.image), std::nullopt) << u.said();
+            // A stop on its way in said nothing of it: the step put the
+            // previous build back until the next start installed it again.
+            if (c.by != By::TheStepAfterAStopOnItsWayIn)
+                EXPECT_FALSE(u.logged("the previous version is back")) << u.said();
+            EXPECT_FALSE(u.logged("before its start was recorded (exit code 0)")) << u.said();
+            EXPECT_FALSE(fs::exists(u.old_started)) << "the previous build ran";
+        } else {
+            ASSERT_TRUE(eventually([&] { return read_file(u.old_started).ends_with('\n'); }, limit))
+                << u.said();
+            EXPECT_EQ(read_file(u.old_started), "--data " + u.data.string() + "\n");
+            EXPECT_EQ(read_file(u.image), u.old_build);
+            EXPECT_EQ(rolled_back_version(u.image), "4.1");
+            EXPECT_FALSE(u.logged(went_well)) << u.said();
+        }
+        end_launcher_runs(u);
+        ASSERT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+        if (!c.good)
+            continue;
+        // Once it has settled, a click is one start; and a later update
+        // installs and settles as this one did.
+        const auto before = starts_of(u);
+        {
+            const auto opened = u.count("no 3.x data to take over");
+            auto next = u.start(args);
+            ASSERT_TRUE(
+                eventually([&] { return u.count("no 3.x data to take over") > opened; }, limit))
+                << u.said();
+            EXPECT_EQ(starts_of(u), before + 1);
+            next->signal(SIGTERM);
+            EXPECT_EQ(next->wait(limit), 0) << u.said();
+            write_file(u.dir / "pids", "");
+        }
+        if (c.by != By::TheStep)
+            continue;
+        const auto later = u.dir / "updates/4.2.AppImage";
+        const auto later_build = launcher_run(u, "4.2");
+        UpdatedInstall::download(later, "4.2", later_build);
+        ClientProcess step({"--apply-update", later.string(), "--state-folder", u.data.string(),
+                            "--", "--data", u.data.string()},
+                           u.runtime, u.dir / "step-stderr", u.env);
+        EXPECT_EQ(step.wait(limit), 0) << u.said();
+        ASSERT_TRUE(eventually([&] { return u.count(went_well) == 2; }, limit)) << u.said();
+        EXPECT_EQ(read_file(u.image), later_build);
+        EXPECT_EQ(read_file(previous_file(u.image)), u.new_build);
+        EXPECT_EQ(rolled_back_version(u.image), std::nullopt);
+        end_launcher_runs(u);
+        EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+    }
+}
+
+// A power cut while a good update's first start was on its way in left it
+// unchecked, with its download waiting; then the player put a build of
+// their own at the AppImage's path: an older AppImage moved over it, or
+// the kept build copied back by hand. The start that finds it keeps it
+// byte for byte, says so, and installs nothing over it: the update's
+// download goes, to be offered again by a later check.
+TEST(UpdateFirstStart, AStartThatKeepsThePlayersFileInstallsNothingOverIt) {
+    const Subreaper reaper;
+    enum class Put { AnOlderAppImageMovedOver, TheKeptBuildCopiedBack };
+    for (const Put put : {Put::AnOlderAppImageMovedOver, Put::TheKeptBuildCopiedBack}) {
+        SCOPED_TRACE(put == Put::AnOlderAppImageMovedOver ? "an older AppImage moved over"
+                                                          : "the kept build copied back");
+        UpdatedInstall u;
+        // The build before the update is a real one here, as the player's is.
+        u.old_build = launcher_run(u, "4.0.4");
+        write_file(u.image, u.old_build);
+        // Downloaded where the program keeps its downloads.
+        u.package = u.data / "updates/4.1.AppImage";
+        UpdatedInstall::download(u.package, "4.1", u.new_build);
+        ApplyTrust trust{{}, "4.0.4"};
+        std::size_t n = trust.key.size();
+        EVP_PKEY_get_raw_public_key(feed_key().get(), trust.key.data(), &n);
+        ASSERT_TRUE(apply_update_file(u.package, u.image, trust));
+        std::string theirs;
+        if (put == Put::AnOlderAppImageMovedOver) {
+            theirs = launcher_run(u, "4.0.3");
+            write_file(u.dir / "Downloads/Tarnik-4.0.3.AppImage", theirs);
+            fs::permissions(u.dir / "Downloads/Tarnik-4.0.3.AppImage", fs::perms::owner_all);
+            fs::rename(u.dir / "Downloads/Tarnik-4.0.3.AppImage", u.image);
+        } else {
+            theirs = read_file(previous_file(u.image));
+            std::ofstream(u.image, std::ios::binary | std::ios::trunc) << theirs;
+        }
+        auto start = u.start({"--data", u.data.string()});
+        ASSERT_TRUE(eventually([&] { return u.logged("no 3.x data to take over"); }, limit))
+            << u.said();
+        EXPECT_EQ(read_file(u.image), theirs);
+        EXPECT_EQ(starts_of(u), 1u);
+        EXPECT_TRUE(u.logged(put == Put::AnOlderAppImageMovedOver
+                                 ? "another file was put at the AppImage's path"
+                                 : "is the build from before the update to 4.1 (a copy of"))
+            << u.said();
+        EXPECT_FALSE(u.logged("the downloaded update is installed before Tarnik starts"))
+            << u.said();
+        EXPECT_FALSE(fs::exists(u.package)) << "the download waits on";
+        EXPECT_TRUE(u.logged("the download of an update that the file at the AppImage's path "
+                             "replaced was removed, and nothing is installed over that file: "))
+            << u.said();
+        EXPECT_FALSE(fs::exists(first_start_marker(u.image)));
+        start->signal(SIGTERM);
+        EXPECT_EQ(start->wait(limit), 0) << u.said();
+        EXPECT_EQ(read_file(u.image), theirs);
+        EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+    }
+}
+
+// A new build whose every start fails before it has a log (here its data
+// folder can't be known: no HOME and no --data), with no step to watch it
+// (a power cut after the install): its first start has still recorded
+// itself, and the next start takes it back and starts the previous build.
+TEST(UpdateFirstStart, ANewBuildThatFailsBeforeItsLogIsTakenBackByALaterStart) {
+    const Subreaper reaper;
+    UpdatedInstall u("env -u HOME ");
+    ApplyTrust trust{{}, "4.0.4"};
+    std::size_t n = trust.key.size();
+    EVP_PKEY_get_raw_public_key(feed_key().get(), trust.key.data(), &n);
+    ASSERT_TRUE(apply_update_file(u.package, u.image, trust));
+    auto first = u.start({});
+    EXPECT_EQ(first->wait(limit), 1) << u.said();
+    EXPECT_NE(u.said().find("the data folder isn't known: "), std::string::npos) << u.said();
+    EXPECT_TRUE(read_file(first_start_marker(u.image)).starts_with("started\n4.1\n"))
+        << read_file(first_start_marker(u.image));
+    auto second = u.start({});
+    EXPECT_EQ(second->wait(limit), 1) << u.said();
+    EXPECT_NE(u.said().find("the update didn't start; the previous version is back"),
+              std::string::npos)
+        << u.said();
+    ASSERT_TRUE(eventually([&] { return fs::exists(u.old_started); }, limit)) << u.said();
+    EXPECT_EQ(read_file(u.image), u.old_build);
+    EXPECT_EQ(rolled_back_version(u.image), "4.1");
+    EXPECT_FALSE(fs::exists(first_start_marker(u.image)));
 }
 
 } // namespace

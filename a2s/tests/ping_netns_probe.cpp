@@ -1,7 +1,8 @@
 // Run by the ping tests inside a network namespace of their own
-// (`unshare -n`): brings the namespace's loopback up, lets every group use
-// unprivileged ICMP there (the host's setting is untouched), and reports
-// what the pinger measures, one "key value" line each.
+// (`unshare --net`, in a user namespace of its own where it can): brings the
+// namespace's loopback up, lets the probe's own group use unprivileged ICMP
+// there (the host's setting is untouched), and reports what the pinger
+// measures, one "key value" line each.
 
 #include "a2s/src/icmp.hpp"
 #include "a2s/src/ping.hpp"
@@ -39,16 +40,18 @@ bool loopback_up() {
     return ok;
 }
 
-bool allow_ping_for_everyone() {
+// Only the probe's group: in a user namespace no other group is mapped,
+// and a range that names one is refused.
+bool allow_ping_for_this_group() {
     std::ofstream f("/proc/sys/net/ipv4/ping_group_range");
-    f << "0 2147483647\n";
+    f << ::getegid() << ' ' << ::getegid() << '\n';
     f.flush();
     return static_cast<bool>(f);
 }
 } // namespace
 
 int main() {
-    if (!loopback_up() || !allow_ping_for_everyone()) {
+    if (!loopback_up() || !allow_ping_for_this_group()) {
         std::printf("setup-failed %s\n", std::strerror(errno));
         return 0;
     }

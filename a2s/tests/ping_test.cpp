@@ -32,10 +32,10 @@ struct ProbeOutput {
     std::multimap<std::string, std::string> lines;
 };
 
-// Runs the probe program in a network namespace of its own.
-ProbeOutput run_probe_in_namespace() {
+// Runs the probe program under `unshare` as `how` says.
+ProbeOutput run_probe(const std::string& how) {
     ProbeOutput out;
-    const std::string cmd = "unshare -n " TARNIK_PING_PROBE " 2>&1";
+    const std::string cmd = "unshare " + how + " " TARNIK_PING_PROBE " 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p)
         return out;
@@ -48,6 +48,21 @@ ProbeOutput run_probe_in_namespace() {
         out.lines.emplace(key, rest);
     }
     out.status = ::pclose(p);
+    return out;
+}
+
+// Runs the probe program in a network namespace of its own: inside a user
+// namespace with the caller mapped to its root first, which an ordinary
+// user can make as well as root, then plainly (CAP_SYS_ADMIN) where user
+// namespaces are off. The output of the first whose set-up went well, or
+// else of the last.
+ProbeOutput run_probe_in_namespace() {
+    ProbeOutput out;
+    for (const char* how : {"--user --map-root-user --net", "--net"}) {
+        out = run_probe(how);
+        if (out.lines.count("setup-ok") != 0)
+            break;
+    }
     return out;
 }
 
@@ -153,8 +168,8 @@ TEST(PingTask, MeasuresRealEchoRepliesInANamespaceOfItsOwn) {
         std::string said;
         for (const auto& [k, v] : out.lines)
             said += k + " " + v + "; ";
-        GTEST_SKIP() << "a network namespace with ICMP allowed couldn't be made here "
-                        "(unshare -n needs CAP_SYS_ADMIN): "
+        GTEST_SKIP() << "a network namespace with ICMP allowed couldn't be made here, "
+                        "neither in a user namespace of its own nor plainly: "
                      << said;
     }
     ASSERT_EQ(out.lines.count("direct-ms"), 1u) << "loopback answers inside the namespace";

@@ -4,6 +4,7 @@
 
 #include "app/src/bench/bench_report.hpp"
 #include "app/src/bench/scroll_bench.hpp"
+#include "app/tests/test_support.hpp"
 #include "log_capture.hpp"
 
 #include <gtest/gtest.h>
@@ -143,9 +144,8 @@ std::string read_text(const std::filesystem::path& p) {
 }
 
 TEST(ScrollBench, TheScriptScrollsSortsSearchesSwitchesThemesAndWritesItsReport) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "scroll_bench_script";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const test::TempDir tmp;
+    const auto& dir = tmp.path();
     MetricsLog log(std::chrono::steady_clock::now());
     auto now = Clock::now();
     BenchState b(log, dir / "bench.json", now);
@@ -282,9 +282,8 @@ TEST(ScrollBench, AListThatKeepsLoadingNeverStartsTheScript) {
 // report holds the start-up alone, the log says why, and the program ends.
 TEST(ScrollBench, AListThatStaysEmptyWritesTheStartUpAloneAndEnds) {
     test::LogCapture logged;
-    const auto dir = std::filesystem::path(testing::TempDir()) / "scroll_bench_empty";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const test::TempDir tmp;
+    const auto& dir = tmp.path();
     MetricsLog log(std::chrono::steady_clock::now());
     log.mark("window_created");
     const auto began = Clock::now();

@@ -2445,23 +2445,65 @@ TEST(UpdateApply, APutBackThatFailsSaysWhy) {
               std::string::npos)
         << found.problem;
     EXPECT_EQ(file_text(image), "new");
-    // One whose rename is refused: the note it wrote goes again.
-    write_text(previous_file(image), "old");
-    write_text(first_start_marker(image), "started\n4.1\n");
-    if (!set_immutable(previous_file(image), true))
-        GTEST_SKIP() << "the previous build can't be made immutable here";
-    struct Mutable {
-        fs::path path;
-        ~Mutable() { (void)set_immutable(path, false); }
-    } undo{previous_file(image)};
-    const auto refused = check_applied_update(image, installed_start());
-    EXPECT_EQ(refused.found, StartCheck::Nothing);
-    EXPECT_NE(refused.problem.find("the previous version couldn't be put back: " + image.string() +
-                                   ": Operation not permitted"),
-              std::string::npos)
-        << refused.problem;
-    EXPECT_EQ(file_text(image), "new");
-    EXPECT_EQ(rolled_back_version(image), std::nullopt);
+    // One whose rename is refused: the note it wrote, where it could write
+    // one, goes again. Making the kept build immutable takes
+    // CAP_LINUX_IMMUTABLE, and a folder the user can't write refuses only
+    // a user without root's override: each run makes the ways it can, and
+    // the refusal goes untested only where it can make neither.
+    struct Refusal {
+        const char* name;
+        // Puts the refusal in place (`on`) or takes it away; whether it
+        // could be put in place here.
+        bool (*refuse)(const fs::path& image, bool on);
+        std::string said;
+    };
+    const Refusal refusals[] = {
+        {"an immutable previous build",
+         [](const fs::path& image, bool on) { return set_immutable(previous_file(image), on); },
+         ": Operation not permitted"},
+        {"a folder this user can't write",
+         [](const fs::path& image, bool on) {
+             const auto folder = image.parent_path();
+             std::error_code ec;
+             fs::permissions(
+                 folder, on ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_all,
+                 ec);
+             return !ec && (!on || ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0);
+         },
+         ": Permission denied"},
+    };
+    std::vector<std::string> unmade;
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        test::TempDir in;
+        const auto at = in / "apps/Tarnik.AppImage";
+        fs::create_directories(at.parent_path());
+        write_text(at, "new");
+        write_text(previous_file(at), "old");
+        write_text(first_start_marker(at), "started\n4.1\n");
+        struct Undo {
+            const Refusal& r;
+            fs::path image;
+            ~Undo() { (void)r.refuse(image, false); }
+        } undo{r, at};
+        if (!r.refuse(at, true)) {
+            unmade.push_back(r.name);
+            continue;
+        }
+        const auto refused = check_applied_update(at, installed_start());
+        EXPECT_EQ(refused.found, StartCheck::Nothing);
+        EXPECT_NE(refused.problem.find("the update didn't start last time, and the previous "
+                                       "version couldn't be put back: " +
+                                       at.string() + r.said),
+                  std::string::npos)
+            << refused.problem;
+        EXPECT_EQ(file_text(at), "new");
+        EXPECT_EQ(file_text(previous_file(at)), "old");
+        EXPECT_EQ(rolled_back_version(at), std::nullopt);
+    }
+    if (unmade.size() == std::size(refusals))
+        GTEST_SKIP() << "no refused rename can be made here: neither " << unmade[0] << " nor "
+                     << unmade[1];
 }
 
 // The step's own failure to start the build it installed (here: arguments

@@ -778,110 +778,149 @@ TEST(UpdateFirstStart, AStartHandsOnToTheInstalledBuildAtMostOnce) {
     }
 }
 
-// An install that can't finish (a folder of the player's at the name it
+// An install that can't finish: a folder of the player's at the name it
 // copies the new build to, or no room for the new build beside the
-// AppImage) is tried once for the player's one start: the apply step says
-// why, once, with what would let it through, and the build at the path
-// starts and shows its window without trying again. What the try wrote is
-// gone, and the player's folder is as it was.
+// AppImage.
+struct CantFinish {
+    const char* name;
+    // The AppImage's folder a tmpfs with these options, in a mount
+    // namespace of its own; empty: a folder of the test's.
+    std::string small;
+    std::string said;
+};
+const CantFinish cant_finish[] = {
+    {"a folder at the new build's name", "",
+     "/.Tarnik.AppImage.new is a folder, which Tarnik didn't make, where the install writes: "
+     "move it elsewhere and start Tarnik again"},
+    {"no room beside the AppImage", "size=1m",
+     "there isn't room for it in @apps@: it needs 2.0 MB free there, where "},
+    // The bytes are there, but no file can be made: the copy fails.
+    {"no file left to make beside the AppImage", "size=8m,nr_inodes=2",
+     "there isn't room for it in @apps@: its file system can't make another file there (it "
+     "has no inodes left)"},
+};
+
+// How `unshare` gives a start a mount namespace of its own, for a tmpfs at
+// the AppImage's folder: empty where none can be made. A user namespace
+// with the caller mapped to its root first, which an ordinary user can make
+// as well as root, so that both run the same start; where user namespaces
+// are turned off, root's plain mount namespace.
+std::vector<std::string> mount_namespace_here() {
+    const std::vector<std::string> ways[] = {
+        {"--user", "--map-root-user", "--mount", "--propagation", "private"},
+        {"--mount", "--propagation", "private"},
+    };
+    TempDir probe;
+    for (const auto& way : ways) {
+        std::string command = "/usr/bin/unshare";
+        for (const auto& arg : way)
+            command += " " + arg;
+        command += " /bin/sh -c 'mount -t tmpfs -o size=1m tmpfs \"$1\"' sh '" +
+                   probe.path().string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0)
+            return way;
+    }
+    return {};
+}
+
+// The player's one start of 4.0.4 with 4.1 downloaded, which can't be
+// installed as `c` says: the apply step says why, once, with what would let
+// it through, and the build at the path starts and shows its window
+// without trying again. What the try wrote is gone, and the player's folder
+// is as it was. `unshare`: how to make the tmpfs of a row that has one.
+void tried_once_per_start(const CantFinish& c, const std::vector<std::string>& unshare) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto apps = dir / "apps";
+    const auto image = apps / "Tarnik.AppImage";
+    const auto data = dir / "data";
+    const auto runtime = dir / "run";
+    const auto starts = dir / "starts";
+    const auto pids = dir / "pids";
+    fs::create_directories(runtime);
+    fs::create_directories(apps);
+    const auto shim = dir / "shim";
+    write_file(shim, counting_appimage(client_of_version(dir / "tree", "4.0.4"), starts, pids));
+    fs::permissions(shim, fs::perms::owner_all);
+    UpdatedInstall::download(data / "updates/4.1.AppImage", "4.1",
+                             "#!/bin/sh\nexit 0\n" + std::string(2'000'000, '#') + "\n");
+    std::map<std::string, std::string> env = {{"APPIMAGE", image.string()},
+                                              {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}};
+    std::unique_ptr<ClientProcess> first;
+    if (!c.small.empty()) {
+        // In a user namespace the program runs as its root, and the files
+        // the test made are that root's: the same owner as its own, as
+        // they are outside.
+        auto args = unshare;
+        args.insert(args.end(),
+                    {"/bin/sh", "-c",
+                     "mount -t tmpfs -o \"$4\" tmpfs \"$1\" && cp \"$2\" \"$1/Tarnik.AppImage\" && "
+                     "exec \"$1/Tarnik.AppImage\" --data \"$3\"",
+                     "sh", apps.string(), shim.string(), data.string(), c.small});
+        first =
+            std::make_unique<ClientProcess>("/usr/bin/unshare", args, runtime, dir / "stderr", env);
+    } else {
+        fs::copy_file(shim, image);
+        fs::create_directories(apps / ".Tarnik.AppImage.new");
+        write_file(apps / ".Tarnik.AppImage.new/mine", "kept");
+        first = std::make_unique<ClientProcess>(image.string(),
+                                                std::vector<std::string>{"--data", data.string()},
+                                                runtime, dir / "stderr", env);
+    }
+    const auto logs = [&] { return read_logs(data / "logs"); };
+    ASSERT_TRUE(eventually(
+        [&] {
+            return times_in(logs(), "no 3.x data to take over") == 1 ||
+                   times_in(read_file(starts), "\n") > 5;
+        },
+        limit))
+        << logs() << read_file(dir / "stderr");
+    EXPECT_EQ(first->wait(limit), 0) << read_file(dir / "stderr");
+    EXPECT_EQ(times_in(read_file(starts), "\n"), 2u) << logs();
+    auto said = c.said;
+    if (const auto at = said.find("@apps@"); at != std::string::npos)
+        said.replace(at, 6, apps.string());
+    const std::string line = "the update to 4.1 couldn't be installed: ";
+    EXPECT_EQ(times_in(logs(), line), 1u) << logs();
+    EXPECT_EQ(times_in(read_file(dir / "stderr"), line), 1u) << read_file(dir / "stderr");
+    EXPECT_NE(logs().find(said), std::string::npos) << logs();
+    EXPECT_NE(logs().find("; the installed version starts as it is, and a later start tries "
+                          "again"),
+              std::string::npos)
+        << logs();
+    EXPECT_EQ(times_in(logs(), "this start was made after the update to 4.1 wasn't installed, "
+                               "so it doesn't try again; a later start does"),
+              1u)
+        << logs();
+    // What the second start found beside it: the AppImage, and the
+    // player's folder where there was one.
+    EXPECT_EQ(read_file(dir / "starts.listing"),
+              !c.small.empty() ? "Tarnik.AppImage\n" : ".Tarnik.AppImage.new\nTarnik.AppImage\n");
+    if (c.small.empty())
+        EXPECT_EQ(read_file(apps / ".Tarnik.AppImage.new/mine"), "kept");
+    EXPECT_TRUE(fs::exists(data / "updates/4.1.AppImage")) << "the download waits on";
+    end_noted(pids);
+    EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+}
+
 TEST(UpdateFirstStart, AnInstallThatCantFinishIsTriedOncePerStart) {
     const Subreaper reaper;
-    const bool can_mount =
-        std::system("unshare --mount --propagation private true >/dev/null 2>&1") == 0;
-    const struct {
-        const char* name;
-        // The AppImage's folder a tmpfs with these options, in a mount
-        // namespace of its own; empty: a folder of the test's.
-        std::string small;
-        std::string said;
-    } cases[] = {
-        {"a folder at the new build's name", "",
-         "/.Tarnik.AppImage.new is a folder, which Tarnik didn't make, where the install writes: "
-         "move it elsewhere and start Tarnik again"},
-        {"no room beside the AppImage", "size=1m",
-         "there isn't room for it in @apps@: it needs 2.0 MB free there, where "},
-        // The bytes are there, but no file can be made: the copy fails.
-        {"no file left to make beside the AppImage", "size=8m,nr_inodes=2",
-         "there isn't room for it in @apps@: its file system can't make another file there (it "
-         "has no inodes left)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (!c.small.empty() && !can_mount) {
-            std::printf("skipped: no mount namespace can be made here\n");
-            continue;
-        }
-        TempDir dir;
-        const auto apps = dir / "apps";
-        const auto image = apps / "Tarnik.AppImage";
-        const auto data = dir / "data";
-        const auto runtime = dir / "run";
-        const auto starts = dir / "starts";
-        const auto pids = dir / "pids";
-        fs::create_directories(runtime);
-        fs::create_directories(apps);
-        const auto shim = dir / "shim";
-        write_file(shim, counting_appimage(client_of_version(dir / "tree", "4.0.4"), starts, pids));
-        fs::permissions(shim, fs::perms::owner_all);
-        UpdatedInstall::download(data / "updates/4.1.AppImage", "4.1",
-                                 "#!/bin/sh\nexit 0\n" + std::string(2'000'000, '#') + "\n");
-        std::map<std::string, std::string> env = {{"APPIMAGE", image.string()},
-                                                  {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}};
-        std::unique_ptr<ClientProcess> first;
-        if (!c.small.empty()) {
-            first = std::make_unique<ClientProcess>(
-                "/usr/bin/unshare",
-                std::vector<std::string>{"--mount", "--propagation", "private", "/bin/sh", "-c",
-                                         "mount -t tmpfs -o \"$4\" tmpfs \"$1\" && cp \"$2\" "
-                                         "\"$1/Tarnik.AppImage\" && exec \"$1/Tarnik.AppImage\" "
-                                         "--data \"$3\"",
-                                         "sh", apps.string(), shim.string(), data.string(),
-                                         c.small},
-                runtime, dir / "stderr", env);
-        } else {
-            fs::copy_file(shim, image);
-            fs::create_directories(apps / ".Tarnik.AppImage.new");
-            write_file(apps / ".Tarnik.AppImage.new/mine", "kept");
-            first = std::make_unique<ClientProcess>(
-                image.string(), std::vector<std::string>{"--data", data.string()}, runtime,
-                dir / "stderr", env);
-        }
-        const auto logs = [&] { return read_logs(data / "logs"); };
-        ASSERT_TRUE(eventually(
-            [&] {
-                return times_in(logs(), "no 3.x data to take over") == 1 ||
-                       times_in(read_file(starts), "\n") > 5;
-            },
-            limit))
-            << logs() << read_file(dir / "stderr");
-        EXPECT_EQ(first->wait(limit), 0) << read_file(dir / "stderr");
-        EXPECT_EQ(times_in(read_file(starts), "\n"), 2u) << logs();
-        auto said = c.said;
-        if (const auto at = said.find("@apps@"); at != std::string::npos)
-            said.replace(at, 6, apps.string());
-        const std::string line = "the update to 4.1 couldn't be installed: ";
-        EXPECT_EQ(times_in(logs(), line), 1u) << logs();
-        EXPECT_EQ(times_in(read_file(dir / "stderr"), line), 1u) << read_file(dir / "stderr");
-        EXPECT_NE(logs().find(said), std::string::npos) << logs();
-        EXPECT_NE(logs().find("; the installed version starts as it is, and a later start tries "
-                              "again"),
-                  std::string::npos)
-            << logs();
-        EXPECT_EQ(times_in(logs(), "this start was made after the update to 4.1 wasn't installed, "
-                                   "so it doesn't try again; a later start does"),
-                  1u)
-            << logs();
-        // What the second start found beside it: the AppImage, and the
-        // player's folder where there was one.
-        EXPECT_EQ(read_file(dir / "starts.listing"),
-                  !c.small.empty() ? "Tarnik.AppImage\n"
-                                   : ".Tarnik.AppImage.new\nTarnik.AppImage\n");
+    for (const auto& c : cant_finish)
         if (c.small.empty())
-            EXPECT_EQ(read_file(apps / ".Tarnik.AppImage.new/mine"), "kept");
-        EXPECT_TRUE(fs::exists(data / "updates/4.1.AppImage")) << "the download waits on";
-        end_noted(pids);
-        EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
-    }
+            tried_once_per_start(c, {});
+}
+
+// The same with no room beside the AppImage, which takes a small file
+// system of the test's own there.
+TEST(UpdateFirstStart, AnInstallWithNoRoomBesideTheAppImageIsTriedOncePerStart) {
+    const Subreaper reaper;
+    const auto unshare = mount_namespace_here();
+    if (unshare.empty())
+        GTEST_SKIP() << "unshare can make no mount namespace here, neither in a user namespace "
+                        "of its own nor plainly";
+    for (const auto& c : cant_finish)
+        if (!c.small.empty())
+            tried_once_per_start(c, unshare);
 }
 
 // A start that finds the AppImage's folder held says so within about a

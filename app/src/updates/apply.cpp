@@ -455,9 +455,17 @@ std::optional<fs::path> waiting_update(const fs::path& downloads, const fs::path
 
 std::optional<fs::path> waiting_update(const DownloadFolder& downloads, const fs::path& appimage,
                                        const ApplyTrust& trust) {
-    std::optional<fs::path> best;
-    std::string best_version;
-    const auto back = rolled_back_version(appimage);
+    auto best = waiting_download(downloads, appimage, trust);
+    if (!best)
+        return std::nullopt;
+    return std::move(best->package);
+}
+
+std::optional<ReadyPackage> waiting_download(const DownloadFolder& downloads,
+                                             const std::optional<fs::path>& appimage,
+                                             const ApplyTrust& trust) {
+    std::optional<ReadyPackage> best;
+    const auto back = appimage ? rolled_back_version(*appimage) : std::nullopt;
     for (const auto& name : downloads.names()) {
         if (name.extension() != ".AppImage")
             continue;
@@ -465,10 +473,9 @@ std::optional<fs::path> waiting_update(const DownloadFolder& downloads, const fs
         auto record = verify_ready_record(downloads, name, trust.key);
         if (!record || !is_newer_version(record->version, trust.installed_version) ||
             !newer_than_rolled_back(record->version, back) ||
-            (best && !is_newer_version(record->version, best_version)))
+            (best && !is_newer_version(record->version, best->version)))
             continue;
-        best = downloads.path() / name;
-        best_version = record->version;
+        best = std::move(*record);
     }
     return best;
 }

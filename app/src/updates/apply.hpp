@@ -13,6 +13,7 @@
 
 #include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/end_judgement.hpp"
+#include "app/src/updates/feed.hpp"
 #include "app/src/updates/first_start_marker.hpp"
 #include "app/src/updates/start_image.hpp"
 #include "rt/src/child_process.hpp"
@@ -125,6 +126,11 @@ std::optional<std::filesystem::path> waiting_update(const std::filesystem::path&
 std::optional<std::filesystem::path> waiting_update(const DownloadFolder& downloads,
                                                     const std::filesystem::path& appimage,
                                                     const ApplyTrust& trust);
+// The same as its checked record, for the running Tarnik, which offers it
+// as its ready update. Without an AppImage no version was taken back.
+std::optional<ReadyPackage> waiting_download(const DownloadFolder& downloads,
+                                             const std::optional<std::filesystem::path>& appimage,
+                                             const ApplyTrust& trust);
 
 // The apply step's arguments: "--apply-update <package> --wait-pid <pid>
 // --state-folder <folder> [--locked-folder <fd>] --" and then the arguments

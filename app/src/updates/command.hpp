@@ -71,6 +71,11 @@ struct TrackVersions {
 struct ApplyFailed {
     std::string reason;
 };
+// The look at the downloads at the service's start: the download an
+// earlier run left waiting that checks out, if one does.
+struct DownloadWaiting {
+    std::optional<ReadyPackage> package;
+};
 
 } // namespace updates_cmd
 
@@ -78,6 +83,6 @@ using UpdatesCommand =
     std::variant<updates_cmd::DatabaseReady, updates_cmd::Do, updates_cmd::CheckFinished,
                  updates_cmd::Progress, updates_cmd::Downloaded, updates_cmd::SetTrack,
                  updates_cmd::SetAutoCheck, updates_cmd::OpenLink, updates_cmd::TrackVersions,
-                 updates_cmd::ApplyFailed>;
+                 updates_cmd::ApplyFailed, updates_cmd::DownloadWaiting>;
 
 } // namespace tarnik::app

@@ -535,7 +535,8 @@ Result<ReadyPackage, std::string> make_ready(const FeedRelease& release,
         folder.remove(part);
         return err(renamed.error());
     }
-    ReadyPackage ready{folder.path() / package, release.version, release.size, release.sha256};
+    ReadyPackage ready{folder.path() / package, release.version, release.size, release.sha256,
+                       release.notes};
     const json record = {{"version", ready.version},
                          {"size", ready.size},
                          {"sha256", ready.sha256},
@@ -586,13 +587,16 @@ Result<ReadyPackage, std::string> verify_ready_record(const DownloadFolder& fold
     if (!signature || !feed_signature_valid(feed, *signature, key))
         return err(fmt::format("{}'s record isn't vouched for by the update feed's key", shown));
     bool offered = false;
+    std::string notes;
     const json doc = json::parse(feed, nullptr, false);
     if (const json* assets = doc.is_discarded() ? nullptr : feed_assets(doc))
         for (const auto& a : *assets)
             if (a.is_object() && iequals_ascii(text_member(a, "Type"), "full") &&
                 text_member(a, "Version") == version && asset_size(a) == size &&
-                hex_of(text_member(a, "Sha256")) == sha256)
+                hex_of(text_member(a, "Sha256")) == sha256) {
                 offered = true;
+                notes = text_member(a, "NotesMarkdown");
+            }
     if (!offered)
         return err(fmt::format("{} isn't a package its signed feed offers", shown));
     // The size and the digest of one open file: what was checked is what
@@ -604,7 +608,22 @@ Result<ReadyPackage, std::string> verify_ready_record(const DownloadFolder& fold
     const auto digest = sized ? open_file_sha256_hex(file->get()) : std::nullopt;
     if (!digest || *digest != sha256)
         return err(fmt::format("{} isn't the update that was downloaded", shown));
-    return ReadyPackage{folder.path() / name, version, size, sha256};
+    return ReadyPackage{folder.path() / name, version, size, sha256, std::move(notes)};
+}
+
+std::optional<ReadyPackage> downloaded_release(const FeedConfig& config,
+                                               const FeedRelease& release) {
+    if (!usable_version_text(release.version))
+        return std::nullopt;
+    auto folder = DownloadFolder::open_existing(config.downloads);
+    if (!folder)
+        return std::nullopt;
+    auto ready = verify_ready_record(*folder, release.version + ".AppImage", config.key);
+    // The same version with other bytes is another package, which replaces it.
+    if (!ready || ready->version != release.version || ready->size != release.size ||
+        !iequals_ascii(ready->sha256, release.sha256))
+        return std::nullopt;
+    return std::move(*ready);
 }
 
 } // namespace tarnik::app

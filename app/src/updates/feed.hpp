@@ -152,6 +152,8 @@ struct ReadyPackage {
     std::string version;
     std::uint64_t size = 0;
     std::string sha256;
+    // What its signed feed says of it (Markdown).
+    std::string notes;
 };
 
 // Fetches `url` into the new file `name` of the download folder, at most
@@ -177,6 +179,14 @@ Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
                                                    const FeedRelease& release,
                                                    const std::function<void(int)>& progress,
                                                    const std::atomic<bool>* abort);
+
+// The release's package as an earlier download left it ready in the feed's
+// download folder: its record vouched for by the feed's key
+// (verify_ready_record), of the release's version, size and SHA-256, and
+// the package those bytes. None when there is no such download, so that
+// only a package that isn't there whole is fetched.
+std::optional<ReadyPackage> downloaded_release(const FeedConfig& config,
+                                               const FeedRelease& release);
 
 // Renames the checked package `part` of the download folder to
 // "<version>.AppImage" and writes the record "<version>.AppImage.ready"

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace tarnik::app {
 
@@ -140,7 +141,7 @@ asio::awaitable<void> demo_download_task(std::shared_ptr<UpdateDescription> upda
                                          Commands commands) {
     const auto& r = update->release;
     (void)commands.send(Progress{100});
-    update->package = ReadyPackage{{}, r.version, r.size, r.sha256};
+    update->package = ReadyPackage{{}, r.version, r.size, r.sha256, r.notes};
     (void)commands.send(Downloaded{update, std::nullopt});
     co_return;
 }
@@ -166,6 +167,18 @@ asio::awaitable<void> download_task(UpdateManager manager,
     else
         update->package = std::move(**done);
     (void)commands.send(std::move(d));
+}
+
+// The download an earlier run left waiting. A start that couldn't install
+// it runs on without it, and the program offers it rather than fetch the
+// same package again at every start.
+asio::awaitable<void> waiting_download_task(UpdateManager manager, Commands commands) {
+    auto work = [m = std::move(manager)] { return waiting_download_job(m); };
+    auto found = co_await rt::spawn_blocking(std::move(work));
+    DownloadWaiting waiting;
+    if (found && *found)
+        waiting.package = std::move(**found);
+    (void)commands.send(std::move(waiting));
 }
 
 asio::awaitable<void> restart_and_update_task(std::shared_ptr<UpdateDescription> ready,
@@ -302,6 +315,10 @@ void check_newer_at_start(UpdatesState& s) {
 void check_now(UpdatesState& s) {
     if (s.download_running || s.ready || s.checking || !s.commands)
         return;
+    if (s.looking) {
+        s.check_held = true;
+        return;
+    }
     s.checking = true;
     s.checked_once = true;
     post_state(s, ui::UpdateState::Checking);
@@ -374,6 +391,20 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
     }
 }
 
+// The update to offer: "Restart and update" on the status line and the
+// card, and the tray's notification.
+void become_ready(UpdatesState& s, std::shared_ptr<UpdateDescription> update) {
+    s.ready = std::move(update);
+    const auto version = s.ready->release.version;
+    s.app.post([version](AppWindow& w) { w.update_ready(version); });
+    s.window.post([version](UpdatesWindow& w) {
+        w.ready(version);
+        w.state(ui::UpdateState::Ready);
+    });
+    if (s.ready_to_tray)
+        s.ready_to_tray(version);
+}
+
 void downloaded(UpdatesState& s, Downloaded& d) {
     s.download_running = false;
     auto update = std::move(s.downloading);
@@ -396,15 +427,37 @@ void downloaded(UpdatesState& s, Downloaded& d) {
         return;
     }
     service_log()->info("the update is downloaded and ready version={}", update->release.version);
-    s.ready = update;
-    const auto version = update->release.version;
-    s.app.post([version](AppWindow& w) { w.update_ready(version); });
-    s.window.post([version](UpdatesWindow& w) {
-        w.ready(version);
-        w.state(ui::UpdateState::Ready);
+    become_ready(s, std::move(update));
+}
+
+// The look at the start's answer: a download that waits is the ready
+// update, as if this run had fetched it; without one, a check asked
+// meanwhile runs now.
+void download_waiting(UpdatesState& s, DownloadWaiting& d) {
+    s.looking = false;
+    const bool held = std::exchange(s.check_held, false);
+    if (!d.package || s.ready || s.download_running) {
+        if (held)
+            check_now(s);
+        return;
+    }
+    auto& package = *d.package;
+    service_log()->info("an update downloaded earlier waits to be installed, so it is the ready "
+                        "update and isn't fetched again version={}",
+                        package.version);
+    auto update = std::make_shared<UpdateDescription>();
+    update->release.version = package.version;
+    update->release.notes = package.notes;
+    update->release.size = package.size;
+    update->release.sha256 = package.sha256;
+    update->package = std::move(package);
+    // The card's headline and notes name the update, as a check's answer
+    // would have.
+    s.window.post([version = update->release.version, notes = update->release.notes,
+                   size = update->release.size](UpdatesWindow& w) mutable {
+        w.available(std::move(version), std::move(notes), format_byte_size(size));
     });
-    if (s.ready_to_tray)
-        s.ready_to_tray(version);
+    become_ready(s, std::move(update));
 }
 
 void set_track(UpdatesState& s, std::int32_t requested) {
@@ -546,6 +599,16 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
             w.versions(std::move(v), std::move(d));
         });
         if (s.commands) {
+            // A download an earlier run left waiting is the ready update
+            // before any check could fetch it again. The demonstration
+            // feed's updates are never real ones, and take none up.
+            auto manager = manager_of(s.hooks, s.track, s.running_version);
+            if (!s.hooks.demo_feed && manager && s.executor && !s.looking && !s.ready &&
+                !s.download_running) {
+                s.looking = true;
+                start_task(s, "waiting_download_task",
+                           waiting_download_task(std::move(*manager), *s.commands));
+            }
             start_task(s, "track_versions_task",
                        track_versions_task(s.hooks.feed, s.hooks.demo_feed, s.hooks.appimage,
                                            *s.commands));
@@ -587,12 +650,15 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
         post_rows(s);
         post_newer(s);
         check_newer_at_start(s);
+    } else if (auto* w = std::get_if<DownloadWaiting>(&command)) {
+        download_waiting(s, *w);
     } else if (auto* f = std::get_if<ApplyFailed>(&command)) {
         s.applying = false;
         service_log()->error("the update couldn't be applied: {}", f->reason);
         // An update that can't be installed isn't offered as ready any
         // more: the status line drops its "Restart and update", and the
-        // next check (the card's Try again) may fetch it anew.
+        // next check (the card's Try again) finds it anew, fetching it
+        // only when its download is no longer whole.
         s.ready.reset();
         s.app.post([](AppWindow& w) { w.update_ready({}); });
         s.window.post([text = f->reason](UpdatesWindow& w) mutable {

@@ -68,6 +68,10 @@ struct UpdatesState {
     bool checking = false;
     // "Restart and update" runs: a second one adds nothing.
     bool applying = false;
+    // The look for a download that waits runs: a check asked meanwhile
+    // waits for it (`check_held`), so that it never fetches what is there.
+    bool looking = false;
+    bool check_held = false;
     // A check has run since the start.
     bool checked_once = false;
     // The automatic-check setting has been read (or set).

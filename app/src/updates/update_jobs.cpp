@@ -176,6 +176,14 @@ Result<ReadyPackage, std::string> download_update_job(const UpdateManager& m,
         !newer_than_rolled_back(found.version, back))
         return err(
             fmt::format("{} isn't newer than {}, which was taken back", found.version, *back));
+    // A package an earlier run downloaded whole for this same release is
+    // ready as it stands: fetching it again would only take the room on
+    // the disk that its install needs.
+    if (auto had = downloaded_release(m.feed, found)) {
+        jobs_log()->info("the update is downloaded already, so it isn't fetched again version={}",
+                         found.version);
+        return std::move(*had);
+    }
     std::error_code ec;
     if (!found.deltas.empty() && found.deltas.size() <= m.max_deltas && m.installed &&
         fs::is_regular_file(*m.installed, ec) && found.deltas.front().base == m.installed_version) {
@@ -186,6 +194,14 @@ Result<ReadyPackage, std::string> download_update_job(const UpdateManager& m,
                          patched.error());
     }
     return download_release(m.feed, found, progress, abort);
+}
+
+std::optional<ReadyPackage> waiting_download_job(const UpdateManager& m) {
+    // Read as a start reads it: never through a link at the folder.
+    auto folder = DownloadFolder::open_existing(m.feed.downloads);
+    if (!folder)
+        return std::nullopt;
+    return waiting_download(*folder, m.installed, {m.feed.key, m.installed_version});
 }
 
 Result<void, std::string>

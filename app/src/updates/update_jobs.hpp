@@ -3,8 +3,8 @@
 // channel, its options and the installed package), and the blocking jobs
 // the updates service runs on the pool with it: the check, the download
 // (through the feed's delta packages where a chain leads from the installed
-// version, else the full package) and the apply (the apply step started
-// after the package was checked again).
+// version, else the full package), the look for a download that waits, and
+// the apply (the apply step started after the package was checked again).
 
 #include "app/src/updates/feed.hpp"
 #include "rt/src/result.hpp"
@@ -52,12 +52,19 @@ CheckOutcome check_update_job(const UpdateManager& manager);
 // through its delta packages, each checked by size and SHA-256 against the
 // signed feed before it is applied and the patched package checked as a
 // full one, or, when a delta fails, when there is none or no installed
-// package to patch, the full package. `progress` hears percents; `abort`
-// stops it ("cancelled").
+// package to patch, the full package. A package of that release already
+// downloaded whole and vouched for is given as it is, fetched no more.
+// `progress` hears percents; `abort` stops it ("cancelled").
 Result<ReadyPackage, std::string> download_update_job(const UpdateManager& manager,
                                                       const FeedRelease& found,
                                                       const std::function<void(int)>& progress,
                                                       const std::atomic<bool>* abort);
+
+// The update an earlier run downloaded that waits to be installed, by the
+// rules a start installs one by (waiting_download): its record vouched for
+// by the feed's key, newer than the installed version and than a version
+// taken back at the installed AppImage. None when there is none.
+std::optional<ReadyPackage> waiting_download_job(const UpdateManager& manager);
 
 // Checks the ready package against its signed record and the installed
 // version (no downgrade), then starts the apply step (`start`), which waits

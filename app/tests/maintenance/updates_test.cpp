@@ -26,6 +26,7 @@
 #include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
 #include "rt/src/unique_fd.hpp"
+#include "rt/tests/support/manual_clock.hpp"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -75,10 +76,10 @@ std::shared_ptr<EVP_PKEY> test_key(const unsigned char* seed = test_seed) {
     return {EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed, 32), &EVP_PKEY_free};
 }
 
-std::array<unsigned char, 32> test_public_key() {
+std::array<unsigned char, 32> test_public_key(const unsigned char* seed = test_seed) {
     std::array<unsigned char, 32> out{};
     std::size_t n = out.size();
-    EVP_PKEY_get_raw_public_key(test_key().get(), out.data(), &n);
+    EVP_PKEY_get_raw_public_key(test_key(seed).get(), out.data(), &n);
     return out;
 }
 
@@ -2982,6 +2983,67 @@ TEST(UpdateJobs, ARolledBackVersionIsNotOfferedAgain) {
     EXPECT_EQ(newer.release.version, "4.0.7");
 }
 
+// The release a check of the site's live feed offers to `running`, with the
+// signed feed that vouches for it.
+FeedRelease offered_release(const FeedConfig& config, std::string_view running) {
+    auto found = check_feed(config, 0, running);
+    EXPECT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+    return found.release;
+}
+
+// A download an earlier run left ready in the feed's folder: `bytes` as the
+// release's package beside its record, as a download leaves them, fetched
+// from nowhere.
+void leave_download(const FeedConfig& config, const FeedRelease& release,
+                    const std::string& bytes) {
+    auto folder = DownloadFolder::open(config.downloads);
+    ASSERT_TRUE(folder) << folder.error();
+    const fs::path part = release.version + ".part";
+    write_text(config.downloads / part, bytes);
+    auto ready = make_ready(release, *folder, part);
+    ASSERT_TRUE(ready) << ready.error();
+}
+
+// The download of a release whose package lies whole in the folder,
+// vouched for, fetches nothing; a package that isn't the release's bytes
+// is fetched and replaced.
+TEST(UpdateJobs, APackageDownloadedWholeForTheSameReleaseIsNotFetchedAgain) {
+    const std::string package(50'000, 'w');
+    const std::string other(50'000, 'x');
+    const struct {
+        const char* name;
+        // What the folder holds of 4.1 and what the feed then offers.
+        std::string left, offered;
+        bool damaged;
+        std::size_t fetched;
+    } cases[] = {
+        {"whole and vouched for", package, package, false, 0},
+        {"its bytes changed since", package, package, true, 1},
+        {"the feed offers other bytes as 4.1", other, package, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir t;
+        Site site;
+        const std::string url = site.web->base() + "/files/4.1.AppImage";
+        const auto config = site.config(t / "dl");
+        site.feed("live-linux", site.release("4.1", url, c.left.size(), sha_hex(c.left)));
+        leave_download(config, offered_release(config, "4.0.4"), c.left);
+        if (c.damaged)
+            write_text(t / "dl/4.1.AppImage", std::string(c.left.size(), 'd'));
+        site.file("/files/4.1.AppImage", WebReply::ok(c.offered));
+        site.feed("live-linux", site.release("4.1", url, c.offered.size(), sha_hex(c.offered)));
+        auto m = update_manager_for_track(config, 0, std::nullopt, "4.0.4");
+        ASSERT_TRUE(m);
+        auto ready = download_update_job(*m, offered_release(config, "4.0.4"), {}, nullptr);
+        ASSERT_TRUE(ready) << ready.error();
+        EXPECT_EQ(ready->package, t / "dl/4.1.AppImage");
+        EXPECT_EQ(file_text(ready->package), c.offered);
+        EXPECT_TRUE(verify_ready_record(ready->package, test_public_key()));
+        EXPECT_EQ(site.asked("/files/4.1.AppImage"), c.fetched);
+    }
+}
+
 // What the service posted to the About page.
 struct RecordedUpdates final : UpdatesWindow {
     std::vector<ui::UpdateState> states;
@@ -2990,6 +3052,7 @@ struct RecordedUpdates final : UpdatesWindow {
     std::string newer;
     std::string ready_version;
     std::string new_version;
+    std::string new_notes;
     std::vector<UpdateTrackRowView> rows;
     // The download's task as each post left it.
     std::vector<ui::TaskView> downloads;
@@ -2999,8 +3062,9 @@ struct RecordedUpdates final : UpdatesWindow {
     void auto_check(bool) override {}
     void track(std::int32_t) override {}
     void track_rows(std::vector<UpdateTrackRowView> r) override { rows = std::move(r); }
-    void available(std::string version, std::string, std::string) override {
+    void available(std::string version, std::string notes, std::string) override {
         new_version = std::move(version);
+        new_notes = std::move(notes);
     }
     void download(ui::TaskView task) override { downloads.push_back(task); }
     void failure(ui::UpdateFailure step, std::string text) override {
@@ -3022,12 +3086,16 @@ struct UpdatesRun {
     std::optional<UpdatesState> s;
     std::optional<rt::Receiver<UpdatesCommand>> rx;
     int applies = 0;
+    fs::path applied;
+    // The versions the tray was told are ready.
+    std::vector<std::string> tray;
 
     boost::asio::awaitable<void> start(UpdatesHooks hooks) {
         auto [tx, receiver] = rt::channel<UpdatesCommand>();
         rx.emplace(std::move(receiver));
-        hooks.start_apply = [this](const fs::path&) -> Result<void, std::string> {
+        hooks.start_apply = [this](const fs::path& package) -> Result<void, std::string> {
             ++applies;
+            applied = package;
             return {};
         };
         hooks.dayz_running = [] { return false; };
@@ -3036,9 +3104,24 @@ struct UpdatesRun {
         init.window = UpdatesPosts(queue, window, nullptr);
         init.app = AppPosts(queue, app, nullptr);
         init.commands = tx;
+        init.ready_to_tray = [this](std::string version) { tray.push_back(std::move(version)); };
         init.executor = co_await boost::asio::this_coro::executor;
         init.hooks = std::move(hooks);
         s.emplace(make_updates_state(std::move(init)));
+    }
+
+    // Lets the settings task that DatabaseReady starts end, once it waits
+    // for its first tick on `clock`: with the receiver gone, that tick
+    // reaches no one.
+    boost::asio::awaitable<void> end_ticks(rt::testing::ManualClock& clock) {
+        rx.reset();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (clock.sleepers() == 0 && std::chrono::steady_clock::now() < limit) {
+            boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor,
+                                            std::chrono::milliseconds(10));
+            co_await timer.async_wait(boost::asio::use_awaitable);
+        }
+        clock.advance(std::chrono::hours(1));
     }
 
     void dispatch(UpdatesCommand c) {
@@ -3261,6 +3344,132 @@ TEST(UpdatesService, AVersionTakenBackIsNeitherFetchedNorShownAsOut) {
         EXPECT_EQ(run.started("check_update_task"), 1);
     }());
     EXPECT_EQ(site.asked("/files/4.1.AppImage"), 0u);
+}
+
+// A download that an install couldn't put in place waits, vouched for: from
+// the service's start it is the ready update, offered as a fresh download
+// is, and no check fetches the package again while it waits, though the
+// feed offers that version at the start.
+TEST(UpdatesService, ADownloadThatWaitsIsTheReadyUpdateFromTheStartAndIsNeverFetched) {
+    test::TempDir t;
+    Site site;
+    const std::string package(70'000, 'w');
+    const std::string url = site.web->base() + "/files/4.1.AppImage";
+    site.file("/files/4.1.AppImage", WebReply::ok(package));
+    site.feed("live-linux", site.release("4.1", url, package.size(), sha_hex(package)));
+    const auto image = t / "apps/Tarnik.AppImage";
+    write_text(image, "old build");
+    const auto config = site.config(t / "dl");
+    leave_download(config, offered_release(config, "4.0.4"), package);
+    auto store = db::test::open_service(t / "client.db");
+    auto clock = std::make_shared<rt::testing::ManualClock>();
+    UpdatesRun run;
+    db::test::run([&]() -> boost::asio::awaitable<void> {
+        UpdatesHooks hooks;
+        hooks.feed = config;
+        hooks.appimage = image;
+        hooks.clock = clock;
+        auto starting = run.start(std::move(hooks));
+        co_await std::move(starting);
+        run.dispatch(updates_cmd::DatabaseReady{store});
+        // The start's own look at the feed (the track's newer version, with
+        // checks on) has come and gone.
+        const std::function<bool()> started = [&] {
+            return run.window->last() == ui::UpdateState::Ready && run.s->auto_check_known &&
+                   run.s->track_versions[0].has_value();
+        };
+        const bool started_ok = co_await run.until(started);
+        EXPECT_TRUE(started_ok);
+        EXPECT_EQ(run.window->new_version, "4.1");
+        EXPECT_EQ(run.window->new_notes, "# New");
+        EXPECT_EQ(run.window->ready_version, "4.1");
+        EXPECT_EQ(run.app->ready_versions, (std::vector<std::string>{"4.1"}));
+        EXPECT_EQ(run.tray, (std::vector<std::string>{"4.1"}));
+        run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
+        run.dispatch(UpdatesDo{UpdatesAct::Tick});
+        EXPECT_EQ(run.started("check_update_task"), 0);
+        EXPECT_EQ(run.started("download_update_task"), 0);
+        // "Restart and update" applies the download that waited.
+        run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
+        const std::function<bool()> applied = [&] { return run.applies == 1; };
+        const bool applied_ok = co_await run.until(applied);
+        EXPECT_TRUE(applied_ok);
+        EXPECT_EQ(run.applied, t / "dl/4.1.AppImage");
+        co_await run.end_ticks(*clock);
+    }());
+    EXPECT_EQ(site.asked("/files/4.1.AppImage"), 0u);
+}
+
+// A download whose record doesn't check out by the rules a start installs
+// by is no ready update: a check at the start goes on as without it, and
+// fetches the package where the feed offers it.
+TEST(UpdatesService, ADownloadWhoseRecordDoesntCheckOutIsNotTheReadyUpdate) {
+    const unsigned char stranger[32] = {9};
+    const std::string package(20'000, 'v');
+    const struct {
+        const char* name;
+        std::string version; // the download's, and the feed's
+        bool stranger_signs, bytes_changed, taken_back;
+        std::size_t fetched;
+    } cases[] = {
+        {"signed by another key", "4.1", true, false, false, 1},
+        {"its bytes aren't its record's", "4.1", false, true, false, 1},
+        {"not newer than the installed 4.0.4", "4.0.4", false, false, false, 0},
+        {"its version was taken back", "4.1", false, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir t;
+        Site site;
+        const std::string path = "/files/" + c.version + ".AppImage";
+        const std::string url = site.web->base() + path;
+        site.file(path, WebReply::ok(package));
+        const auto offer = site.release(c.version, url, package.size(), sha_hex(package));
+        auto config = site.config(t / "dl");
+        auto signer = config;
+        if (c.stranger_signs)
+            signer.key = test_public_key(stranger);
+        site.feed("live-linux", offer, true, c.stranger_signs ? stranger : test_seed);
+        leave_download(config, offered_release(signer, "4.0.3"), package);
+        site.feed("live-linux", offer);
+        if (c.bytes_changed)
+            write_text(t / "dl" / (c.version + ".AppImage"), std::string(package.size(), 'b'));
+        const auto image = t / "apps/Tarnik.AppImage";
+        write_text(image, "old build");
+        if (c.taken_back)
+            write_text(rolled_back_note(image), c.version + "\n");
+        auto store = db::test::open_service(t / "client.db");
+        auto clock = std::make_shared<rt::testing::ManualClock>();
+        UpdatesRun run;
+        db::test::run([&]() -> boost::asio::awaitable<void> {
+            UpdatesHooks hooks;
+            hooks.feed = config;
+            hooks.appimage = image;
+            hooks.clock = clock;
+            auto starting = run.start(std::move(hooks));
+            co_await std::move(starting);
+            run.dispatch(updates_cmd::DatabaseReady{store});
+            run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
+            const std::function<bool()> settled = [&] {
+                return run.started("check_update_task") == 1 && !run.s->checking &&
+                       !run.s->download_running && run.s->auto_check_known &&
+                       run.s->track_versions[0].has_value();
+            };
+            const bool settled_ok = co_await run.until(settled);
+            EXPECT_TRUE(settled_ok);
+            if (c.fetched == 0) {
+                EXPECT_EQ(run.window->last(), ui::UpdateState::Idle);
+                EXPECT_TRUE(run.app->ready_versions.empty());
+                EXPECT_TRUE(run.tray.empty());
+            } else {
+                // Ready as the fresh download it then is.
+                EXPECT_EQ(run.window->last(), ui::UpdateState::Ready);
+                EXPECT_EQ(file_text(t / "dl" / (c.version + ".AppImage")), package);
+            }
+            co_await run.end_ticks(*clock);
+        }());
+        EXPECT_EQ(site.asked(path), c.fetched);
+    }
 }
 
 TEST(UpdatesService, TheDemoFeedOffersABuildPerTrackAndNeverAppliesIt) {

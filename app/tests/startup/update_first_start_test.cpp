@@ -892,6 +892,16 @@ void tried_once_per_start(const CantFinish& c, const std::vector<std::string>& u
                                "so it doesn't try again; a later start does"),
               1u)
         << logs();
+    // The build that runs on offers the download as its ready update,
+    // rather than fetch it again.
+    EXPECT_TRUE(eventually(
+        [&] {
+            return times_in(logs(), "an update downloaded earlier waits to be installed, so it "
+                                    "is the ready update and isn't fetched again "
+                                    "version=4.1") == 1;
+        },
+        limit))
+        << logs();
     // What the second start found beside it: the AppImage, and the
     // player's folder where there was one.
     EXPECT_EQ(read_file(dir / "starts.listing"),

@@ -80,6 +80,10 @@ std::string sql_number_or_null(const std::optional<std::int64_t>& v) {
 // is one in memory of its connection's own, whose file SQLite can hand
 // over without copying it (see write_setup_copy).
 DbResult<Connection> snapshot_in_memory(Connection& live) {
+    // Read through a map of the file rather than a read call a page: the
+    // copy reads every page, most of them not in the reader's cache. The
+    // reader maps nothing otherwise.
+    (void)live.try_exec("PRAGMA mmap_size = 1073741824");
     sqlite3_int64 size = 0;
     auto* bytes = sqlite3_serialize(live.raw(), "main", &size, 0);
     if (!bytes || size < 100) {
@@ -147,11 +151,27 @@ DbResult<SetupCopy> write_setup_copy(Connection c, const std::vector<ExportedPas
         c.exec("PRAGMA temp_store = MEMORY");
         c.exec("PRAGMA foreign_keys = ON");
         c.exec("PRAGMA secure_delete = ON");
+        // Nothing is kept of a copy that fails, so it keeps no journal to
+        // roll back with, and its changes are one transaction: no page is
+        // copied aside before each change.
+        c.exec("PRAGMA journal_mode = OFF");
+        c.exec("BEGIN");
+        // Each statement is parsed: the tables are looked for in one, and
+        // emptied and made in another.
+        std::string tables;
         for (const char* table : kNotCarried)
-            if (attached_table_exists(c, "main", table))
-                c.exec(fmt::format("DELETE FROM {}", sql_name(table)));
-        c.exec("CREATE TABLE export_secret (kind TEXT NOT NULL, server_id INTEGER, "
-               "value TEXT NOT NULL) STRICT;");
+            tables += fmt::format("{}'{}'", tables.empty() ? "" : ", ", table);
+        std::string changes;
+        auto there = c.prepare(fmt::format(
+            "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name IN ({})", tables));
+        while (there.step())
+            changes += fmt::format("DELETE FROM {};", sql_name(there.text(0)));
+        there = Statement();
+        c.exec(changes + "CREATE TABLE export_secret (kind TEXT NOT NULL, server_id INTEGER, "
+                         "value TEXT NOT NULL) STRICT;"
+                         "CREATE TABLE export_secret_key (kdf TEXT NOT NULL, salt TEXT NOT NULL, "
+                         "n INTEGER NOT NULL, r INTEGER NOT NULL, p INTEGER NOT NULL, "
+                         "cipher TEXT NOT NULL) STRICT;");
         auto ins = c.prepare("INSERT INTO export_secret (kind, server_id, value) "
                              "VALUES ('server_password', ?1, ?2)");
         for (const auto& p : passwords) {
@@ -160,13 +180,11 @@ DbResult<SetupCopy> write_setup_copy(Connection c, const std::vector<ExportedPas
             ins.run();
         }
         ins = Statement();
-        c.exec("CREATE TABLE export_secret_key (kdf TEXT NOT NULL, salt TEXT NOT NULL, "
-               "n INTEGER NOT NULL, r INTEGER NOT NULL, p INTEGER NOT NULL, "
-               "cipher TEXT NOT NULL) STRICT;");
         if (key)
             c.execute("INSERT INTO export_secret_key (kdf, salt, n, r, p, cipher) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                       key->kdf, key->salt, key->n, key->r, key->p, key->cipher);
+        c.exec("COMMIT");
         SetupCopy copy;
         // The file holds exactly what is left here, so it is counted here.
         copy.counts = count_own_contents(c);

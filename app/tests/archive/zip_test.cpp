@@ -205,6 +205,21 @@ TEST(ZipWriter, AnyNumberOfEntriesReadBackAsWritten) {
             {"logs/tarnik.log", "line\n"}, {"empty", ""}, {"big.bin", big}, {"notes/ü.txt", "é"}}));
 }
 
+// A large entry is summed in parts, joined: the sum is zlib's of the whole,
+// for every length a part boundary can fall at.
+TEST(ZipFormat, ALargeEntrysSumIsTheWholesSum) {
+    std::string bytes(std::size_t{5} << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    for (const std::size_t size : {std::size_t{2} << 20, (std::size_t{2} << 20) + 3,
+                                   (std::size_t{4} << 20) + 1, bytes.size()}) {
+        SCOPED_TRACE(size);
+        const std::string_view part(bytes.data(), size);
+        EXPECT_EQ(zip_crc32(part), ::crc32(0L, reinterpret_cast<const Bytef*>(part.data()),
+                                           static_cast<uInt>(part.size())));
+    }
+}
+
 TEST(ZipWriter, RefusesWhatTheFormatCannotHold) {
     db::test::TempDir dir;
     rt::UniqueFd fd(::open((dir / "out.zip").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));

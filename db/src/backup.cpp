@@ -82,7 +82,8 @@ std::string sql_number_or_null(const std::optional<std::int64_t>& v) {
 DbResult<Connection> snapshot_in_memory(Connection& live) {
     // Read through a map of the file rather than a read call a page: the
     // copy reads every page, most of them not in the reader's cache. The
-    // reader maps nothing otherwise.
+    // reader keeps the map for the next copy, which a new map would cost a
+    // fault a page again; SQLite reads past its end while the file grows.
     (void)live.try_exec("PRAGMA mmap_size = 1073741824");
     sqlite3_int64 size = 0;
     auto* bytes = sqlite3_serialize(live.raw(), "main", &size, 0);

@@ -8,9 +8,9 @@
 // MARK whether a resize was asked for, then what was logged.
 
 #include "app/tests/log_capture.hpp"
+#include "rt/tests/support/private_bus.hpp"
 #include "ui/shell/clipboard.hpp"
 #include "ui/shell/window_control.hpp"
-#include "rt/tests/support/private_bus.hpp"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -19,16 +19,30 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
+
+namespace {
+
+// The test waits for the mark to be there and then reads it: it comes
+// whole, by a rename, never as a file that is there but not yet written.
+void write_mark(const char* mark, const std::string& text) {
+    const std::string part = std::string(mark) + ".part";
+    std::ofstream(part) << text;
+    std::rename(part.c_str(), mark);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--clipboard-child") == 0) {
         int qt_argc = 1;
         QGuiApplication app(qt_argc, argv);
         const bool taken = tarnik::ui::clipboard_set_text(QString::fromUtf8(argv[2]));
-        std::ofstream(argv[3]) << (taken ? "taken" : "refused");
+        write_mark(argv[3], taken ? "taken" : "refused");
         return app.exec();
     }
     if (argc == 3 && std::strcmp(argv[1], "--resize-child") == 0) {
@@ -44,7 +58,7 @@ int main(int argc, char** argv) {
         tarnik::app::test::LogCapture log;
         const bool asked = tarnik::ui::start_system_resize(window, Qt::BottomEdge | Qt::RightEdge);
         QCoreApplication::processEvents();
-        std::ofstream(argv[2]) << (asked ? "asked" : "not asked") << "\n" << log.text();
+        write_mark(argv[2], std::string(asked ? "asked" : "not asked") + "\n" + log.text());
         // What Qt and the X libraries hold until the end is theirs to free.
         std::_Exit(0);
     }

@@ -718,31 +718,26 @@ std::string start_previous(const std::filesystem::path& image,
 // one judged. With no log, all of it is said on standard error.
 int end_before_log(const Primary& p, const std::optional<std::filesystem::path>& image,
                    std::optional<AppliedCheck> checked, const std::string& why) {
-    std::fprintf(stderr, "%s\n", why.c_str());
+    const auto to_stderr = [](const std::string& text) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+    };
+    to_stderr(why);
     if (!image)
         return 1;
-    const auto to_stderr = [](const StartLine& line) {
-        std::fprintf(stderr, "%s\n", line.text.c_str());
-    };
     if (!checked) {
         auto self = this_start(p);
-        self.wait.say = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+        self.wait.say = to_stderr;
         checked = check_applied_update(*image, self);
     }
     const auto answer = answer_start(*checked, p.image);
     for (const auto& line : answer.lines)
-        to_stderr(line);
-    switch (answer.next) {
-    case StartAnswer::Next::StartPrevious:
+        to_stderr(line.text);
+    if (answer.next == StartAnswer::Next::StartPrevious) {
         if (const auto failed = start_previous(*image, p.args); !failed.empty())
-            std::fprintf(stderr, "%s\n", failed.c_str());
-        return 1;
-    case StartAnswer::Next::HandOn:
-        (void)start_installed_build(p.args, answer.hand_on_why, to_stderr);
-        return 1;
-    case StartAnswer::Next::FirstStart:
-    case StartAnswer::Next::GoOn:
-        return 1;
+            to_stderr(failed);
+    } else if (answer.next == StartAnswer::Next::HandOn) {
+        (void)start_installed_build(p.args, answer.hand_on_why,
+                                    [&](const StartLine& line) { to_stderr(line.text); });
     }
     return 1;
 }

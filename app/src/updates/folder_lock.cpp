@@ -26,6 +26,11 @@ void lock_waiting(int fd) {
     }
 }
 
+// Seconds to a tenth, as the start's lines give them.
+double seconds(std::chrono::milliseconds d) {
+    return std::round(static_cast<double>(d.count()) / 100) / 10;
+}
+
 } // namespace
 
 FolderLock::FolderLock(const std::filesystem::path& folder) : fd_(open_folder(folder)) {
@@ -52,9 +57,6 @@ std::optional<FolderLock> FolderLock::within(const std::filesystem::path& folder
 }
 
 std::string StartLockWait::held_text() const {
-    const auto seconds = [](std::chrono::milliseconds d) {
-        return std::round(static_cast<double>(d.count()) / 100) / 10;
-    };
     const auto held = spent->last_held;
     if (held >= limit)
         return fmt::format("was held for over {:g} s", seconds(limit));
@@ -105,8 +107,7 @@ std::optional<FolderLock> FolderLock::for_start(const std::filesystem::path& fol
             wait.say(fmt::format("this start waits for the AppImage's folder {}, which an update's "
                                  "install or another start of Tarnik holds; it goes on once that "
                                  "lets it go, or after {:g} s without it",
-                                 utf8_lossy(folder.native()),
-                                 std::round(static_cast<double>(at_most.count()) / 100) / 10));
+                                 utf8_lossy(folder.native()), seconds(at_most)));
     }
     return done(within(folder, left()));
 }

@@ -115,10 +115,8 @@ AtAppImage at_appimage(const std::filesystem::path& appimage, const std::filesys
     // The same place, time and size: the install's own file, untouched. A
     // copy over it in place keeps the place but not the time; a reboot may
     // change the device but not the bytes.
-    if (named.names_bytes() && static_cast<std::uint64_t>(at->st_size) == *named.size &&
-        static_cast<std::uint64_t>(at->st_dev) == named.id.device &&
-        static_cast<std::uint64_t>(at->st_ino) == named.id.inode &&
-        mtime_ns_of(*at) == named.mtime_ns)
+    if (named.names_bytes() && same_file_as_named(*at, named) &&
+        static_cast<std::uint64_t>(at->st_dev) == named.id.device)
         return AtAppImage::Install;
     // The kept build renamed back keeps its inode, size and time; only the
     // device number may have changed since, at a reboot.

@@ -85,8 +85,11 @@ function(tarnik_test name)
   cmake_parse_arguments(A "" "TIMEOUT;SHARDS;COST" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # tarnik_test_private_home gives the program a home of its own before
+  # anything of it runs (rt/tests/support/private_home.cpp).
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
-                        Boost::headers spdlog::spdlog fmt::fmt Threads::Threads)
+                        Boost::headers spdlog::spdlog fmt::fmt Threads::Threads
+                        tarnik_test_private_home)
   target_precompile_headers(${name} REUSE_FROM tarnik_test_pch)
   target_compile_options(${name} PRIVATE ${TARNIK_TEST_SANITIZE})
   if(NOT A_TIMEOUT)
@@ -114,6 +117,23 @@ function(tarnik_test name)
   if(A_COST)
     set_tests_properties(${tests} PROPERTIES COST ${A_COST})
   endif()
+endfunction()
+
+# tarnik_test_home(TEST ...): a home of its own for a test that isn't a
+# test program (a script, or a tool run through CMake), which has no
+# private_home.cpp to make one: HOME and the XDG folders a program writes to
+# point into test-homes/TEST in the build folder, and
+# TARNIK_TEST_PRIVATE_HOME tells a test program it starts to keep them.
+# Called in the folder that adds the test.
+function(tarnik_test_home)
+  foreach(test ${ARGN})
+    set(home ${CMAKE_BINARY_DIR}/test-homes/${test})
+    file(MAKE_DIRECTORY ${home})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "HOME=${home}"
+      "XDG_CONFIG_HOME=${home}/.config" "XDG_DATA_HOME=${home}/.local/share"
+      "XDG_CACHE_HOME=${home}/.cache" "XDG_STATE_HOME=${home}/.local/state"
+      "TARNIK_TEST_PRIVATE_HOME=1")
+  endforeach()
 endfunction()
 
 # tarnik_test_library(NAME SOURCES ... DEPS ...): what a library's test

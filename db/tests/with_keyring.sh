@@ -6,9 +6,12 @@
 #   with_keyring.sh COMMAND [ARGS...]
 #
 # HOME and the XDG folders point into a throwaway folder that is removed at
-# the end. DISPLAY and WAYLAND_DISPLAY are cleared so that the keyring's
-# unlock prompt can never open a window: a prompt fails at once and the
-# caller sees it dismissed. The command sees TARNIK_TEST_KEYRING=1.
+# the end, and TARNIK_TEST_PRIVATE_HOME=1 says so: a test program then keeps
+# them rather than making a home of its own (rt/tests/support/private_home.cpp),
+# as the keyring keeps its files under this XDG_DATA_HOME. DISPLAY and
+# WAYLAND_DISPLAY are cleared so that the keyring's unlock prompt can never
+# open a window: a prompt fails at once and the caller sees it dismissed. The
+# command sees TARNIK_TEST_KEYRING=1.
 set -eu
 
 if [ "$#" -eq 0 ]; then
@@ -29,9 +32,11 @@ export HOME="$scratch/home"
 export XDG_DATA_HOME="$HOME/.local/share"
 export XDG_CONFIG_HOME="$HOME/.config"
 export XDG_CACHE_HOME="$HOME/.cache"
+export XDG_STATE_HOME="$HOME/.local/state"
 export XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+export TARNIK_TEST_PRIVATE_HOME=1
 unset DISPLAY WAYLAND_DISPLAY GNOME_KEYRING_CONTROL SSH_AUTH_SOCK DBUS_SESSION_BUS_ADDRESS
 export TARNIK_TEST_KEYRING=1
 

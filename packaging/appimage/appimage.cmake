@@ -57,6 +57,7 @@ if(TARNIK_TESTS AND TARGET tarnik_app_client_test)
             $<TARGET_FILE:tarnik-appimage-runtime> ${CMAKE_SOURCE_DIR}/packaging/licences/licences.tsv)
   set_tests_properties(tarnik_appimage_package PROPERTIES FIXTURES_SETUP tarnik_appimages
     TIMEOUT 600 COST 60)
+  tarnik_test_home(tarnik_appimage_package)
   add_test(NAME tarnik_appimage_test
     COMMAND $<TARGET_FILE:tarnik_app_client_test> --gtest_filter=AppImage.*)
   # Raises a passed-on signal in the runtime right after each of its reaps

@@ -151,4 +151,5 @@ if(TARNIK_TESTS)
             -DTEXTS=${licence_dir}/texts
             "-DPROGRAMS=$<TARGET_FILE:tarnik-client>;$<TARGET_FILE:tarnik-steam-op>"
             -P ${CMAKE_CURRENT_LIST_DIR}/check.cmake)
+  tarnik_test_home(tarnik_licences_check)
 endif()

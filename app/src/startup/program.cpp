@@ -28,6 +28,7 @@
 #include "app/src/updates/start_check.hpp"
 #include "app/src/updates/start_image.hpp"
 #include "app/src/updates/start_record.hpp"
+#include "app/src/updates/start_step.hpp"
 #include "app/src/updates/update_jobs.hpp"
 #include "app/src/updates/update_log.hpp"
 #include "app/src/updates/waiting_install.hpp"
@@ -284,34 +285,10 @@ struct Primary {
     StartAnswer update;
 };
 
-// What a start says of an update: into the log, and at once on standard
-// error too when `shown`, where the one who started it should see it.
-void say_of_update(const StartLine& line) {
-    using Level = StartLine::Level;
-    tarnik::log::get("tarnik::updates")
-        ->log(line.level == Level::Error  ? spdlog::level::err
-              : line.level == Level::Warn ? spdlog::level::warn
-                                          : spdlog::level::info,
-              "{}", line.text);
-    if (line.shown)
-        std::fprintf(stderr, "%s\n", line.text.c_str());
-}
-
 // What a start that hands on says: why at info, and a failure to start the
 // build at error, on standard error too.
 void say_hand_on(const StartLine& line) {
-    say_of_update({line.level, line.text, line.level == StartLine::Level::Error});
-}
-
-// How a start waits for the AppImage folder's lock once its log is set up:
-// what it waits for goes to standard error and the log.
-StartLockWait start_lock_wait() {
-    StartLockWait wait;
-    wait.say = [](const std::string& text) {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        tarnik::log::get("tarnik::updates")->info("{}", text);
-    };
-    return wait;
+    say_start_line({line.level, line.text, line.level == StartLine::Level::Error});
 }
 
 // From the window to the end of the event loop; the runtime is shut down
@@ -560,59 +537,6 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
     return status == 0 ? 0 : 1;
 }
 
-// Starts the build installed at the AppImage's path with this start's
-// arguments, for a start that isn't that build (an install, or a take-back,
-// renamed another over its path, or it can't tell which file it runs): the
-// build there now is what a later start would run. `say` tells why, and
-// what went wrong.
-bool start_installed_build(const std::vector<std::string>& args, const std::string& why,
-                           const std::function<void(const StartLine&)>& say) {
-    const auto image = appimage_from_environment();
-    if (!image)
-        return false;
-    say({StartLine::Level::Info, fmt::format("{}, so the installed build starts in its place", why),
-         false});
-    rt::ChildOptions again;
-    again.program = image->string();
-    again.args = args;
-    // Marked, so that it never does the same in turn: a start that can't
-    // tell which build it is would otherwise start itself without end.
-    // This process's own file id went at its start, and isn't passed on.
-    again.environment = rt::current_environment();
-    again.environment->push_back(fmt::format("{}={}", handed_on_variable, ::getpid()));
-    if (auto started = rt::start_detached(again); !started) {
-        say({StartLine::Level::Error,
-             fmt::format("the installed version couldn't start: {}: {}", image->string(),
-                         started.error().message()),
-             true});
-        return false;
-    }
-    return true;
-}
-
-// An update downloaded by an earlier run that didn't restart into it, which
-// this start installs through the apply step before anything else.
-WaitingUpdate look_for_waiting_update(const Primary& p) {
-    const auto image = appimage_from_environment();
-    if (!image)
-        return WaitingUpdate::None;
-    const auto web = web_settings_from_environment();
-    auto feed = make_feed_config(web.update_feed, web.update_feed_key, std::nullopt, {});
-    if (!feed)
-        return WaitingUpdate::None;
-    WaitingInstall start;
-    start.appimage = *image;
-    start.version = p.version;
-    start.image = p.image;
-    start.key = feed->key;
-    start.downloads = p.folders.paths.cache / "updates";
-    start.state = p.folders.paths.state;
-    start.args = p.args;
-    start.wait = p.lock_wait;
-    start.left_unchecked = p.update.left_unchecked;
-    return start_waiting_update(start);
-}
-
 // An update's first start that ends before it settled without failing
 // itself, because its link went to the Tarnik that runs its data folder or
 // because it was stopped from outside, says nothing of the build: the
@@ -622,7 +546,7 @@ void leave_first_start_undecided(const Primary& p, UndecidedEnd how) {
     if (!p.update_first_start)
         return;
     if (const auto problem = first_start_left_undecided(
-            *p.update_first_start, how, stop_signal_name(stop_signal()), start_lock_wait());
+            *p.update_first_start, how, stop_signal_name(stop_signal()), start_lock_wait_said());
         !problem.empty())
         say_error(tarnik::log::get("tarnik::updates"), problem);
 }
@@ -681,33 +605,12 @@ ThisStart this_start(const Primary& p) {
     return ThisStart{p.version, {}, p.image, p.lock_wait};
 }
 
-// What the start does of an installed or downloaded update: the check made
-// at its first step, or made now, waiting for the AppImage's folder where
-// that was held.
-StartAnswer answer_update(const Primary& p, const std::filesystem::path& image,
-                          std::optional<AppliedCheck> checked) {
-    std::optional<std::chrono::milliseconds> waited;
-    if (!checked) {
-        const auto began = Clock::now();
-        checked = check_applied_update(image, this_start(p));
-        if (p.lock_wait.spent->said)
-            waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
-    }
-    return answer_start(*checked, p.image, waited);
-}
-
-// A start that took the update back starts the previous build however the
-// rest of it goes: the player is never left without a Tarnik. Gives why it
-// couldn't start; empty once it has.
-std::string start_previous(const std::filesystem::path& image,
-                           const std::vector<std::string>& args) {
-    rt::ChildOptions again;
-    again.program = image.string();
-    again.args = args;
-    if (auto started = rt::start_detached(again); !started)
-        return fmt::format("the previous version couldn't start: {}: {}", image.string(),
-                           started.error().message());
-    return {};
+// The step this start's answer asks it to take in its own place (the
+// previous build, or the installed one, starts), with what the start knows
+// so far: `data` is empty before its data folder is known.
+StepTaken take_step(const Primary& p, const std::filesystem::path& image, const std::string& data,
+                    const std::function<void(const StartLine&)>& say) {
+    return take_start_step(p.update, StartStep{image, p.args, data, p.lock_wait, say});
 }
 
 // A start that ends before its log is set up (its runtime or its data
@@ -716,7 +619,7 @@ std::string start_previous(const std::filesystem::path& image,
 // judged by a later one, a build taken back starts the previous one, and a
 // start that isn't the installed build starts that one, whose start is the
 // one judged. With no log, all of it is said on standard error.
-int end_before_log(const Primary& p, const std::optional<std::filesystem::path>& image,
+int end_before_log(Primary& p, const std::optional<std::filesystem::path>& image,
                    std::optional<AppliedCheck> checked, const std::string& why) {
     const auto to_stderr = [](const std::string& text) {
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -729,16 +632,11 @@ int end_before_log(const Primary& p, const std::optional<std::filesystem::path>&
         self.wait.say = to_stderr;
         checked = check_applied_update(*image, self);
     }
-    const auto answer = answer_start(*checked, p.image);
-    for (const auto& line : answer.lines)
+    p.update = answer_start(*checked, p.image);
+    for (const auto& line : p.update.lines)
         to_stderr(line.text);
-    if (answer.next == StartAnswer::Next::StartPrevious) {
-        if (const auto failed = start_previous(*image, p.args); !failed.empty())
-            to_stderr(failed);
-    } else if (answer.next == StartAnswer::Next::HandOn) {
-        (void)start_installed_build(p.args, answer.hand_on_why,
-                                    [&](const StartLine& line) { to_stderr(line.text); });
-    }
+    p.lock_wait.say = to_stderr;
+    (void)take_step(p, *image, {}, [&](const StartLine& line) { to_stderr(line.text); });
     return 1;
 }
 
@@ -766,8 +664,8 @@ int run_client(int argc, char** argv) {
         std::optional<LogGuard> step_log;
         if (const auto state = read_apply_step_arguments(args).state_folder)
             step_log = set_up_logging(*state);
-        if (!start_image.unusable.empty())
-            step_says(spdlog::level::warn, start_image.unusable);
+        for (const auto& line : start_image.unusable)
+            step_says(spdlog::level::warn, line);
         return run_apply_update(args, trust, first_start_limit, asker_end_limit, start_image);
     }
     catch_stop_signals();
@@ -776,7 +674,7 @@ int run_client(int argc, char** argv) {
     p.args = args;
     p.version = installed_package_version(version_text);
     p.image = start_image;
-    p.lock_wait = start_lock_wait();
+    p.lock_wait = start_lock_wait_said();
     p.opts = parse_start_options(args);
     set_start_arguments(args);
     // An installed update is looked at first, before anything that may
@@ -831,21 +729,20 @@ int run_client(int argc, char** argv) {
     if (!waited.empty())
         program_log()->info("{}", waited);
     if (image) {
-        p.update = answer_update(p, *image, std::move(checked));
+        p.update = answer_at_start(*image, this_start(p), std::move(checked));
         for (const auto& line : p.update.lines)
-            say_of_update(line);
-    } else if (!p.image.unusable.empty()) {
-        say_of_update({StartLine::Level::Warn, p.image.unusable, true});
+            say_start_line(line);
+    } else {
+        for (const auto& line : p.image.unusable)
+            say_start_line({StartLine::Level::Warn, line, true});
     }
     switch (p.update.next) {
     case StartAnswer::Next::StartPrevious:
         // The previous build is back at the AppImage's path, and starts in
         // this one's place now that the log has what was done.
-        if (const auto failed = start_previous(*image, args); !failed.empty()) {
-            say_error(tarnik::log::get("tarnik::updates"), failed);
-            return end_before_window(p, 1, runtime, log_guard);
-        }
-        return end_before_window(p, 0, runtime, log_guard);
+        return end_before_window(
+            p, take_step(p, *image, data.string(), say_start_line) == StepTaken::Started ? 0 : 1,
+            runtime, log_guard);
     case StartAnswer::Next::FirstStart:
         p.update_first_start = *image;
         set_first_start_image(*image);
@@ -882,6 +779,10 @@ int run_client(int argc, char** argv) {
                 status = 0;
                 break;
             case NotPrimary::Failed:
+                // Whatever this start can't do, the build at the AppImage's
+                // path is judged: one that isn't it starts that one.
+                if (p.update.next == StartAnswer::Next::HandOn)
+                    (void)take_step(p, *image, data.string(), say_hand_on);
                 break;
             }
             return end_before_window(p, status, runtime, log_guard);
@@ -903,24 +804,72 @@ int run_client(int argc, char** argv) {
             p.data_lock.reset();
             return end_before_window(p, 0, runtime, log_guard);
         };
+        // Another start's hand-on is under way: its link goes to the Tarnik
+        // that one starts, once that runs the folder.
+        auto hand_link_over = [&] {
+            ending_in_order();
+            p.data_lock.reset();
+            const auto offer = [&]() -> std::optional<int> {
+                auto tnk = tarnik::log::get("tarnik::tnk");
+                switch (hand_over_link(name, link)) {
+                case HandOver::Taken:
+                    tnk->info("this start's link went to the Tarnik that another start started "
+                              "in its place");
+                    return 0;
+                case HandOver::TooLong:
+                    say_error(tnk, fmt::format("this start's link is longer than a running Tarnik "
+                                               "takes ({} bytes to hand over, at most {}), so it "
+                                               "wasn't handed over; this start ends",
+                                               handover_message(link).size(), max_handover_bytes));
+                    return 1;
+                case HandOver::NoInstance:
+                    break;
+                }
+                return std::nullopt;
+            };
+            return end_before_window(
+                p,
+                hand_link_to_hand_on({*image, p.args, data.string(), p.lock_wait, say_start_line},
+                                     offer, &stop_asked),
+                runtime, log_guard);
+        };
         // A start that isn't the build installed at the AppImage's path (an
         // install came while it was on its way in, or it can't tell): no
         // Tarnik runs its folder, so the installed build starts in its
         // place, as a later start would.
-        if (p.update.next == StartAnswer::Next::HandOn &&
-            start_installed_build(args, p.update.hand_on_why, say_hand_on))
-            return handed_on();
-        if (!p.opts.bench_report && p.update.download != StartAnswer::Download::Leave) {
-            switch (look_for_waiting_update(p)) {
+        auto hand_on_here = [&]() -> std::optional<int> {
+            switch (take_step(p, *image, data.string(), say_hand_on)) {
+            case StepTaken::Started:
+                return handed_on();
+            case StepTaken::UnderWay:
+                return hand_link_over();
+            case StepTaken::Failed:
+                break;
+            }
+            return std::nullopt;
+        };
+        if (p.update.next == StartAnswer::Next::HandOn)
+            if (const auto ended = hand_on_here())
+                return *ended;
+        if (image && !p.opts.bench_report && p.update.download != StartAnswer::Download::Leave) {
+            WaitingInstall look;
+            look.appimage = *image;
+            look.version = p.version;
+            look.image = p.image;
+            look.downloads = p.folders.paths.cache / "updates";
+            look.state = p.folders.paths.state;
+            look.args = p.args;
+            look.wait = p.lock_wait;
+            look.dropped_version = p.update.dropped_version;
+            switch (look_for_waiting_update(std::move(look))) {
             case WaitingUpdate::Installing:
                 return handed_on();
             case WaitingUpdate::Replaced:
-                if (start_installed_build(args,
-                                          "another build was put at the AppImage's path "
-                                          "while this start was on its way in (an update, "
-                                          "or its take-back)",
-                                          say_hand_on))
-                    return handed_on();
+                p.update.next = StartAnswer::Next::HandOn;
+                p.update.hand_on_why = "another build was put at the AppImage's path while this "
+                                       "start was on its way in (an update, or its take-back)";
+                if (const auto ended = hand_on_here())
+                    return *ended;
                 break;
             case WaitingUpdate::None:
                 break;

@@ -7,6 +7,7 @@
 #include "app/src/updates/install_files.hpp"
 #include "app/src/updates/start_image.hpp"
 #include "app/src/updates/start_record.hpp"
+#include "app/src/updates/start_token.hpp"
 #include "app/src/updates/update_log.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -107,11 +109,21 @@ InstallRefused refused(InstallRefused::Why why, std::string text, std::string ve
 // Why nothing may be installed over the AppImage now: an install whose
 // first start is still to settle is there (its marker names a build that
 // isn't the kept one), and installing over it would keep it, unchecked, as
-// the build to go back to. None when an install may go on.
+// the build to go back to; or its marker can't be read, and then no one can
+// tell whether the file there is the install's or one the player put back.
+// None when an install may go on.
 std::optional<std::string> unsettled_install(const fs::path& appimage) {
-    const auto read = read_marker_state(first_start_marker(appimage));
-    if (read.says == MarkerSays::Gone || read.says == MarkerSays::Unreadable)
+    const auto marker = first_start_marker(appimage);
+    const auto read = read_marker_state(marker);
+    if (read.says == MarkerSays::Gone)
         return std::nullopt;
+    if (read.says == MarkerSays::Unreadable) {
+        // Something that isn't a file there is said as what is in the way.
+        struct stat st {};
+        if (::lstat(marker.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return std::nullopt;
+        return unreadable_marker(marker, read.error);
+    }
     // The kept build is the AppImage itself: the install that wrote the
     // marker was cut off before its rename, and this one takes its place.
     if (same_file(appimage, previous_file(appimage)))
@@ -188,6 +200,24 @@ InstallRefused write_failed(const fs::path& folder, std::uint64_t need, const Fi
                    out_of_room(e.code) ? no_room(folder, need, room_in(folder)) : e.text);
 }
 
+} // namespace
+
+std::optional<std::string> install_blocked(const fs::path& appimage, std::uint64_t size) {
+    for (const auto& written :
+         {fresh_file(appimage), previous_file(appimage), first_start_marker(appimage)})
+        if (auto why = in_the_way(written))
+            return why;
+    // The copy of the new build needs its size in the folder, and a file
+    // to be made there; a folder that says it hasn't that much isn't written
+    // to at all, and one that says nothing of its size is tried.
+    if (const auto room = room_in(appimage.parent_path());
+        (room.free && *room.free < size) || room.no_files_left)
+        return no_room(appimage.parent_path(), size, room);
+    return std::nullopt;
+}
+
+namespace {
+
 // The install of a download whose record the feed's key vouched for, in
 // the lock.
 Result<std::string, InstallRefused> install_record(const DownloadFolder& downloads,
@@ -197,14 +227,8 @@ Result<std::string, InstallRefused> install_record(const DownloadFolder& downloa
     const fs::path folder = appimage.parent_path();
     const fs::path fresh = fresh_file(appimage);
     const fs::path previous = previous_file(appimage);
-    for (const auto& written : {fresh, previous, first_start_marker(appimage)})
-        if (auto why = in_the_way(written))
-            return err(refused(Why::Failed, *why));
-    // The copy of the new build needs its size in the folder; a folder
-    // that says it hasn't that much isn't written to at all, and one that
-    // says nothing of its size is tried.
-    if (const auto room = room_in(folder); room.free && *room.free < record.size)
-        return err(refused(Why::Failed, no_room(folder, record.size, room)));
+    if (auto why = install_blocked(appimage, record.size))
+        return err(refused(Why::Failed, *why));
     auto package = downloads.open_file(name);
     if (!package)
         return err(refused(Why::Failed, package.error()));
@@ -575,30 +599,67 @@ FirstStartWatch watch_first_start(pid_t pid, const fs::path& marker,
                                 : e.message());
         return w;
     };
-    for (;;) {
-        siginfo_t info{};
-        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+    // The build and what it left running: each that has ended is reaped,
+    // and none of this process's other children.
+    std::optional<rt::ChildExit> child, background;
+    bool group_gone = false;
+    const auto reap_ended = [&]() -> std::optional<std::error_code> {
+        for (;;) {
+            int status = 0;
+            const pid_t r = ::waitpid(-pid, &status, WNOHANG);
+            if (r > 0) {
+                const rt::ChildExit e =
+                    WIFEXITED(status)
+                        ? rt::ChildExit{rt::ChildExit::Kind::Exited, WEXITSTATUS(status), {}}
+                        : rt::ChildExit{rt::ChildExit::Kind::Signalled,
+                                        WIFSIGNALED(status) ? WTERMSIG(status) : 0,
+                                        {}};
+                (r == pid ? child : background) = e;
+                continue;
+            }
+            if (r == 0)
+                return std::nullopt;
             if (errno == EINTR)
                 continue;
-            return {Kind::Unwatched,
-                    {rt::ChildExit::Kind::WaitFailed, 0,
-                     std::error_code(errno, std::system_category())},
-                    {}};
+            if (errno == ECHILD && child) {
+                group_gone = true;
+                return std::nullopt;
+            }
+            return std::error_code(errno, std::system_category());
         }
-        if (info.si_pid == pid)
-            return {Kind::Ended, rt::wait_child(pid), {}};
+    };
+    // At the limit: the group is stopped, and what of it is ours reaped.
+    const auto stop_group = [&] {
+        ::kill(-pid, SIGKILL);
+        for (;;) {
+            int status = 0;
+            const pid_t r = ::waitpid(-pid, &status, 0);
+            if (r < 0 && errno != EINTR)
+                return;
+        }
+    };
+    for (;;) {
+        if (const auto failed = reap_ended())
+            return {Kind::Unwatched, {rt::ChildExit::Kind::WaitFailed, 0, *failed}, {}, {}};
+        if (child) {
+            // Judged as it ended, unless it ended with 0 before a start of it
+            // recorded itself and left some of its group running.
+            const auto read = read_marker_state(marker);
+            if (!child->success() || read.says != MarkerSays::Waiting || group_gone)
+                return {Kind::Ended, *child, {}, background};
+        }
         // The time is looked at before the marker, so that the read that
         // decides comes after it: a start recorded while the limit ran out
         // is seen, not stopped.
         const bool late = limit_passed();
         const auto read = read_marker_state(marker);
         if (read.says == MarkerSays::Gone)
-            return {Kind::Settled, {}, {}};
+            return {Kind::Settled, {}, {}, {}};
         if (read.says == MarkerSays::Unreadable)
             return unreadable(read.error);
         if (late) {
             if (read.says == MarkerSays::Recorded)
-                return {Kind::Running, {}, {}};
+                return {Kind::Running, {}, {}, {}};
             // The last look and the stop in the folder's lock: a start that
             // records itself takes that lock, so it has either recorded
             // itself by now or is stopped before it can.
@@ -606,16 +667,17 @@ FirstStartWatch watch_first_start(pid_t pid, const fs::path& marker,
                 const FolderLock lock(marker.parent_path());
                 const auto last = read_marker_state(marker);
                 if (last.says == MarkerSays::Gone)
-                    return {Kind::Settled, {}, {}};
+                    return {Kind::Settled, {}, {}, {}};
                 if (last.says == MarkerSays::Unreadable)
                     return unreadable(last.error);
                 if (last.says == MarkerSays::Recorded)
-                    return {Kind::Running, {}, {}};
-                // The whole session: an AppImage's runtime has a child of its own.
+                    return {Kind::Running, {}, {}, {}};
+                // The whole group: an AppImage's runtime has a child of its
+                // own, and a launcher may have left the build running.
                 ::kill(-pid, SIGKILL);
             }
-            (void)rt::wait_child(pid);
-            return {Kind::Silent, {}, {}};
+            stop_group();
+            return {Kind::Silent, {}, {}, {}};
         }
         ::usleep(20'000);
     }
@@ -630,13 +692,38 @@ void start_again(const rt::ChildOptions& options) {
 }
 
 // The build at the path, started as it is after an update this step didn't
-// install: told so, it installs nothing, and a later start tries again.
-void start_untried(rt::ChildOptions options, const std::string& tried) {
+// install: told so on Tarnik's word, it installs nothing, and a later start
+// tries again.
+void start_untried(rt::ChildOptions options, const fs::path& appimage, const std::string& tried) {
     options.environment = rt::current_environment();
-    options.environment->push_back(
-        fmt::format("{}={}", install_tried_variable, tried.empty() ? "?" : tried));
+    if (auto word = give_start_token(appimage, MadeStart::InstallTried, tried))
+        options.environment->push_back(word->entry());
+    else
+        step_says(spdlog::level::warn,
+                  fmt::format("the build at the AppImage's path can't be told that the update "
+                              "wasn't installed ({}), so it may try the install once more",
+                              word.error()));
     start_again(options);
 }
+
+// While the step watches its build, what the build leaves running when it
+// ends comes to the step, which then sees it end: a launcher that starts
+// the build in the background ends at once.
+class ReaperWhileWatching {
+public:
+    ReaperWhileWatching() {
+        int was = 0;
+        if (::prctl(PR_GET_CHILD_SUBREAPER, &was) == 0)
+            was_ = was != 0;
+        (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
+    ~ReaperWhileWatching() { (void)::prctl(PR_SET_CHILD_SUBREAPER, was_ ? 1 : 0); }
+    ReaperWhileWatching(const ReaperWhileWatching&) = delete;
+    ReaperWhileWatching& operator=(const ReaperWhileWatching&) = delete;
+
+private:
+    bool was_ = false;
+};
 
 // take_back_in_lock in the folder's lock, then the previous build started
 // with the new one's arguments. The step's status: 1.
@@ -652,17 +739,18 @@ int take_back(const fs::path& appimage, const std::string& version, const std::s
     return 1;
 }
 
-// What the step says once the marker has gone while it watched.
-void say_settled(const fs::path& appimage, const std::string& version, pid_t build) {
+// What the step says once the marker has gone while it watched; its status:
+// 1 when a start of the build took it back.
+int say_settled(const fs::path& appimage, const std::string& version, pid_t build) {
     switch (settled_by(appimage, version, build)) {
     case SettledBy::ItsBuild:
         updates_log()->info("the update has started well, so it is kept version={}", version);
-        return;
+        return 0;
     case SettledBy::AnotherStart:
         updates_log()->info("the update has started well in another start of it, so it is kept "
                             "version={}",
                             version);
-        return;
+        return 0;
     case SettledBy::Nobody:
         // A start of it took it back and says why in its own lines: one
         // that found an earlier start of it ended unsettled, or a build
@@ -672,15 +760,16 @@ void say_settled(const fs::path& appimage, const std::string& version, pid_t bui
                       fmt::format("the update to {} was taken back by a start of it; the previous "
                                   "version starts in its place",
                                   version));
-            return;
+            return 1;
         }
         step_says(spdlog::level::warn,
                   fmt::format("the update to {} is left as it is: its first-start marker went "
                               "without a start of it settling it, so this step can't tell how "
                               "it started",
                               version));
-        return;
+        return 0;
     }
+    return 0;
 }
 
 // Follows another start of the build that recorded itself (one started
@@ -777,7 +866,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
             drop_download(*downloads, name);
             updates_log()->info("a download that can't be installed any more was removed: {} ({})",
                                 downloads->shown(name), applied.error().text);
-            start_untried(options, tried);
+            start_untried(options, *appimage, tried);
             return 0;
         }
         step_says(spdlog::level::err,
@@ -785,7 +874,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                               "starts as it is, and a later start tries again",
                               tried.empty() ? std::string() : " to " + tried,
                               applied.error().text));
-        start_untried(options, tried);
+        start_untried(options, *appimage, tried);
         return 1;
     }
     const std::string& version = *applied;
@@ -810,10 +899,29 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     // a detached start would be, since it outlives this step.
     auto watched = options;
     watched.new_session = true;
-    // Told that it is the build this step installed: where whatever runs
-    // the AppImage names no file to it, it is still the start to judge.
+    // Told on Tarnik's word that it is the build this step installed: where
+    // whatever runs the AppImage names no file to it, it is still the start
+    // to judge. The word goes with the step: a later start is an ordinary one.
     watched.environment = rt::current_environment();
-    watched.environment->push_back(fmt::format("{}={}", step_build_variable, ::getpid()));
+    auto word = give_start_token(*appimage, MadeStart::StepBuild);
+    if (word)
+        watched.environment->push_back(word->entry());
+    else
+        step_says(spdlog::level::warn,
+                  fmt::format("the update's build can't be told that this step started it ({}), "
+                              "so where it can't tell which file it runs it starts the installed "
+                              "file in its place",
+                              word.error()));
+    struct Withdrawn {
+        const std::optional<StartToken> word;
+        ~Withdrawn() {
+            if (word)
+                withdraw_start_token(*word);
+        }
+    } withdrawn{word ? std::optional<StartToken>(*word) : std::nullopt};
+    // Only while it watches: the previous build it may start after a
+    // take-back is no orphan of the build's.
+    std::optional<ReaperWhileWatching> reaper(std::in_place);
     auto pid = rt::start_child(watched);
     if (!pid && !build_cant_run(pid.error())) {
         // Nothing of the build was tried: it stays, and its next start is
@@ -824,9 +932,11 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                               version, pid.error().message()));
         return 1;
     }
-    if (!pid)
+    if (!pid) {
+        reaper.reset();
         return take_back(*appimage, version,
                          fmt::format("can't be run ({})", pid.error().message()), options);
+    }
     using Kind = FirstStartWatch::Kind;
     const auto marker = first_start_marker(*appimage);
     const auto until = std::chrono::steady_clock::now() + start_limit;
@@ -834,8 +944,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
         *pid, marker, [until] { return std::chrono::steady_clock::now() >= until; });
     switch (seen.kind) {
     case Kind::Settled:
-        say_settled(*appimage, version, *pid);
-        return 0;
+        return say_settled(*appimage, version, *pid);
     case Kind::Running:
         updates_log()->info("the update has started; its first start settles it version={}",
                             version);
@@ -852,6 +961,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                               version, seen.why));
         return 0;
     case Kind::Silent:
+        reaper.reset();
         return take_back(*appimage, version,
                          fmt::format("didn't record its start within {:g} s and was stopped",
                                      std::chrono::duration<double>(start_limit).count()),
@@ -859,13 +969,12 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     case Kind::Ended:
         break;
     }
-    BuildEnd end{seen.exit, *pid};
+    BuildEnd end{seen.exit, *pid, seen.background};
     for (;;) {
         const auto verdict = judge_end(*appimage, version, end);
         switch (verdict.kind) {
         case EndVerdict::Kind::Kept:
-            say_settled(*appimage, version, *pid);
-            return 0;
+            return say_settled(*appimage, version, *pid);
         case EndVerdict::Kind::Undecided:
             updates_log()->info("the update's {}; its next start settles the update version={}",
                                 verdict.said, version);
@@ -879,7 +988,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                                     version);
                 return 0;
             }
-            end = BuildEnd{std::nullopt, *pid};
+            end = BuildEnd{std::nullopt, *pid, std::nullopt};
             continue;
         case EndVerdict::Kind::Unreadable:
             step_says(spdlog::level::warn,
@@ -888,6 +997,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                                   version, verdict.said));
             return 0;
         case EndVerdict::Kind::TakenBack:
+            reaper.reset();
             start_again(options);
             return 1;
         case EndVerdict::Kind::PutBackStopped:

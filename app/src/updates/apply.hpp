@@ -93,6 +93,14 @@ Result<std::string, InstallRefused> apply_update_file(const DownloadFolder& down
                                                       const ApplyTrust& trust,
                                                       FolderLocked locked = FolderLocked::No);
 
+// Why an install of a build of `size` bytes over `appimage` can't begin,
+// seen before a byte of it is written: something of someone else's at a
+// name it writes, or too little room beside the AppImage, each said with
+// what would let it through. None when it may begin. A start looks before
+// it starts the apply step, which looks again in the lock it is handed.
+std::optional<std::string> install_blocked(const std::filesystem::path& appimage,
+                                           std::uint64_t size);
+
 // The installed download and its record go, once nothing needs them again:
 // from the folder the install read them from.
 void drop_download(const DownloadFolder& downloads, const std::filesystem::path& name);
@@ -178,14 +186,27 @@ struct FirstStartWatch {
     Kind kind = Kind::Running;
     rt::ChildExit exit; // Ended; Unwatched: the wait's error
     std::string why;    // Unreadable
+    // Ended with 0 before any start of it recorded itself, having left
+    // processes running in its group (a launcher that starts the build in
+    // the background and ends): how the last of them ended.
+    std::optional<rt::ChildExit> background;
 };
 
-// Watches the build (our child `pid`, leading a session of its own) until
-// its first start settles (the marker goes), it ends, or `limit_passed`
-// says the time given is up. A build that hasn't recorded its start in
-// `marker` by then is stopped; one that has is left to run. The last read
-// of the marker and the stop are made in the folder's turn, so that a start
-// that records itself meanwhile is either seen or never runs.
+// Watches the build (our child `pid`, leading a session and a process group
+// of its own) until its first start settles (the marker goes), it ends, or
+// `limit_passed` says the time given is up. A build that hasn't recorded
+// its start in `marker` by then is stopped, its whole group; one that has
+// is left to run. The last read of the marker and the stop are made in the
+// folder's turn, so that a start that records itself meanwhile is either
+// seen or never runs.
+//
+// A build that ends with 0 while no start of it has recorded itself says
+// nothing yet when it leaves processes of its group running: a launcher
+// that starts the build in the background ends at once. Those are watched
+// on as the build, within the same limit, until a start of it records
+// itself or the last of them ends; they come to this process as they are
+// orphaned, once it is their subreaper (the apply step is, while it
+// watches), and only processes of that group are waited for.
 FirstStartWatch watch_first_start(pid_t pid, const std::filesystem::path& marker,
                                   const std::function<bool()>& limit_passed);
 

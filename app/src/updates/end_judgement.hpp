@@ -8,6 +8,8 @@
 //   none           -                               settled: by its build (the settled note
 //                                                  says), by another start, or said as found
 //   unreadable     -                               left unchecked, said
+// A build that ended with 0 and left its start running in the background
+// (a launcher that detaches) ends when the last of that ends, as that ends.
 //   applied        died of a stop signal, first    previous back unnoted, the stop noted, the
 //                  in a row                        download kept; nothing started
 //   applied        died of a stop signal, second   taken back and noted; nothing started
@@ -43,6 +45,10 @@ struct BuildEnd {
     // the step followed, which isn't its child.
     std::optional<rt::ChildExit> exit;
     pid_t build = -1; // the session the step started the build in
+    // The build ended with 0 before a start of it recorded itself, and what
+    // it left running in the background ended after it, as this says: that
+    // is the build's own end.
+    std::optional<rt::ChildExit> background = std::nullopt;
 };
 
 // What the step makes of a build that ended before its first start settled.

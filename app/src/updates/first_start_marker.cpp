@@ -161,6 +161,14 @@ std::string read_error_text(const std::error_code& e) {
     return e.message();
 }
 
+std::string unreadable_marker(const fs::path& marker, const std::error_code& e) {
+    return fmt::format("the update's first-start marker {} can't be read ({}), so the update is "
+                       "kept without the check that it draws, and no update is installed over the "
+                       "file at the AppImage's path while the marker is there: move it elsewhere "
+                       "and start Tarnik again",
+                       shown(marker), read_error_text(e));
+}
+
 std::optional<std::string> note_version(const fs::path& note) {
     auto text = read_marker_file(note);
     if (!text)

@@ -91,6 +91,9 @@ std::string marker_text(const Marker& m);
 Result<std::string, std::error_code> read_marker_file(const std::filesystem::path& path);
 // Why one can't be read, in words.
 std::string read_error_text(const std::error_code& e);
+// What is said of a marker that is there but can't be read: no install is
+// made over the AppImage while it stands, and what would let one through.
+std::string unreadable_marker(const std::filesystem::path& marker, const std::error_code& e);
 // The version a note names; none without a readable one.
 std::optional<std::string> note_version(const std::filesystem::path& note);
 

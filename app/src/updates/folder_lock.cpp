@@ -40,19 +40,25 @@ FolderLock::FolderLock(const std::filesystem::path& folder) : fd_(open_folder(fo
 
 std::optional<FolderLock> FolderLock::within(const std::filesystem::path& folder,
                                              std::chrono::milliseconds limit) {
+    return until(folder, std::chrono::steady_clock::now() + limit);
+}
+
+std::optional<FolderLock> FolderLock::until(const std::filesystem::path& folder,
+                                            std::chrono::steady_clock::time_point deadline) {
     FolderLock lock;
     lock.fd_.reset(open_folder(folder));
     if (!lock.fd_)
         return lock;
-    const auto until = std::chrono::steady_clock::now() + limit;
     for (;;) {
         if (::flock(lock.fd_.get(), LOCK_EX | LOCK_NB) == 0)
             return lock;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return lock; // unlockable: as above, the work goes on
-        if (std::chrono::steady_clock::now() >= until)
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
             return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(5), deadline - now));
     }
 }
 
@@ -61,33 +67,32 @@ std::string StartLockWait::held_text() const {
     if (held >= limit)
         return fmt::format("was held for over {:g} s", seconds(limit));
     // A later wait of the start, which had only what was left of the limit.
-    if (held.count() < 100)
+    if (held < std::chrono::milliseconds(100))
         return fmt::format("was held when this start looked at it again, past the {:g} s that "
                            "this start waits for it in all",
                            seconds(limit));
     return fmt::format("was held for {:g} s this time, which took this start past the {:g} s "
                        "that it waits for it in all",
-                       seconds(held), seconds(limit));
+                       seconds(std::chrono::duration_cast<std::chrono::milliseconds>(held)),
+                       seconds(limit));
 }
 
 std::optional<FolderLock> FolderLock::for_start(const std::filesystem::path& folder,
                                                 const StartLockWait& wait) {
+    using std::chrono::steady_clock;
     auto& spent = *wait.spent;
-    const auto began = std::chrono::steady_clock::now();
+    const auto began = steady_clock::now();
     // The limit is for the time the start waits, in all of its waits: one
     // that found the folder free at once and comes back a minute later has
-    // spent none of it.
-    const auto end = began + std::max(std::chrono::milliseconds(0), wait.limit - spent.waited);
-    const auto left = [&end] {
-        return std::max(std::chrono::milliseconds(0),
-                        std::chrono::duration_cast<std::chrono::milliseconds>(
-                            end - std::chrono::steady_clock::now()));
-    };
+    // spent none of it. Every wait of this one ends at the same instant, so
+    // that a wait that runs out has waited all that was left.
+    const auto left_at_start =
+        std::max(steady_clock::duration(0), steady_clock::duration(wait.limit) - spent.waited);
+    const auto end = began + left_at_start;
     // What this wait took is added to the start's, and, should it give up,
     // kept for its line.
     const auto done = [&spent, began](std::optional<FolderLock> got) {
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - began);
+        const auto took = steady_clock::now() - began;
         spent.waited += took;
         if (!got) {
             spent.gave_up = true;
@@ -95,21 +100,22 @@ std::optional<FolderLock> FolderLock::for_start(const std::filesystem::path& fol
         }
         return got;
     };
-    if (spent.gave_up || left().count() == 0)
+    if (spent.gave_up || left_at_start == steady_clock::duration(0))
         // The start has had its wait: whether the lock is free now, once.
         return done(within(folder, std::chrono::milliseconds(0)));
     if (!spent.said) {
-        const auto at_most = left();
-        if (auto quick = within(folder, std::min(wait.say_after, left())))
+        if (auto quick = until(folder, std::min(end, began + wait.say_after)))
             return done(std::move(quick));
         spent.said = true;
         if (wait.say)
-            wait.say(fmt::format("this start waits for the AppImage's folder {}, which an update's "
-                                 "install or another start of Tarnik holds; it goes on once that "
-                                 "lets it go, or after {:g} s without it",
-                                 utf8_lossy(folder.native()), seconds(at_most)));
+            wait.say(fmt::format(
+                "this start waits for the AppImage's folder {}, which an update's "
+                "install or another start of Tarnik holds; it goes on once that "
+                "lets it go, or after {:g} s without it",
+                utf8_lossy(folder.native()),
+                seconds(std::chrono::duration_cast<std::chrono::milliseconds>(left_at_start))));
     }
-    return done(within(folder, left()));
+    return done(until(folder, end));
 }
 
 std::optional<FolderLock> FolderLock::adopt(int fd, const std::filesystem::path& folder) {

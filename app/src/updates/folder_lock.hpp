@@ -40,12 +40,14 @@ struct StartLockWait {
     // Given the line to say, once, after `say_after`; none: nothing is said.
     std::function<void(const std::string&)> say;
 
+    // Kept to the clock's own precision: a wait cut to whole milliseconds
+    // that ran the whole limit would seem to have stopped short of it.
     struct Spent {
-        std::chrono::milliseconds waited{0}; // in all of the start's waits
+        std::chrono::steady_clock::duration waited{0}; // in all of the start's waits
         bool said = false;
         bool gave_up = false;
-        // How long the last wait found the folder held.
-        std::chrono::milliseconds last_held{0};
+        // How long the wait that gave up found the folder held.
+        std::chrono::steady_clock::duration last_held{0};
     };
     std::shared_ptr<Spent> spent = std::make_shared<Spent>();
     // Whether a wait of this start has already passed the limit.
@@ -64,6 +66,9 @@ public:
     // that is stuck holding it); none when the lock wasn't had by then.
     static std::optional<FolderLock> within(const std::filesystem::path& folder,
                                             std::chrono::milliseconds limit);
+    // The same until `deadline`.
+    static std::optional<FolderLock> until(const std::filesystem::path& folder,
+                                           std::chrono::steady_clock::time_point deadline);
     // A start's wait (StartLockWait): none when the limit passed first.
     static std::optional<FolderLock> for_start(const std::filesystem::path& folder,
                                                const StartLockWait& wait);

@@ -11,8 +11,8 @@ StartAnswer answer_start(const AppliedCheck& found, const StartImage& image,
     const auto say = [&a](Level level, std::string text, bool shown) {
         a.lines.push_back({level, std::move(text), shown});
     };
-    if (!image.unusable.empty())
-        say(Level::Warn, image.unusable, true);
+    for (const auto& line : image.unusable)
+        say(Level::Warn, line, true);
     if (waited)
         say(Level::Info,
             fmt::format("this start had waited for the AppImage's folder waited_ms={}",
@@ -29,6 +29,9 @@ StartAnswer answer_start(const AppliedCheck& found, const StartImage& image,
         say(rolled_back ? Level::Error : Level::Info, found.finished, rolled_back);
     if (!found.problem.empty())
         say(Level::Error, found.problem, true);
+    // It said that it looks at nothing, and it doesn't.
+    if (found.lock_not_had)
+        a.download = StartAnswer::Download::Leave;
     if (!found.blocked.empty()) {
         say(Level::Warn, found.blocked, true);
         a.download = StartAnswer::Download::Leave;
@@ -84,9 +87,9 @@ StartAnswer answer_start(const AppliedCheck& found, const StartImage& image,
     }
     // Nothing is installed over the player's file, and the update it
     // replaced isn't installed again: a later check may offer one anew.
-    if (!found.left_unchecked.empty()) {
+    if (!found.replaced_by_player.empty()) {
         a.download = StartAnswer::Download::Drop;
-        a.left_unchecked = found.left_unchecked;
+        a.dropped_version = found.replaced_by_player;
     }
     return a;
 }

@@ -4,6 +4,10 @@
 // start says each line and takes that step; the rules are here, beside the
 // check's:
 //   found        this start                  next             a waiting download
+//   (the folder's lock not had within the    GoOn             left: nothing was looked at
+//   start's limit)
+//   (the marker blocks every install: not    as below         left
+//   a file, or unreadable)
 //   RolledBack   -                           StartPrevious    -
 //   FirstStart   -                           FirstStart       left: an install over the
 //                                                             build would keep it unchecked
@@ -47,13 +51,13 @@ struct StartAnswer {
     enum class Download {
         Install, // a waiting download is installed before the start goes on
         Leave,   // none is looked at
-        Drop,    // the downloads of `left_unchecked` go; nothing is installed
+        Drop,    // the downloads of `dropped_version` go; nothing is installed
     };
     Next next = Next::GoOn;
     Download download = Download::Install;
     std::vector<StartLine> lines;
-    std::string hand_on_why;    // HandOn
-    std::string left_unchecked; // Drop
+    std::string hand_on_why;     // HandOn
+    std::string dropped_version; // Drop
 };
 
 // `waited`: how long the check waited for the AppImage's folder, when it

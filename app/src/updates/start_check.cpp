@@ -6,6 +6,7 @@
 #include "app/src/updates/install_files.hpp"
 #include "app/src/updates/put_back.hpp"
 #include "app/src/updates/start_record.hpp"
+#include "app/src/updates/start_token.hpp"
 
 #include <fmt/format.h>
 
@@ -98,7 +99,7 @@ AppliedCheck left_to_the_player(const fs::path& appimage, const std::string& ver
     remove_own_file(first_start_marker(appimage));
     AppliedCheck found;
     found.finished = std::move(said);
-    found.left_unchecked = version;
+    found.replaced_by_player = version;
     return found;
 }
 
@@ -224,10 +225,10 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self,
     if (!text) {
         if (text.error() == std::errc::no_such_file_or_directory)
             return found;
-        // Left as it is: the next install replaces it.
-        found.problem = fmt::format("the update's first-start marker can't be read, so the "
-                                    "update is kept without the check that it draws: {}: {}",
-                                    install_files::shown(marker), read_error_text(text.error()));
+        // Left as it is. Without it no start can tell whose file stands at
+        // the path (the install's, or one the player put back), so nothing
+        // is installed over that file while it is there.
+        found.blocked = unreadable_marker(marker, text.error());
         return found;
     }
     const auto m = parse_marker(*text);
@@ -347,6 +348,7 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self,
 AppliedCheck check_locked(const fs::path& appimage, const ThisStart& self) {
     // Cleared first, and said whatever the marker turns out to say.
     auto cleared = clear_cut_leftovers(appimage);
+    drop_spent_start_tokens(appimage);
     auto found = check_in_lock(appimage, self, cleared);
     found.cleared = std::move(cleared);
     return found;
@@ -358,6 +360,7 @@ AppliedCheck check_applied_update(const fs::path& appimage, const ThisStart& sel
     const auto lock = FolderLock::for_start(appimage.parent_path(), self.wait);
     if (!lock) {
         AppliedCheck found;
+        found.lock_not_had = true;
         found.problem = fmt::format("the AppImage's folder {}, so this start goes on without "
                                     "looking at an installed or downloaded update, and changes "
                                     "nothing of either",

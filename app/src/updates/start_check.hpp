@@ -31,7 +31,10 @@
 //   none         -          -                      nothing
 //   not a file   -          -                      left; no install can be made: said, and
 //                                                  no download is installed
-//   unreadable   -          -                      left; the update is kept unchecked, and said
+//   unreadable   -          -                      left; the update is kept unchecked and
+//                                                  nothing is installed over the AppImage
+//                                                  while it stands: said, with what lets an
+//                                                  install through
 //   any, V noted in place   previous there         the take-back is finished: previous back,
 //   as taken                                       marker gone; the previous build starts
 //   back                    previous gone          nothing to go back to: V stays, noted, the
@@ -74,7 +77,8 @@
 // the build that is there. A start that a start made in its place
 // (handed_on) never hands on again: it runs as it is, and leaves the marker
 // alone. Every start first clears what a cut left of the program's own
-// temporary files beside the AppImage (clear_cut_leftovers).
+// temporary files beside the AppImage (clear_cut_leftovers), and the words
+// for starts that can no longer count (drop_spent_start_tokens).
 //
 // The check runs first thing in a start, before anything else that may
 // fail (the runtime, the data folder, the log), when the folder's lock is
@@ -144,14 +148,18 @@ struct AppliedCheck {
     std::string finished;
     // Replaced: why this start isn't the installed build.
     std::string replaced_why;
-    // Something that isn't a file stands at the marker's name, which blocks
-    // every install: what it is, and what would let the install through.
+    // What stands at the marker's name blocks every install (something
+    // that isn't a file, or a marker that can't be read): what it is, and
+    // what would let an install through.
     std::string blocked;
+    // The folder's lock wasn't had within the start's limit: nothing was
+    // looked at, and this start looks at no download either.
+    bool lock_not_had = false;
     // The version of an update whose install was replaced at the AppImage's
     // path by a file of the player's (another file, or the build from
     // before it put back): its waiting download goes, and this start
     // installs nothing over that file. Empty otherwise.
-    std::string left_unchecked;
+    std::string replaced_by_player;
     // What clear_cut_leftovers removed.
     std::vector<std::string> cleared;
 };

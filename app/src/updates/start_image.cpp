@@ -1,5 +1,6 @@
 #include "app/src/updates/start_image.hpp"
 
+#include "app/src/updates/start_token.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
 
@@ -50,24 +51,31 @@ std::optional<FileId> parse_file_id(std::string_view text) {
     return FileId{*dev, *ino};
 }
 
-StartImage read_start_image(const char* file_value, const char* handed_on_value, pid_t parent,
-                            const std::optional<std::filesystem::path>& appimage,
-                            const char* install_tried_value, const char* step_build_value) {
+StartImage read_start_image(const StartWords& words, pid_t parent,
+                            const std::optional<std::filesystem::path>& appimage) {
     StartImage image;
-    image.handed_on = handed_on_value != nullptr;
-    image.step_build = step_build_value != nullptr;
-    // Only ever a reason to install nothing, so it is taken from anyone;
-    // said in the log, so kept short and printable.
-    if (install_tried_value)
-        image.install_tried =
-            *install_tried_value ? start_image_shown(install_tried_value) : std::string("?");
-    if (!file_value)
+    const auto word = [&](MadeStart kind, const char* value) -> std::optional<std::string> {
+        if (!value)
+            return std::nullopt;
+        auto held = take_start_token(appimage, kind, value);
+        if (!held.holds) {
+            image.unusable.push_back(std::move(held.refused));
+            return std::nullopt;
+        }
+        return std::move(held.detail);
+    };
+    image.handed_on = word(MadeStart::HandedOn, words.handed_on).has_value();
+    image.step_build = word(MadeStart::StepBuild, words.step_build).has_value();
+    if (const auto tried = word(MadeStart::InstallTried, words.install_tried))
+        image.install_tried = tried->empty() ? std::string("?") : start_image_shown(*tried);
+    if (!words.file)
         return image;
-    const std::string_view text(file_value);
+    const std::string_view text(words.file);
     const auto can_t_tell = [&](const std::string& why) {
-        image.unusable = fmt::format("{} is \"{}\", which {}, so this start can't tell which "
-                                     "AppImage file it runs",
-                                     appimage_file_variable, start_image_shown(text), why);
+        image.unusable.push_back(
+            fmt::format("{} is \"{}\", which {}, so this start can't tell which AppImage file it "
+                        "runs",
+                        appimage_file_variable, start_image_shown(text), why));
         return image;
     };
     const auto last = text.rfind(':');
@@ -95,16 +103,14 @@ StartImage read_start_image(const char* file_value, const char* handed_on_value,
 }
 
 StartImage take_start_image(const std::optional<std::filesystem::path>& appimage) {
-    const std::string file_name(appimage_file_variable);
-    const std::string handed_name(handed_on_variable);
-    const std::string tried_name(install_tried_variable);
-    const std::string step_name(step_build_variable);
-    const char* file = std::getenv(file_name.c_str());
-    const char* handed = std::getenv(handed_name.c_str());
-    const char* tried = std::getenv(tried_name.c_str());
-    const char* step = std::getenv(step_name.c_str());
-    auto image = read_start_image(file, handed, ::getppid(), appimage, tried, step);
-    for (const auto& name : {file_name, handed_name, tried_name, step_name})
+    const std::string names[] = {std::string(appimage_file_variable),
+                                 std::string(made_start_variable(MadeStart::HandedOn)),
+                                 std::string(made_start_variable(MadeStart::StepBuild)),
+                                 std::string(made_start_variable(MadeStart::InstallTried))};
+    StartWords words{std::getenv(names[0].c_str()), std::getenv(names[1].c_str()),
+                     std::getenv(names[2].c_str()), std::getenv(names[3].c_str())};
+    auto image = read_start_image(words, ::getppid(), appimage);
+    for (const auto& name : names)
         ::unsetenv(name.c_str());
     return image;
 }

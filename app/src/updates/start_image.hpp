@@ -12,15 +12,15 @@
 // and run its AppRun with APPIMAGE set, or a script of theirs stands at the
 // path. There no start can tell which file it runs. A start that Tarnik
 // made from the AppImage's path to run the file there (one handed on to,
-// TARNIK_HANDED_ON, or the apply step's start of the build it installed,
-// TARNIK_STEP_BUILD) then runs that file as far as anyone can tell, and is
-// taken for it.
+// or the apply step's start of the build it installed) then runs that file
+// as far as anyone can tell, and is taken for it. Such a start counts only
+// on Tarnik's own word (start_token.hpp): a value left over in a shell,
+// copied or made up counts for nothing, and is said once.
 //
 // The variables are read once, first thing, and taken out of the
-// environment, with TARNIK_INSTALL_TRIED (a start made by an apply step
-// that didn't install its update), so that no program this one starts
-// inherits any of them: a value this start didn't get from its own runtime
-// says nothing of the file it runs.
+// environment, so that no program this one starts inherits any of them: a
+// value this start didn't get from its own runtime says nothing of the file
+// it runs.
 // Blocking file work.
 
 #include <sys/types.h>
@@ -30,22 +30,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnik::app {
 
 inline constexpr std::string_view appimage_file_variable = "TARNIK_APPIMAGE_FILE";
-// Set by a start for the build it starts in its own place (the installed
-// build, after an install that came while it was on its way in): that
-// start never does the same again.
-inline constexpr std::string_view handed_on_variable = "TARNIK_HANDED_ON";
-// Set by the apply step, to its pid, for the build it installed and starts
-// to watch its first start.
-inline constexpr std::string_view step_build_variable = "TARNIK_STEP_BUILD";
-// Set by the apply step, to the version it tried, for the build it starts
-// once it hasn't installed its update (the install failed, or the download
-// was stale): that start installs nothing, so that one start of the
-// player's makes one try. A later start tries again.
-inline constexpr std::string_view install_tried_variable = "TARNIK_INSTALL_TRIED";
 
 struct FileId {
     std::uint64_t device = 0;
@@ -65,15 +54,17 @@ struct StartImage {
     // The file, when its runtime named it to this very process and it lies
     // where the AppImage does; none otherwise.
     std::optional<FileId> file;
-    // Why a value that was given can't be used, said once by the start;
-    // empty when there was none, or it was sound.
-    std::string unusable;
-    // This start was made in place of another that found itself replaced.
+    // What this start was given that counts for nothing, each said once by
+    // the start, with why; empty when all of it was sound.
+    std::vector<std::string> unusable;
+    // On Tarnik's word: this start was made in place of another that found
+    // itself replaced.
     bool handed_on = false;
-    // This start is the build an apply step installed and started.
+    // On Tarnik's word: this start is the build an apply step installed and
+    // started.
     bool step_build = false;
-    // The version an apply step tried to install just before it made this
-    // start; empty when none did.
+    // On Tarnik's word: the version an apply step tried to install just
+    // before it made this start; empty when none did.
     std::string install_tried;
 
     // Tarnik started this start from the AppImage's path, to run the file
@@ -81,13 +72,20 @@ struct StartImage {
     bool made_from_path() const { return handed_on || step_build; }
 };
 
-// Reads the variables as the runtime, a start that handed on and the
-// apply step set them, for a process whose parent is `parent` and whose
-// AppImage is `appimage`.
-StartImage read_start_image(const char* file_value, const char* handed_on_value, pid_t parent,
-                            const std::optional<std::filesystem::path>& appimage,
-                            const char* install_tried_value = nullptr,
-                            const char* step_build_value = nullptr);
+// The variables as this start found them; null where one isn't set.
+struct StartWords {
+    const char* file = nullptr;          // TARNIK_APPIMAGE_FILE
+    const char* handed_on = nullptr;     // TARNIK_HANDED_ON
+    const char* step_build = nullptr;    // TARNIK_STEP_BUILD
+    const char* install_tried = nullptr; // TARNIK_INSTALL_TRIED
+};
+
+// Reads the variables as the runtime, a start that handed on and the apply
+// step set them, for a process whose parent is `parent` and whose AppImage
+// is `appimage`. A word of Tarnik's that holds is claimed for this start's
+// session.
+StartImage read_start_image(const StartWords& words, pid_t parent,
+                            const std::optional<std::filesystem::path>& appimage);
 
 // The same from this process's environment, from which all four are then
 // removed. Called first thing, before any thread runs.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <unistd.h>
 #include <vector>
@@ -33,10 +34,12 @@ std::vector<std::string_view> record_words(std::string_view text) {
     return out;
 }
 
+} // namespace
+
 // This boot's id: with a process's start it tells that process from any
 // of an earlier boot that had the same number and started as long after
 // its boot.
-std::optional<std::string> boot_id() {
+std::optional<std::string> this_boot_id() {
     auto text = rt::read_regular_file("/proc/sys/kernel/random/boot_id", 256);
     if (!text)
         return std::nullopt;
@@ -45,6 +48,8 @@ std::optional<std::string> boot_id() {
         return std::nullopt;
     return std::string(id);
 }
+
+namespace {
 
 // The fields of /proc/<pid>/stat after the name, the state first; none
 // when it can't be read.
@@ -84,7 +89,7 @@ Result<std::string, std::string> own_start_record() {
     const auto since = running_since(pid);
     if (!since)
         return err(fmt::format("/proc/{}/stat can't be read", pid));
-    const auto boot = boot_id();
+    const auto boot = this_boot_id();
     if (!boot)
         return err(std::string("the boot's id can't be read"));
     return fmt::format("{} {} {}", pid, *since, *boot);
@@ -98,7 +103,7 @@ std::optional<pid_t> running_record(std::string_view record) {
     const auto since = rt::parse_unsigned<std::uint64_t>(who[1]);
     if (!pid || *pid == 0 || *pid > std::uint32_t(std::numeric_limits<pid_t>::max()) || !since)
         return std::nullopt;
-    const auto boot = boot_id();
+    const auto boot = this_boot_id();
     if (!boot || *boot != who[2] || running_since(static_cast<pid_t>(*pid)) != since)
         return std::nullopt;
     return static_cast<pid_t>(*pid);
@@ -110,6 +115,31 @@ bool process_runs(pid_t pid) {
     // A zombie has ended; one whose state can't be read is taken to run.
     const auto fields = stat_fields(pid);
     return !fields || fields->empty() || !ended_state((*fields)[0]);
+}
+
+bool session_runs(pid_t sid) {
+    if (sid <= 0)
+        return false;
+    // The session's own field, the fifth after the name; a process that
+    // has ended is no member.
+    const auto member = [sid](pid_t pid) {
+        const auto fields = stat_fields(pid);
+        if (!fields || fields->size() < 4 || ended_state((*fields)[0]))
+            return false;
+        return rt::parse_unsigned<std::uint32_t>((*fields)[3]) == static_cast<std::uint32_t>(sid);
+    };
+    // Mostly its leader still runs; otherwise every process is looked at.
+    if (member(sid))
+        return true;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const auto pid = rt::parse_unsigned<std::uint32_t>(it->path().filename().string());
+        if (pid && *pid > 0 && *pid <= std::uint32_t(std::numeric_limits<pid_t>::max()) &&
+            member(static_cast<pid_t>(*pid)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace tarnik::app

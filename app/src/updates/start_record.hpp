@@ -25,4 +25,11 @@ std::optional<pid_t> running_record(std::string_view record);
 // Whether process `pid` runs, counting a zombie as ended.
 bool process_runs(pid_t pid);
 
+// This boot's id; none when it can't be read.
+std::optional<std::string> this_boot_id();
+
+// Whether a process of session `sid` still runs (a zombie counts as ended).
+// A session's number isn't given to another while any process of it runs.
+bool session_runs(pid_t sid);
+
 } // namespace tarnik::app

@@ -1,6 +1,7 @@
 #include "app/src/updates/waiting_install.hpp"
 
 #include "app/src/files/file_hash.hpp"
+#include "app/src/process/web_settings.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/feed.hpp"
@@ -66,10 +67,10 @@ WaitingUpdate start_waiting_update(const WaitingInstall& start) {
         return WaitingUpdate::None;
     }
     // Whichever build the player put there, nothing is installed over it.
-    if (!start.left_unchecked.empty()) {
+    if (!start.dropped_version.empty()) {
         // Never through a link at the folder.
         if (auto downloads = DownloadFolder::open_existing(start.downloads))
-            for (const auto& dropped : drop_downloads_of(*downloads, start.left_unchecked))
+            for (const auto& dropped : drop_downloads_of(*downloads, start.dropped_version))
                 log->info("the download of an update that the file at the AppImage's path "
                           "replaced was removed, and nothing is installed over that file: {}",
                           dropped);
@@ -105,13 +106,23 @@ WaitingUpdate start_waiting_update(const WaitingInstall& start) {
     const ApplyTrust trust{start.key, installed_version};
     for (const auto& dropped : drop_stale_downloads(*downloads, start.appimage, trust))
         log->info("a download that can't be installed any more was removed: {}", dropped);
-    const auto waiting = waiting_update(*downloads, start.appimage, trust);
+    const auto waiting = waiting_download(*downloads, start.appimage, trust);
     if (!waiting)
         return WaitingUpdate::None;
+    // Seen here, in the lock the step would be handed: the step would find
+    // the same, and the build it then started would have no more room to be
+    // told that the install didn't happen.
+    if (const auto blocked = install_blocked(start.appimage, waiting->size)) {
+        step_says(spdlog::level::err,
+                  fmt::format("the update to {} couldn't be installed: {}; this start goes on as "
+                              "it is, and a later start tries again",
+                              waiting->version, *blocked));
+        return WaitingUpdate::None;
+    }
     rt::ChildOptions options;
     options.program = start.appimage.string();
     options.args =
-        apply_update_arguments(*waiting, ::getpid(), start.state, start.args, lock->fd());
+        apply_update_arguments(waiting->package, ::getpid(), start.state, start.args, lock->fd());
     options.keep_fd = lock->fd();
     if (auto started = rt::start_detached(options); !started) {
         log->error("the update couldn't be applied: {} couldn't start: {}", start.appimage.string(),
@@ -119,8 +130,17 @@ WaitingUpdate start_waiting_update(const WaitingInstall& start) {
         return WaitingUpdate::None;
     }
     log->info("the downloaded update is installed before Tarnik starts package={}",
-              waiting->string());
+              waiting->package.string());
     return WaitingUpdate::Installing;
+}
+
+WaitingUpdate look_for_waiting_update(WaitingInstall start) {
+    const auto web = web_settings_from_environment();
+    auto feed = make_feed_config(web.update_feed, web.update_feed_key, std::nullopt, {});
+    if (!feed)
+        return WaitingUpdate::None;
+    start.key = feed->key;
+    return start_waiting_update(start);
 }
 
 } // namespace tarnik::app

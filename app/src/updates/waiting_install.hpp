@@ -36,7 +36,7 @@ struct WaitingInstall {
     // The version of an update that this start's check found replaced at
     // the AppImage's path by a file of the player's: its downloads go, and
     // nothing is installed over that file. Empty otherwise.
-    std::string left_unchecked;
+    std::string dropped_version;
 };
 
 enum class WaitingUpdate {
@@ -48,7 +48,15 @@ enum class WaitingUpdate {
 // Removes what can never be installed (said in the log, each with why) and
 // starts the apply step for the newest download that may be, in the lock;
 // or, after a check that found the player's file at the AppImage's path,
-// removes the downloads of the update it replaced and installs nothing.
+// removes the downloads of the update it replaced and installs nothing. An
+// install that can't begin (install_blocked) is said once, with what would
+// let it through, and no step is started: this start goes on, and a later
+// one tries again.
 WaitingUpdate start_waiting_update(const WaitingInstall& start);
+
+// The same with the update feed's key of this process's settings
+// (TARNIK_UPDATE_FEED_KEY, or the build's), for a start: `start.key` is
+// filled in. Nothing is looked at when the settings can't be read.
+WaitingUpdate look_for_waiting_update(WaitingInstall start);
 
 } // namespace tarnik::app

@@ -13,6 +13,9 @@
 #include "app/src/updates/start_answer.hpp"
 #include "app/src/updates/start_check.hpp"
 #include "app/src/updates/start_image.hpp"
+#include "app/src/updates/start_record.hpp"
+#include "app/src/updates/start_step.hpp"
+#include "app/src/updates/start_token.hpp"
 #include "app/src/updates/state.hpp"
 #include "app/src/updates/update_jobs.hpp"
 #include "app/src/updates/waiting_install.hpp"
@@ -937,6 +940,14 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
          "didn't record its start within 0.3 s and was stopped"},
         {"has no interpreter here", "#!/nonexistent/ld.so\n", first_start_limit,
          "can't be run (No such file or directory)"},
+        // A launcher that starts the build in the background and ends: the
+        // build is what it left running.
+        {"ends at once behind a launcher that detaches", "#!/bin/sh\nsh -c 'sleep 0.2' &\nexit 0\n",
+         first_start_limit,
+         "ended before its start was recorded (exit code 0, and what it left running in the "
+         "background ended with exit code 0)"},
+        {"hangs behind a launcher that detaches", "#!/bin/sh\nsleep 30 &\nexit 0\n", 300ms,
+         "didn't record its start within 0.3 s and was stopped"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -950,6 +961,54 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
         EXPECT_TRUE(logs.has("; the previous version is back")) << logs.text();
         ASSERT_TRUE(appears(f.previous_started)) << "the previous build never started";
         EXPECT_EQ(file_text(f.previous_started), "--data /d\n");
+    }
+}
+
+// A launcher that starts the build in the background and ends at once with
+// 0 says nothing of the build: the step watches what it left running as the
+// build. Its start records itself and settles, and is kept; records itself
+// and dies, and is taken back; or is stopped before its record, which says
+// nothing of it either.
+TEST(UpdateApply, ABuildThatALauncherStartsInTheBackgroundIsWatchedAsTheBuild) {
+    // A start's record, as the program writes it: its pid, its start in
+    // clock ticks and the boot's id.
+    const std::string records =
+        "printf 'started\\n4.1\\n%s %s %s\\n' $$ \"$(cut -d' ' -f22 /proc/$$/stat)\" "
+        "\"$(cat /proc/sys/kernel/random/boot_id)\" > '@marker@'; sleep 0.2; ";
+    const std::string settles = "printf '4.1\\n%s 1 boot\\n%s\\n' $$ "
+                                "\"$(cut -d' ' -f6 /proc/$$/stat)\" > '@settled@'; "
+                                "rm -f '@marker@'";
+    const struct {
+        const char* name;
+        std::string background;
+        int status;
+        std::string said;
+        bool kept;
+    } cases[] = {
+        {"records itself and settles", records + settles, 0,
+         "the update has started well, so it is kept version=4.1", true},
+        {"records itself and dies", records + "exit 3", 1,
+         "the update to 4.1 ended before its first start went well", false},
+        {"is stopped before its record", "sleep 0.2; kill -TERM $$", 0,
+         "the update to 4.1 was stopped from outside (SIGTERM) before it recorded its start, "
+         "which says nothing of it",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string background = c.background;
+        for (auto at = background.find('\''); at != std::string::npos;
+             at = background.find('\'', at + 4))
+            background.replace(at, 1, "'\\''");
+        ApplyStepRun f("#!/bin/sh\nsh -c '" + background + "' &\nexit 0\n");
+        test::LogCapture logs;
+        EXPECT_EQ(f.run(), c.status) << logs.text();
+        EXPECT_TRUE(logs.has(c.said)) << logs.text();
+        EXPECT_FALSE(logs.has("ended before its start was recorded")) << logs.text();
+        EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
+        EXPECT_EQ(file_text(f.image), c.kept ? f.new_build : f.old_build);
+        EXPECT_EQ(rolled_back_version(f.image),
+                  c.kept || c.status == 0 ? std::nullopt : std::optional<std::string>("4.1"));
     }
 }
 
@@ -1208,8 +1267,8 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
         Named named = Named::None;
         Then then = Then::Nothing;
         Kept kept = Kept::Unnamed;
-        std::string problem = {};        // a piece of what is said as going wrong; none: nothing
-        std::string left_unchecked = {}; // the version whose download goes, and no install
+        std::string problem = {}; // a piece of what is said as going wrong; none: nothing
+        std::string replaced_by_player = {}; // the version whose download goes, and no install
         // Started by Tarnik from the AppImage's path (the step's build, or a
         // hand-on), and told nothing of its file by a runtime.
         bool made_from_path = false;
@@ -1726,7 +1785,7 @@ TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
             EXPECT_EQ(found.problem, "");
         else
             EXPECT_NE(found.problem.find(c.problem), std::string::npos) << found.problem;
-        EXPECT_EQ(found.left_unchecked, c.left_unchecked);
+        EXPECT_EQ(found.replaced_by_player, c.replaced_by_player);
         EXPECT_NE((found.finished + found.replaced_why).find(c.said), std::string::npos)
             << found.finished << found.replaced_why;
         // What a cut left of the new build's copy goes.
@@ -1825,8 +1884,8 @@ TEST(UpdateApply, AStartTellsWhetherTheAppImageIsStillTheFileItCameFrom) {
     };
     {
         const auto named =
-            read_start_image(value(id->device, id->inode, parent).c_str(), nullptr, parent, image);
-        EXPECT_EQ(named.unusable, "");
+            read_start_image({value(id->device, id->inode, parent).c_str()}, parent, image);
+        EXPECT_TRUE(named.unusable.empty());
         EXPECT_FALSE(named.handed_on);
         EXPECT_EQ(runs_installed(image, named), RunsInstalled::Yes);
         write_text(t / "new", "new");
@@ -1852,30 +1911,204 @@ TEST(UpdateApply, AStartTellsWhetherTheAppImageIsStillTheFileItCameFrom) {
     };
     for (const auto& c : unknown) {
         SCOPED_TRACE(c.name);
-        const auto read =
-            read_start_image(c.value ? c.value->c_str() : nullptr, nullptr, parent, image);
+        const auto read = read_start_image({c.value ? c.value->c_str() : nullptr}, parent, image);
         EXPECT_EQ(runs_installed(image, read), RunsInstalled::Unknown);
         if (c.said.empty()) {
-            EXPECT_EQ(read.unusable, "");
+            EXPECT_TRUE(read.unusable.empty());
             continue;
         }
-        EXPECT_NE(read.unusable.find(c.said), std::string::npos) << read.unusable;
-        EXPECT_NE(read.unusable.find("so this start can't tell which AppImage file it runs"),
+        ASSERT_EQ(read.unusable.size(), 1u);
+        EXPECT_NE(read.unusable[0].find(c.said), std::string::npos) << read.unusable[0];
+        EXPECT_NE(read.unusable[0].find("so this start can't tell which AppImage file it runs"),
                   std::string::npos)
-            << read.unusable;
+            << read.unusable[0];
     }
     // Taken out of the environment, so that no program started inherits
     // any of the words.
+    const auto handed_word = give_start_token(image, MadeStart::HandedOn);
+    const auto tried_word = give_start_token(image, MadeStart::InstallTried, "4.1");
+    ASSERT_TRUE(handed_word && tried_word);
     test::ScopedEnv file("TARNIK_APPIMAGE_FILE", value(id->device, id->inode, ::getppid()));
-    test::ScopedEnv handed("TARNIK_HANDED_ON", "1");
-    test::ScopedEnv tried("TARNIK_INSTALL_TRIED", "4.1");
+    test::ScopedEnv handed("TARNIK_HANDED_ON", handed_word->value);
+    test::ScopedEnv tried("TARNIK_INSTALL_TRIED", tried_word->value);
     const auto taken = take_start_image(image);
     EXPECT_TRUE(taken.file);
     EXPECT_TRUE(taken.handed_on);
     EXPECT_EQ(taken.install_tried, "4.1");
+    EXPECT_TRUE(taken.unusable.empty());
     EXPECT_EQ(std::getenv("TARNIK_APPIMAGE_FILE"), nullptr);
     EXPECT_EQ(std::getenv("TARNIK_HANDED_ON"), nullptr);
     EXPECT_EQ(std::getenv("TARNIK_INSTALL_TRIED"), nullptr);
+}
+
+// A start counts as one Tarnik made (the step's start of its build, a
+// hand-on, a start after an install that didn't happen) only on Tarnik's
+// own word for this AppImage. A value left in a shell, copied from another
+// process or made up counts for nothing, and is said once; a word that
+// holds is claimed by the first start that shows it, and holds for every
+// start of that session (a launcher that runs the build twice).
+TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
+    test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "build");
+    // A session of another process that runs through the test, and one
+    // that has ended.
+    const auto in_a_session_of_its_own = [](const char* program, std::vector<std::string> args) {
+        rt::ChildOptions o;
+        o.program = program;
+        o.args = std::move(args);
+        o.new_session = true;
+        auto pid = rt::start_child(o);
+        EXPECT_TRUE(pid);
+        return pid ? *pid : -1;
+    };
+    const pid_t other = in_a_session_of_its_own("/bin/sleep", {"120"});
+    struct Ends {
+        pid_t pid;
+        ~Ends() {
+            if (pid > 0 && ::kill(pid, SIGKILL) == 0)
+                (void)rt::wait_child(pid);
+        }
+    } ends{other};
+    const pid_t ended = in_a_session_of_its_own("/bin/true", {});
+    (void)rt::wait_child(ended);
+    ASSERT_TRUE(session_runs(other));
+    ASSERT_FALSE(session_runs(ended));
+    const auto given = [&](MadeStart kind, std::string_view detail = {}) {
+        auto word = give_start_token(image, kind, detail);
+        EXPECT_TRUE(word) << word.error();
+        return word ? *word : StartToken{};
+    };
+    // A word's file with its line `index` replaced, or a line added.
+    const auto with_line = [](const StartToken& word, std::size_t index, const std::string& line) {
+        std::vector<std::string> lines;
+        std::istringstream in(file_text(word.file));
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        lines.resize(std::max(lines.size(), index + 1));
+        lines[index] = line;
+        std::string text;
+        for (const auto& l : lines)
+            text += l + "\n";
+        write_text(word.file, text);
+        return word.value;
+    };
+    const auto shown_as = [&](MadeStart kind, const std::string& value) {
+        StartWords words;
+        (kind == MadeStart::StepBuild  ? words.step_build
+         : kind == MadeStart::HandedOn ? words.handed_on
+                                       : words.install_tried) = value.c_str();
+        return read_start_image(words, ::getppid(), image);
+    };
+    for (const MadeStart kind :
+         {MadeStart::StepBuild, MadeStart::HandedOn, MadeStart::InstallTried}) {
+        const std::string variable(made_start_variable(kind));
+        SCOPED_TRACE(variable);
+        const auto another_kind =
+            kind == MadeStart::HandedOn ? MadeStart::StepBuild : MadeStart::HandedOn;
+        const auto withdrawn = [&] {
+            const auto word = given(kind);
+            withdraw_start_token(word);
+            return word.value;
+        };
+        const struct {
+            const char* name;
+            std::string value;
+            std::string why;
+        } nothing[] = {
+            {"junk left in a shell", "stale", "isn't a word Tarnik gives"},
+            {"a number", "1", "isn't a word Tarnik gives"},
+            {"a live process's pid", std::to_string(::getpid()), "isn't a word Tarnik gives"},
+            {"a word Tarnik never gave", std::string(32, '0'),
+             "names no start that Tarnik made from " + image.string() +
+                 " (a value left over, copied or made up)"},
+            {"a word left over from a step that has ended", withdrawn(),
+             "names no start that Tarnik made from"},
+            {"a word of another kind", given(another_kind).value,
+             "names no start of that kind that Tarnik made"},
+            {"a word of an earlier boot", with_line(given(kind), 1, "an-earlier-boot"),
+             "was given before this boot"},
+            {"a word that waited past its limit", with_line(given(kind), 2, "0 " + std::to_string(::getsid(0))),
+             "ago to a start that never came"},
+            {"a word whose session has ended",
+             with_line(given(kind), 4, "claimed " + std::to_string(ended)),
+             "was given to a start whose session (" + std::to_string(ended) + ") has ended"},
+            {"a word copied from a start of another session",
+             with_line(given(kind), 4, "claimed " + std::to_string(other)),
+             "was given to a start of another session (" + std::to_string(other) +
+                 "; this start's is " + std::to_string(::getsid(0)) + ")"},
+        };
+        for (const auto& c : nothing) {
+            SCOPED_TRACE(c.name);
+            const auto read = shown_as(kind, c.value);
+            EXPECT_FALSE(read.made_from_path());
+            EXPECT_EQ(read.install_tried, "");
+            ASSERT_EQ(read.unusable.size(), 1u);
+            EXPECT_TRUE(read.unusable[0].starts_with(variable + " is \"")) << read.unusable[0];
+            EXPECT_NE(read.unusable[0].find(c.why), std::string::npos) << read.unusable[0];
+            EXPECT_TRUE(read.unusable[0].ends_with(", so it counts for nothing"))
+                << read.unusable[0];
+        }
+        // Tarnik's word holds for the start it was given to, and for a second
+        // start of that one's session.
+        const auto word = given(kind, "4.1");
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            const auto read = shown_as(kind, word.value);
+            EXPECT_TRUE(read.unusable.empty()) << read.unusable[0];
+            EXPECT_EQ(read.step_build, kind == MadeStart::StepBuild);
+            EXPECT_EQ(read.handed_on, kind == MadeStart::HandedOn);
+            EXPECT_EQ(read.install_tried, kind == MadeStart::InstallTried ? "4.1" : "");
+        }
+        EXPECT_TRUE(file_text(word.file).ends_with("claimed " + std::to_string(::getsid(0)) + "\n"))
+            << file_text(word.file);
+    }
+    // A hand-on is under way while its word waits for its start, or the
+    // session that claimed it runs; only for the data folder it was given for.
+    {
+        const auto waits = given(MadeStart::HandedOn, "/data/a");
+        EXPECT_TRUE(hand_on_under_way(image, "/data/a"));
+        EXPECT_FALSE(hand_on_under_way(image, "/data/b"));
+        with_line(waits, 4, "claimed " + std::to_string(other));
+        EXPECT_TRUE(hand_on_under_way(image, "/data/a"));
+        with_line(waits, 4, "claimed " + std::to_string(ended));
+        EXPECT_FALSE(hand_on_under_way(image, "/data/a"));
+        // One that a start of this session gave since this one began was
+        // this click's: this start makes none of its own, even once the one
+        // it started has ended. Another session's is left to its own click.
+        EXPECT_TRUE(hand_on_made_for_this_start(image, "/data/a"));
+        with_line(waits, 2, "1 " + std::to_string(::getsid(0)));
+        EXPECT_FALSE(hand_on_made_for_this_start(image, "/data/a"));
+    }
+    // Each start's sweep takes away every word that can no longer count,
+    // and only those: a word cut off while it was written goes once it is
+    // old enough that nothing still writes it.
+    test::TempDir u;
+    const auto swept = u / "Tarnik.AppImage";
+    write_text(swept, "build");
+    const auto word_of = [&](MadeStart kind) {
+        auto word = give_start_token(swept, kind);
+        EXPECT_TRUE(word);
+        return word ? *word : StartToken{};
+    };
+    const auto waits = word_of(MadeStart::StepBuild);
+    const auto runs = word_of(MadeStart::HandedOn);
+    with_line(runs, 4, "claimed " + std::to_string(other));
+    with_line(word_of(MadeStart::HandedOn), 4, "claimed " + std::to_string(ended));
+    with_line(word_of(MadeStart::InstallTried), 1, "an-earlier-boot");
+    with_line(word_of(MadeStart::StepBuild), 2, "0 " + std::to_string(::getsid(0)));
+    const auto being_written = word_of(MadeStart::StepBuild);
+    write_text(being_written.file, "");
+    const auto cut_off = word_of(MadeStart::StepBuild);
+    write_text(cut_off.file, "step-build\n");
+    fs::last_write_time(cut_off.file, fs::last_write_time(cut_off.file) - std::chrono::hours(1));
+    drop_spent_start_tokens(swept);
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(u.path()))
+        left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"Tarnik.AppImage", waits.file.filename().string(),
+                                           runs.file.filename().string(),
+                                           being_written.file.filename().string()}));
 }
 
 // The lock handed to the step with the download it installs is held
@@ -2186,19 +2419,26 @@ TEST(UpdateApply, AnInstallThatCantFinishSaysWhyOnceAndStartsTheBuildThereAsItIs
                              " " + c.said))
             << logs.text();
         ASSERT_TRUE(appears(started)) << "the build that is there never started";
-        EXPECT_EQ(file_text(started), "4.1 --data /d\n");
+        // Told on Tarnik's word that 4.1 wasn't installed.
+        const auto line = file_text(started);
+        const auto word = line.substr(0, line.find(' '));
+        EXPECT_EQ(line.substr(word.size()), " --data /d\n");
+        StartWords words;
+        words.install_tried = word.c_str();
+        EXPECT_EQ(read_start_image(words, ::getppid(), f.image).install_tried, "4.1");
         EXPECT_EQ(file_text(f.image), there);
         if (c.folder)
             EXPECT_EQ(file_text(in_the_way / "mine"), "kept");
         else
             EXPECT_TRUE(fs::is_symlink(in_the_way));
         EXPECT_EQ(file_text(f.t / "elsewhere"), "someone else's");
-        // Nothing else was written beside the AppImage, and the download
-        // waits for a later start.
+        // Nothing else was written beside the AppImage but that word, and
+        // the download waits for a later start.
         std::set<std::string> beside;
         for (const auto& e : fs::directory_iterator(f.image.parent_path()))
             beside.insert(e.path().filename().string());
-        EXPECT_EQ(beside, (std::set<std::string>{"Tarnik.AppImage", c.at}));
+        EXPECT_EQ(beside, (std::set<std::string>{"Tarnik.AppImage", c.at,
+                                                 ".Tarnik.AppImage.start-" + word}));
         EXPECT_TRUE(fs::exists(f.package));
     }
 }
@@ -2865,6 +3105,64 @@ TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
     EXPECT_NE(::kill(*pid, 0), 0) << "the build was stopped and reaped";
 }
 
+// What a start does with what its check found: the step it takes, and
+// whether it may install a waiting download. A start that said it looks at
+// nothing (its wait for the AppImage's folder ran out) looks at no download
+// either.
+TEST(UpdateApply, AStartDoesWhatItsAnswerSays) {
+    using Next = StartAnswer::Next;
+    using Download = StartAnswer::Download;
+    const auto found = [](StartCheck what) {
+        AppliedCheck f;
+        f.found = what;
+        return f;
+    };
+    AppliedCheck lock_not_had = found(StartCheck::Nothing);
+    lock_not_had.lock_not_had = true;
+    lock_not_had.problem = "the AppImage's folder was held for over 120 s, so this start goes on "
+                           "without looking at an installed or downloaded update, and changes "
+                           "nothing of either";
+    AppliedCheck blocked = found(StartCheck::Nothing);
+    blocked.blocked = "the update's first-start marker can't be read";
+    AppliedCheck players = found(StartCheck::Nothing);
+    players.replaced_by_player = "4.1";
+    StartImage handed_on;
+    handed_on.handed_on = true;
+    StartImage tried;
+    tried.install_tried = "4.1";
+    const struct {
+        const char* name;
+        AppliedCheck found;
+        StartImage image;
+        Next next;
+        Download download;
+    } cases[] = {
+        {"nothing installed", found(StartCheck::Nothing), {}, Next::GoOn, Download::Install},
+        {"the folder's lock not had", lock_not_had, {}, Next::GoOn, Download::Leave},
+        {"a marker that blocks every install", blocked, {}, Next::GoOn, Download::Leave},
+        {"made after an install that wasn't made", found(StartCheck::Nothing), tried, Next::GoOn,
+         Download::Leave},
+        {"the player's file at the path", players, {}, Next::GoOn, Download::Drop},
+        {"taken back", found(StartCheck::RolledBack), {}, Next::StartPrevious, Download::Leave},
+        {"the new build's first start",
+         found(StartCheck::FirstStart),
+         {},
+         Next::FirstStart,
+         Download::Leave},
+        {"not the installed build", found(StartCheck::Replaced), {}, Next::HandOn, Download::Leave},
+        {"not the installed build, made in place of another", found(StartCheck::Replaced),
+         handed_on, Next::GoOn, Download::Leave},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = answer_start(c.found, c.image);
+        EXPECT_EQ(answer.next, c.next);
+        EXPECT_EQ(answer.download, c.download);
+        if (c.download == Download::Drop)
+            EXPECT_EQ(answer.dropped_version, "4.1");
+    }
+}
+
 // A taken-back note or a marker that is there but can't be read (a FIFO,
 // a file far past any note's size) counts as none, as before, and says
 // why; neither is waited on nor read whole.
@@ -2912,21 +3210,24 @@ TEST(UpdateApply, ANoteOrMarkerThatCantBeReadIsSaid) {
             << logs.text();
         const auto found = check_applied_update(image, installed_start());
         EXPECT_EQ(found.found, StartCheck::Nothing);
-        if (c.marker_is) {
-            EXPECT_EQ(found.problem, "");
+        EXPECT_EQ(found.problem, "");
+        if (c.marker_is)
             EXPECT_EQ(found.blocked, first_start_marker(image).string() + " is " + c.marker_is +
                                          ", which Tarnik didn't make, where an installed "
                                          "update's first-start marker goes, so no update can be "
                                          "installed: move it elsewhere and start Tarnik again");
-            const auto answer = answer_start(found, {});
-            EXPECT_EQ(answer.download, StartAnswer::Download::Leave);
-            ASSERT_EQ(answer.lines.size(), 1u);
-            EXPECT_EQ(answer.lines[0].text, found.blocked);
-        } else {
-            EXPECT_EQ(found.problem, "the update's first-start marker can't be read, so the "
-                                     "update is kept without the check that it draws: " +
-                                         first_start_marker(image).string() + ": " + c.why);
-        }
+        else
+            // Nothing can tell whose file stands at the path without it.
+            EXPECT_EQ(found.blocked,
+                      "the update's first-start marker " + first_start_marker(image).string() +
+                          " can't be read (" + c.why +
+                          "), so the update is kept without the check that it draws, and no "
+                          "update is installed over the file at the AppImage's path while the "
+                          "marker is there: move it elsewhere and start Tarnik again");
+        const auto answer = answer_start(found, {});
+        EXPECT_EQ(answer.download, StartAnswer::Download::Leave);
+        ASSERT_EQ(answer.lines.size(), 1u);
+        EXPECT_EQ(answer.lines[0].text, found.blocked);
         EXPECT_TRUE(fs::exists(fs::symlink_status(first_start_marker(image))));
         EXPECT_EQ(file_text(image), "new");
     }

@@ -12,6 +12,7 @@
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/folder_lock.hpp"
 #include "app/src/updates/start_check.hpp"
+#include "app/src/updates/start_token.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/support/dbus_stand_ins.hpp"
 #include "app/tests/support/leftover_processes.hpp"
@@ -30,6 +31,7 @@
 #include <csignal>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -151,14 +153,12 @@ const std::string names_its_file =
 
 // A player's AppImage that runs `program` as the AppImage's runtime does:
 // as its child, named the file it was started from and its parent's pid.
-// Each start but the apply step's is noted in `starts`, the program's pid
-// in `pids` and what its folder holds in `<starts>.listing`; the sixth ends
-// at once, so that a start that loops ends.
+// Each start but the apply step's is noted in `starts` and the program's pid
+// in `pids`; the sixth ends at once, so that a start that loops ends.
 std::string counting_appimage(const fs::path& program, const fs::path& starts,
                               const fs::path& pids) {
     return "#!/bin/sh\nif [ \"$1\" != --apply-update ]; then\n  echo x >> '" + starts.string() +
-           "'\n  ls -A \"$(dirname \"$0\")\" > '" + starts.string() +
-           ".listing'\n  [ \"$(wc -l < '" + starts.string() +
+           "'\n  [ \"$(wc -l < '" + starts.string() +
            "')\" -gt 5 ] && exit 0\nfi\nTARNIK_APPIMAGE_FILE=\"$(stat -L -c %d:%i \"$0\"):$$\" '" +
            program.string() + "' \"$@\" &\n[ \"$1\" = --apply-update ] || echo $! >> '" +
            pids.string() + "'\nwait $!\n";
@@ -824,10 +824,10 @@ std::vector<std::string> mount_namespace_here() {
 }
 
 // The player's one start of 4.0.4 with 4.1 downloaded, which can't be
-// installed as `c` says: the apply step says why, once, with what would let
-// it through, and the build at the path starts and shows its window
-// without trying again. What the try wrote is gone, and the player's folder
-// is as it was. `unshare`: how to make the tmpfs of a row that has one.
+// installed as `c` says: the start sees it before it starts the apply step,
+// says why once, with what would let it through, and goes on to its window
+// as it is, writing nothing beside the AppImage. `unshare`: how to make the
+// tmpfs of a row that has one.
 void tried_once_per_start(const CantFinish& c, const std::vector<std::string>& unshare) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -875,8 +875,9 @@ void tried_once_per_start(const CantFinish& c, const std::vector<std::string>& u
         },
         limit))
         << logs() << read_file(dir / "stderr");
-    EXPECT_EQ(first->wait(limit), 0) << read_file(dir / "stderr");
-    EXPECT_EQ(times_in(read_file(starts), "\n"), 2u) << logs();
+    // Seen by the start before it started the apply step: that start is
+    // the one that runs, and no other start is made.
+    EXPECT_EQ(times_in(read_file(starts), "\n"), 1u) << logs();
     auto said = c.said;
     if (const auto at = said.find("@apps@"); at != std::string::npos)
         said.replace(at, 6, apps.string());
@@ -884,16 +885,11 @@ void tried_once_per_start(const CantFinish& c, const std::vector<std::string>& u
     EXPECT_EQ(times_in(logs(), line), 1u) << logs();
     EXPECT_EQ(times_in(read_file(dir / "stderr"), line), 1u) << read_file(dir / "stderr");
     EXPECT_NE(logs().find(said), std::string::npos) << logs();
-    EXPECT_NE(logs().find("; the installed version starts as it is, and a later start tries "
-                          "again"),
+    EXPECT_NE(logs().find("; this start goes on as it is, and a later start tries again"),
               std::string::npos)
         << logs();
-    EXPECT_EQ(times_in(logs(), "this start was made after the update to 4.1 wasn't installed, "
-                               "so it doesn't try again; a later start does"),
-              1u)
-        << logs();
-    // The build that runs on offers the download as its ready update,
-    // rather than fetch it again.
+    // The build that runs offers the download as its ready update, rather
+    // than fetch it again.
     EXPECT_TRUE(eventually(
         [&] {
             return times_in(logs(), "an update downloaded earlier waits to be installed, so it "
@@ -902,14 +898,18 @@ void tried_once_per_start(const CantFinish& c, const std::vector<std::string>& u
         },
         limit))
         << logs();
-    // What the second start found beside it: the AppImage, and the
-    // player's folder where there was one.
-    EXPECT_EQ(read_file(dir / "starts.listing"),
-              !c.small.empty() ? "Tarnik.AppImage\n" : ".Tarnik.AppImage.new\nTarnik.AppImage\n");
-    if (c.small.empty())
+    // Nothing was written beside the AppImage: the player's folder, where
+    // there is one, is as it was.
+    if (c.small.empty()) {
+        std::set<std::string> beside;
+        for (const auto& e : fs::directory_iterator(apps))
+            beside.insert(e.path().filename().string());
+        EXPECT_EQ(beside, (std::set<std::string>{".Tarnik.AppImage.new", "Tarnik.AppImage"}));
         EXPECT_EQ(read_file(apps / ".Tarnik.AppImage.new/mine"), "kept");
+    }
     EXPECT_TRUE(fs::exists(data / "updates/4.1.AppImage")) << "the download waits on";
     end_noted(pids);
+    EXPECT_EQ(first->wait(limit), 0) << read_file(dir / "stderr");
     EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
 }
 
@@ -1019,18 +1019,52 @@ TEST(UpdateFirstStart, AFolderOfTheNewVersionBesideItsInstallHandsOnToTheInstall
     EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
 }
 
+// How a launcher at the AppImage's path runs the build's tree: in its own
+// place; in the background of a script that ends at once with 0, as some
+// wrappers do; or twice at once, waiting for both.
+enum class Launcher { Exec, Detach, Twice };
+
+const char* launcher_name(Launcher l) {
+    switch (l) {
+    case Launcher::Exec:
+        return "a launcher that execs";
+    case Launcher::Detach:
+        return "a launcher that detaches";
+    case Launcher::Twice:
+        return "a launcher that runs the tree twice";
+    }
+    return "";
+}
+
 // A launcher that never runs an AppImage's runtime (it copies the image out
 // and runs its AppRun with APPIMAGE set, or a script of its own stands at
 // the path): a build at the AppImage's path that runs the client of
-// `version` with APPIMAGE naming the path and no word of its file. Each
-// start of it is noted in `starts`, its pid in `pids`; `wrapped` goes
-// before the client (an `env` that breaks it), `prelude` before the line
-// that starts it.
+// `version` with APPIMAGE naming the path and no word of its file, as `how`
+// says. Each start of it is noted in `starts`, the pid of each client it
+// runs in `pids`; `wrapped` goes before the client (an `env` that breaks
+// it), `prelude` before the lines that start it.
 std::string launcher_run(UpdatedInstall& u, const std::string& version,
-                         const std::string& wrapped = "", const std::string& prelude = "") {
-    return "#!/bin/sh\necho $$ >> '" + (u.dir / "pids").string() + "'\necho x >> '" +
-           (u.dir / "starts").string() + "'\n" + prelude + "APPIMAGE=\"$0\" exec " + wrapped + "'" +
-           client_of_version(u.dir / ("tree-" + version), version).string() + "' \"$@\"\n";
+                         const std::string& wrapped = "", const std::string& prelude = "",
+                         Launcher how = Launcher::Exec) {
+    const auto pids = "'" + (u.dir / "pids").string() + "'";
+    const std::string named = "APPIMAGE=\"$0\" ";
+    const auto client = wrapped + "'" +
+                        client_of_version(u.dir / ("tree-" + version), version).string() +
+                        "' \"$@\"";
+    std::string text = "#!/bin/sh\n";
+    if (how == Launcher::Exec)
+        text += "echo $$ >> " + pids + "\n";
+    text += "echo x >> '" + (u.dir / "starts").string() + "'\n" + prelude;
+    switch (how) {
+    case Launcher::Exec:
+        return text + named + "exec " + client + "\n";
+    case Launcher::Detach:
+        return text + "(" + named + "exec " + client + " & echo $! >> " + pids + ")\nexit 0\n";
+    case Launcher::Twice:
+        return text + named + client + " &\necho $! >> " + pids + "\n" + named + client +
+               " &\necho $! >> " + pids + "\nwait\n";
+    }
+    return text;
 }
 
 // The starts of the build at the path, and an end to each that runs.
@@ -1047,33 +1081,49 @@ void end_launcher_runs(const UpdatedInstall& u) {
 
 // Where no start can tell which AppImage file it runs, the start Tarnik
 // makes from the AppImage's path (the apply step's start of the build it
-// installed, or a start handed on to) is the one judged: a good update is
-// kept and a later one installs too, a broken one is taken back whether
-// the step watches it or a power cut left it to later starts, and a good
-// one stopped on its way in is kept once a later start settles it. While an
-// install waits for its first start a click makes two starts at most, and
-// one once it has settled.
+// installed, or a start handed on to) is the one judged, behind a launcher
+// that execs, one that detaches and one that runs the tree twice: a good
+// update is kept and a later one installs too, a broken one is taken back
+// whether the step watches it or a power cut left it to later starts, a
+// build that ends at once with 0 is put back, and a good one stopped on its
+// way in is kept once a later start settles it. While an install waits for
+// its first start a click makes two starts of the launcher at most (one
+// hand-on, however many trees it runs), and one once it has settled.
 TEST(UpdateFirstStart, WhereALauncherRunsTheAppImageTheStartsMadeFromItsPathAreJudged) {
     const Subreaper reaper;
     enum class By { TheStep, LaterStarts, TheStepAfterAStopOnItsWayIn };
-    const struct {
-        const char* name;
+    const std::string broken = "env QT_QPA_PLATFORM=no-such-platform ";
+    struct Case {
+        std::string name;
         bool good;
         By by;
-    } cases[] = {
-        {"a good update the step watches", true, By::TheStep},
-        {"a broken update the step watches", false, By::TheStep},
-        {"a good update left by a power cut to later starts", true, By::LaterStarts},
-        {"a broken update left by a power cut to later starts", false, By::LaterStarts},
-        {"a good update stopped on its way in", true, By::TheStepAfterAStopOnItsWayIn},
+        Launcher launcher;
+        std::string wrapped;
     };
+    std::vector<Case> cases;
+    for (const auto launcher : {Launcher::Exec, Launcher::Detach, Launcher::Twice}) {
+        const std::string l = launcher_name(launcher);
+        cases.push_back({"a good update the step watches, " + l, true, By::TheStep, launcher, ""});
+        cases.push_back(
+            {"a broken update the step watches, " + l, false, By::TheStep, launcher, broken});
+        cases.push_back({"a good update left by a power cut to later starts, " + l, true,
+                         By::LaterStarts, launcher, ""});
+        cases.push_back({"a broken update left by a power cut to later starts, " + l, false,
+                         By::LaterStarts, launcher, broken});
+    }
+    cases.push_back({"a good update stopped on its way in", true, By::TheStepAfterAStopOnItsWayIn,
+                     Launcher::Exec, ""});
+    // Its start never records itself: the step can't tell it from one that
+    // starts in the background until what was left running has ended too.
+    cases.push_back({"a build that ends at once with 0 behind a launcher that detaches", false,
+                     By::TheStep, Launcher::Detach, "true "});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UpdatedInstall u;
         const std::string held = "held=\"" + (u.dir / "held-once").string() +
                                  "\"\n[ -e \"$held\" ] || { : > \"$held\"; kill -STOP $$; }\n";
-        u.new_build = launcher_run(u, "4.1", c.good ? "" : "env QT_QPA_PLATFORM=no-such-platform ",
-                                   c.by == By::TheStepAfterAStopOnItsWayIn ? held : "");
+        u.new_build = launcher_run(u, "4.1", c.wrapped,
+                                   c.by == By::TheStepAfterAStopOnItsWayIn ? held : "", c.launcher);
         UpdatedInstall::download(u.package, "4.1", u.new_build);
         const std::vector<std::string> args = {"--data", u.data.string()};
         const std::string went_well = "the update's first start went well, so it is kept";
@@ -1090,10 +1140,11 @@ TEST(UpdateFirstStart, WhereALauncherRunsTheAppImageTheStartsMadeFromItsPathAreJ
             std::size_t n = trust.key.size();
             EVP_PKEY_get_raw_public_key(feed_key().get(), trust.key.data(), &n);
             ASSERT_TRUE(apply_update_file(u.package, u.image, trust));
-            // Each start hands on to the build at the path, whose start is
+            // Each click hands on to the build at the path, whose start is
             // the one judged: a good one settles at the first, a broken
-            // one dies there and is taken back at the second.
-            for (int start = 0; start < (c.good ? 1 : 2); ++start) {
+            // one dies there and is taken back at the second (or at the
+            // first, by the second tree of a launcher that runs two).
+            for (int start = 0; start < (c.good ? 1 : 2) && !fs::exists(u.old_started); ++start) {
                 SCOPED_TRACE(start);
                 const auto before = starts_of(u);
                 auto first = u.start(args);
@@ -1131,6 +1182,7 @@ TEST(UpdateFirstStart, WhereALauncherRunsTheAppImageTheStartsMadeFromItsPathAreJ
             EXPECT_EQ(read_file(u.image), u.old_build);
             ASSERT_TRUE(fs::exists(u.package)) << "the download went";
             // The next start installs it again, and its first start settles.
+            write_file(u.dir / "pids", "");
             auto again = u.apply(args);
             EXPECT_EQ(again->wait(limit), 0) << u.said();
             ASSERT_TRUE(eventually([&] { return u.count(went_well) == 1; }, limit)) << u.said();
@@ -1154,6 +1206,11 @@ TEST(UpdateFirstStart, WhereALauncherRunsTheAppImageTheStartsMadeFromItsPathAreJ
             EXPECT_EQ(read_file(u.image), u.old_build);
             EXPECT_EQ(rolled_back_version(u.image), "4.1");
             EXPECT_FALSE(u.logged(went_well)) << u.said();
+            if (c.wrapped == "true ")
+                EXPECT_TRUE(u.logged("the update to 4.1 ended before its start was recorded "
+                                     "(exit code 0, and what it left running in the background "
+                                     "ended with exit code 0); the previous version is back"))
+                    << u.said();
         }
         end_launcher_runs(u);
         ASSERT_TRUE(eventually([&] { return running_children().empty(); }, limit));
@@ -1169,14 +1226,19 @@ TEST(UpdateFirstStart, WhereALauncherRunsTheAppImageTheStartsMadeFromItsPathAreJ
                 eventually([&] { return u.count("no 3.x data to take over") > opened; }, limit))
                 << u.said();
             EXPECT_EQ(starts_of(u), before + 1);
-            next->signal(SIGTERM);
+            // A launcher that execs is the client, which the test reaps.
+            if (c.launcher == Launcher::Exec) {
+                next->signal(SIGTERM);
+                write_file(u.dir / "pids", "");
+            } else {
+                end_launcher_runs(u);
+            }
             EXPECT_EQ(next->wait(limit), 0) << u.said();
-            write_file(u.dir / "pids", "");
         }
         if (c.by != By::TheStep)
             continue;
         const auto later = u.dir / "updates/4.2.AppImage";
-        const auto later_build = launcher_run(u, "4.2");
+        const auto later_build = launcher_run(u, "4.2", "", "", c.launcher);
         UpdatedInstall::download(later, "4.2", later_build);
         ClientProcess step({"--apply-update", later.string(), "--state-folder", u.data.string(),
                             "--", "--data", u.data.string()},
@@ -1191,18 +1253,181 @@ TEST(UpdateFirstStart, WhereALauncherRunsTheAppImageTheStartsMadeFromItsPathAreJ
     }
 }
 
+// Installs the download as an earlier start would have, the step cut off by
+// a power cut before its build recorded itself: nothing watches it.
+void installed_without_a_step(UpdatedInstall& u) {
+    ApplyTrust trust{{}, "4.0.4"};
+    std::size_t n = trust.key.size();
+    EVP_PKEY_get_raw_public_key(feed_key().get(), trust.key.data(), &n);
+    ASSERT_TRUE(apply_update_file(u.package, u.image, trust));
+}
+
+// Behind a launcher, a new build whose every start fails at its data folder
+// (its launcher names one under a regular file), left by a power cut while
+// it loaded with no step to watch it: each start, though it fails itself,
+// hands on to the build at the path, whose start is judged, and the build
+// is taken back within three starts.
+TEST(UpdateFirstStart, BehindALauncherABuildThatFailsAtItsDataFolderIsTakenBack) {
+    const Subreaper reaper;
+    for (const auto launcher : {Launcher::Exec, Launcher::Detach}) {
+        SCOPED_TRACE(launcher_name(launcher));
+        UpdatedInstall u;
+        const auto not_a_folder = u.dir / "not-a-folder";
+        write_file(not_a_folder, "a file where the data folder's parent should be");
+        u.new_build = launcher_run(u, "4.1", "", "", launcher);
+        UpdatedInstall::download(u.package, "4.1", u.new_build);
+        installed_without_a_step(u);
+        const std::vector<std::string> args = {"--data", (not_a_folder / "data").string()};
+        int starts = 0;
+        for (; starts < 3 && !fs::exists(u.old_started); ++starts) {
+            auto start = u.start(args);
+            EXPECT_EQ(start->wait(limit), launcher == Launcher::Exec ? 1 : 0) << u.said();
+            ASSERT_TRUE(eventually([&] { return running_children().empty(); }, limit)) << u.said();
+            EXPECT_NE(read_file(u.dir / "stderr").find("can't be written: Not a directory"),
+                      std::string::npos)
+                << u.said();
+        }
+        ASSERT_TRUE(eventually([&] { return read_file(u.old_started).ends_with('\n'); }, limit))
+            << u.said();
+        EXPECT_LE(starts, 3);
+        EXPECT_EQ(read_file(u.old_started), "--data " + args[1] + "\n");
+        EXPECT_EQ(read_file(u.image), u.old_build);
+        EXPECT_EQ(rolled_back_version(u.image), "4.1");
+        write_file(u.dir / "pids", "");
+    }
+}
+
+// A start counts as one Tarnik made (the step's start of its build, a
+// hand-on, a start after an install that didn't happen) only on Tarnik's
+// own word: one left in the player's shell, copied from another start or
+// made up counts for nothing, is said once, and the start does as it does
+// without it. With a broken update waiting for its first start after a
+// power cut, a good tree of that version that isn't the file at the path
+// hands on to that file, whose start is judged: the broken build isn't
+// kept. With an update downloaded, the start tries to install it.
+TEST(UpdateFirstStart, AStartWithALeftoverWordOfTarniksCountsForNothing) {
+    const Subreaper reaper;
+    // A start of another session, which runs through the test.
+    rt::ChildOptions elsewhere;
+    elsewhere.program = "/bin/sleep";
+    elsewhere.args = {"300"};
+    elsewhere.new_session = true;
+    const auto other = rt::start_child(elsewhere);
+    ASSERT_TRUE(other);
+    const EndsWithTheTest other_ends{*other};
+    // The test's children besides what each start leaves.
+    const auto children = running_children();
+    // The values a leftover word may have, beside the AppImage `image`.
+    const auto leftovers = [&](const fs::path& image, MadeStart kind) {
+        const auto word = [&] {
+            auto given = give_start_token(image, kind, "4.1");
+            EXPECT_TRUE(given);
+            return given ? *given : StartToken{};
+        };
+        const auto ended = word();
+        withdraw_start_token(ended);
+        const auto copied = word();
+        std::ofstream(copied.file, std::ios::app) << "claimed " << *other << "\n";
+        return std::vector<std::pair<std::string, std::string>>{
+            {"junk", "stale"},
+            {"a number", "1"},
+            {"a live process's pid", std::to_string(::getpid())},
+            {"the word of a start that has ended", ended.value},
+            {"a word copied from a start of another session", copied.value},
+        };
+    };
+    constexpr std::size_t kinds_of_leftover = 5;
+    for (const MadeStart kind : {MadeStart::StepBuild, MadeStart::HandedOn}) {
+        const std::string variable(made_start_variable(kind));
+        for (std::size_t row = 0; row < kinds_of_leftover; ++row) {
+            UpdatedInstall u("env QT_QPA_PLATFORM=no-such-platform ");
+            const auto [name, value] = leftovers(u.image, kind)[row];
+            SCOPED_TRACE(variable + ": " + name);
+            installed_without_a_step(u);
+            auto env = u.env;
+            env[variable] = value;
+            const auto tree = client_of_version(u.dir / "good-tree", "4.1");
+            ClientProcess start(tree.string(), {"--data", u.data.string()}, u.runtime,
+                                u.dir / "stderr", env);
+            EXPECT_EQ(start.wait(limit), 0) << u.said();
+            const pid_t recorded = u.recorded_pid();
+            ASSERT_GT(recorded, 0) << u.said();
+            ASSERT_TRUE(gone(recorded, limit)) << u.said();
+            EXPECT_EQ(u.count(variable + " is \"" + value + "\", which "), 1u) << u.said();
+            EXPECT_EQ(u.count("whose first start only a start of that file speaks for, so the "
+                              "installed build starts in its place"),
+                      1u)
+                << u.said();
+            EXPECT_FALSE(u.logged("the update's first start went well")) << u.said();
+            EXPECT_TRUE(read_file(first_start_marker(u.image)).starts_with("started\n4.1\n"));
+            EXPECT_EQ(read_file(u.image), u.new_build);
+            EXPECT_TRUE(eventually([&] { return running_children() == children; }, limit));
+        }
+    }
+    for (std::size_t row = 0; row < kinds_of_leftover; ++row) {
+        TempDir dir;
+        const auto apps = dir / "apps";
+        const auto image = apps / "Tarnik.AppImage";
+        const auto data = dir / "data";
+        fs::create_directories(dir / "run");
+        fs::create_directories(apps / ".Tarnik.AppImage.new");
+        write_file(image, counting_appimage(client_of_version(dir / "tree", "4.0.4"),
+                                            dir / "starts", dir / "pids"));
+        fs::permissions(image, fs::perms::owner_all);
+        const auto [name, value] = leftovers(image, MadeStart::InstallTried)[row];
+        SCOPED_TRACE(std::string("TARNIK_INSTALL_TRIED: ") + name);
+        UpdatedInstall::download(data / "updates/4.1.AppImage", "4.1", "#!/bin/sh\nexit 0\n");
+        ClientProcess start(image.string(), {"--data", data.string()}, dir / "run", dir / "stderr",
+                            {{"APPIMAGE", image.string()},
+                             {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()},
+                             {"TARNIK_INSTALL_TRIED", value}});
+        const auto logs = [&] { return read_logs(data / "logs"); };
+        ASSERT_TRUE(
+            eventually([&] { return times_in(logs(), "no 3.x data to take over") == 1; }, limit))
+            << logs() << read_file(dir / "stderr");
+        EXPECT_EQ(times_in(logs(), "TARNIK_INSTALL_TRIED is \"" + value + "\", which "), 1u)
+            << logs();
+        EXPECT_EQ(times_in(logs(), "the update to 4.1 couldn't be installed: "), 1u) << logs();
+        EXPECT_EQ(times_in(logs(), "so it doesn't try again"), 0u) << logs();
+        end_noted(dir / "pids");
+        EXPECT_EQ(start.wait(limit), 0);
+        EXPECT_TRUE(eventually([&] { return running_children() == children; }, limit));
+    }
+}
+
 // A power cut while a good update's first start was on its way in left it
 // unchecked, with its download waiting; then the player put a build of
 // their own at the AppImage's path: an older AppImage moved over it, or
 // the kept build copied back by hand. The start that finds it keeps it
 // byte for byte, says so, and installs nothing over it: the update's
-// download goes, to be offered again by a later check.
+// download goes, to be offered again by a later check. Where the marker
+// can't be read (a line of it grown past what any build writes), no start
+// can tell the player's file from the install's: nothing is installed over
+// it either, and the start says once what would let an install through.
 TEST(UpdateFirstStart, AStartThatKeepsThePlayersFileInstallsNothingOverIt) {
     const Subreaper reaper;
-    enum class Put { AnOlderAppImageMovedOver, TheKeptBuildCopiedBack };
-    for (const Put put : {Put::AnOlderAppImageMovedOver, Put::TheKeptBuildCopiedBack}) {
-        SCOPED_TRACE(put == Put::AnOlderAppImageMovedOver ? "an older AppImage moved over"
-                                                          : "the kept build copied back");
+    enum class Put {
+        AnOlderAppImageMovedOver,
+        TheKeptBuildCopiedBack,
+        BackBesideAnUnreadableMarker
+    };
+    const struct {
+        const char* name;
+        Put put;
+        std::string said;
+    } cases[] = {
+        {"an older AppImage moved over", Put::AnOlderAppImageMovedOver,
+         "another file was put at the AppImage's path"},
+        {"the kept build copied back", Put::TheKeptBuildCopiedBack,
+         "is the build from before the update to 4.1 (a copy of"},
+        {"the kept build copied back beside a marker that can't be read",
+         Put::BackBesideAnUnreadableMarker,
+         " can't be read (File too large), so the update is kept without the check that it "
+         "draws, and no update is installed over the file at the AppImage's path while the "
+         "marker is there: move it elsewhere and start Tarnik again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         UpdatedInstall u;
         // The build before the update is a real one here, as the player's is.
         u.old_build = launcher_run(u, "4.0.4");
@@ -1210,12 +1435,9 @@ TEST(UpdateFirstStart, AStartThatKeepsThePlayersFileInstallsNothingOverIt) {
         // Downloaded where the program keeps its downloads.
         u.package = u.data / "updates/4.1.AppImage";
         UpdatedInstall::download(u.package, "4.1", u.new_build);
-        ApplyTrust trust{{}, "4.0.4"};
-        std::size_t n = trust.key.size();
-        EVP_PKEY_get_raw_public_key(feed_key().get(), trust.key.data(), &n);
-        ASSERT_TRUE(apply_update_file(u.package, u.image, trust));
+        installed_without_a_step(u);
         std::string theirs;
-        if (put == Put::AnOlderAppImageMovedOver) {
+        if (c.put == Put::AnOlderAppImageMovedOver) {
             theirs = launcher_run(u, "4.0.3");
             write_file(u.dir / "Downloads/Tarnik-4.0.3.AppImage", theirs);
             fs::permissions(u.dir / "Downloads/Tarnik-4.0.3.AppImage", fs::perms::owner_all);
@@ -1224,22 +1446,31 @@ TEST(UpdateFirstStart, AStartThatKeepsThePlayersFileInstallsNothingOverIt) {
             theirs = read_file(previous_file(u.image));
             std::ofstream(u.image, std::ios::binary | std::ios::trunc) << theirs;
         }
+        const auto marker = first_start_marker(u.image);
+        if (c.put == Put::BackBesideAnUnreadableMarker)
+            std::ofstream(marker, std::ios::app) << "kept " << std::string(10'000, '9') << "\n";
+        const auto marker_was = read_file(marker);
+        const bool unreadable = c.put == Put::BackBesideAnUnreadableMarker;
         auto start = u.start({"--data", u.data.string()});
         ASSERT_TRUE(eventually([&] { return u.logged("no 3.x data to take over"); }, limit))
             << u.said();
         EXPECT_EQ(read_file(u.image), theirs);
         EXPECT_EQ(starts_of(u), 1u);
-        EXPECT_TRUE(u.logged(put == Put::AnOlderAppImageMovedOver
-                                 ? "another file was put at the AppImage's path"
-                                 : "is the build from before the update to 4.1 (a copy of"))
-            << u.said();
+        EXPECT_EQ(u.count(c.said), 1u) << u.said();
         EXPECT_FALSE(u.logged("the downloaded update is installed before Tarnik starts"))
             << u.said();
-        EXPECT_FALSE(fs::exists(u.package)) << "the download waits on";
-        EXPECT_TRUE(u.logged("the download of an update that the file at the AppImage's path "
-                             "replaced was removed, and nothing is installed over that file: "))
-            << u.said();
-        EXPECT_FALSE(fs::exists(first_start_marker(u.image)));
+        if (unreadable) {
+            // Left as it is, with the download, for a start that can tell.
+            EXPECT_TRUE(fs::exists(u.package)) << "the download went";
+            EXPECT_EQ(read_file(marker), marker_was);
+        } else {
+            EXPECT_FALSE(fs::exists(u.package)) << "the download waits on";
+            EXPECT_TRUE(u.logged("the download of an update that the file at the AppImage's "
+                                 "path replaced was removed, and nothing is installed over that "
+                                 "file: "))
+                << u.said();
+            EXPECT_FALSE(fs::exists(marker));
+        }
         start->signal(SIGTERM);
         EXPECT_EQ(start->wait(limit), 0) << u.said();
         EXPECT_EQ(read_file(u.image), theirs);

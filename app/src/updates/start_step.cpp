@@ -1,0 +1,167 @@
+#include "app/src/updates/start_step.hpp"
+
+#include "app/src/updates/start_token.hpp"
+#include "app/src/updates/update_log.hpp"
+#include "rt/src/child_process.hpp"
+#include "rt/src/log.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace tarnik::app {
+
+namespace {
+
+Result<void, std::string> start_at_path(const StartStep& step,
+                                        std::optional<std::vector<std::string>> environment) {
+    rt::ChildOptions start;
+    start.program = step.appimage.string();
+    start.args = step.args;
+    start.environment = std::move(environment);
+    if (auto started = rt::start_detached(start); !started)
+        return err(fmt::format("{}: {}", step.appimage.string(), started.error().message()));
+    return {};
+}
+
+// The previous build, back at the AppImage's path, starts however the rest
+// of this start goes: the player is never left without a Tarnik.
+StepTaken start_previous(const StartStep& step) {
+    if (auto started = start_at_path(step, std::nullopt); !started) {
+        step.say({StartLine::Level::Error,
+                  fmt::format("the previous version couldn't start: {}", started.error()), true});
+        return StepTaken::Failed;
+    }
+    return StepTaken::Started;
+}
+
+} // namespace
+
+StepTaken hand_on(const std::string& why, const StartStep& step) {
+    // Decided in the folder's lock, so that of two starts that would hand
+    // on at once one does, and the other finds its word.
+    std::optional<StartToken> word;
+    {
+        const auto lock = FolderLock::for_start(step.appimage.parent_path(), step.wait);
+        if (!lock) {
+            step.say({StartLine::Level::Error,
+                      fmt::format("{}, but the AppImage's folder {}, so the installed build isn't "
+                                  "started in this start's place",
+                                  why, step.wait.held_text()),
+                      true});
+            return StepTaken::Failed;
+        }
+        if (hand_on_made_for_this_start(step.appimage, step.data)) {
+            step.say({StartLine::Level::Info,
+                      fmt::format("{}, and another start has already started the installed build "
+                                  "in its place, so this start hands its link to that one",
+                                  why),
+                      false});
+            return StepTaken::UnderWay;
+        }
+        auto given = give_start_token(step.appimage, MadeStart::HandedOn, step.data);
+        if (!given) {
+            // Without the word the build it starts couldn't tell that it
+            // mustn't hand on in turn: it isn't started.
+            step.say({StartLine::Level::Error,
+                      fmt::format("{}, but the installed build isn't started in this start's "
+                                  "place: Tarnik's word for it can't be written: {}",
+                                  why, given.error()),
+                      true});
+            return StepTaken::Failed;
+        }
+        word = std::move(*given);
+    }
+    step.say({StartLine::Level::Info,
+              fmt::format("{}, so the installed build starts in its place", why), false});
+    // This process's own file id went at its start, and isn't passed on.
+    auto environment = rt::current_environment();
+    environment.push_back(word->entry());
+    if (auto started = start_at_path(step, std::move(environment)); !started) {
+        withdraw_start_token(*word);
+        step.say({StartLine::Level::Error,
+                  fmt::format("the installed version couldn't start: {}", started.error()), true});
+        return StepTaken::Failed;
+    }
+    return StepTaken::Started;
+}
+
+bool hand_on_still_under_way(const StartStep& step) {
+    return hand_on_under_way(step.appimage, step.data);
+}
+
+void say_start_line(const StartLine& line) {
+    using Level = StartLine::Level;
+    updates_log()->log(line.level == Level::Error  ? spdlog::level::err
+                       : line.level == Level::Warn ? spdlog::level::warn
+                                                   : spdlog::level::info,
+                       "{}", line.text);
+    if (line.shown)
+        std::fprintf(stderr, "%s\n", line.text.c_str());
+}
+
+StartLockWait start_lock_wait_said() {
+    StartLockWait wait;
+    wait.say = [](const std::string& text) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        updates_log()->info("{}", text);
+    };
+    return wait;
+}
+
+StartAnswer answer_at_start(const std::filesystem::path& appimage, const ThisStart& self,
+                            std::optional<AppliedCheck> checked) {
+    std::optional<std::chrono::milliseconds> waited;
+    if (!checked) {
+        const auto began = std::chrono::steady_clock::now();
+        checked = check_applied_update(appimage, self);
+        if (self.wait.spent->said)
+            waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - began);
+    }
+    return answer_start(*checked, self.image, waited);
+}
+
+int hand_link_to_hand_on(const StartStep& step, const std::function<std::optional<int>()>& offer,
+                         const std::function<bool()>& stopped) {
+    const auto began = std::chrono::steady_clock::now();
+    bool said = false;
+    for (;;) {
+        if (const auto done = offer())
+            return *done;
+        if (stopped())
+            return 0;
+        if (!hand_on_still_under_way(step)) {
+            step.say({StartLine::Level::Error,
+                      "the Tarnik that another start started in this one's place ended without "
+                      "taking this start's link; this start ends",
+                      true});
+            return 1;
+        }
+        if (!said && std::chrono::steady_clock::now() - began >= std::chrono::seconds(1)) {
+            said = true;
+            step.say({StartLine::Level::Info,
+                      "this start waits to hand its link to the Tarnik that another start "
+                      "started in its place",
+                      true});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+StepTaken take_start_step(const StartAnswer& answer, const StartStep& step) {
+    switch (answer.next) {
+    case StartAnswer::Next::StartPrevious:
+        return start_previous(step);
+    case StartAnswer::Next::HandOn:
+        return hand_on(answer.hand_on_why, step);
+    case StartAnswer::Next::GoOn:
+    case StartAnswer::Next::FirstStart:
+        break;
+    }
+    return StepTaken::Failed;
+}
+
+} // namespace tarnik::app

@@ -1,0 +1,361 @@
+#include "app/src/updates/start_token.hpp"
+
+#include "app/src/files/file_hash.hpp"
+#include "app/src/updates/install_files.hpp"
+#include "app/src/updates/start_record.hpp"
+#include "rt/src/numbers.hpp"
+#include "rt/src/text.hpp"
+#include "rt/src/unique_fd.hpp"
+
+#include <fmt/format.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <limits>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarnik::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t token_digits = 32;
+constexpr std::size_t token_file_limit = 4096;
+constexpr std::string_view token_part = ".start-";
+
+const char* kind_word(MadeStart kind) {
+    switch (kind) {
+    case MadeStart::StepBuild:
+        return "step-build";
+    case MadeStart::HandedOn:
+        return "handed-on";
+    case MadeStart::InstallTried:
+        return "install-tried";
+    }
+    return "";
+}
+
+// Milliseconds since the boot, suspended time included: a word's age, told
+// apart from a wall clock the player may set.
+std::int64_t boot_ms() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_BOOTTIME, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+// When this process began, near enough: before main, as its statics are
+// made.
+const std::int64_t process_began = boot_ms();
+
+bool token_value(std::string_view value) {
+    return value.size() == token_digits && std::all_of(value.begin(), value.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+fs::path token_file(const fs::path& appimage, std::string_view value) {
+    return appimage.parent_path() /
+           fmt::format(".{}{}{}", appimage.filename().string(), token_part, value);
+}
+
+// A detail on one line.
+std::string one_line(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), '\n', '?');
+    return out;
+}
+
+// A value from the environment as a line may show it.
+std::string token_shown(std::string_view value) {
+    std::string out;
+    for (const char c : utf8_prefix(value, 40))
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
+            out.push_back(c);
+    if (value.size() > 40)
+        out += "…";
+    return utf8_lossy(out);
+}
+
+// A word's file as it was written and claimed.
+struct TokenFile {
+    std::string kind;
+    std::string boot;
+    std::int64_t made = 0;
+    pid_t maker = -1; // the session of the start that gave it
+    std::string detail;
+    std::optional<pid_t> claimed;
+};
+
+std::optional<TokenFile> parse_token_file(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        if (end == std::string_view::npos)
+            return std::nullopt; // cut short
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    if (lines.size() < 4)
+        return std::nullopt;
+    TokenFile t;
+    t.kind = lines[0];
+    t.boot = lines[1];
+    const auto space = lines[2].find(' ');
+    const auto made = rt::parse_unsigned<std::uint64_t>(lines[2].substr(0, space));
+    const auto maker = space == std::string_view::npos
+                           ? std::nullopt
+                           : rt::parse_unsigned<std::uint32_t>(lines[2].substr(space + 1));
+    if (!made || !maker || *maker > std::uint32_t(std::numeric_limits<pid_t>::max()))
+        return std::nullopt;
+    t.made = static_cast<std::int64_t>(*made);
+    t.maker = static_cast<pid_t>(*maker);
+    t.detail = lines[3];
+    if (lines.size() > 4) {
+        constexpr std::string_view claim = "claimed ";
+        if (!lines[4].starts_with(claim))
+            return std::nullopt;
+        const auto sid = rt::parse_unsigned<std::uint32_t>(lines[4].substr(claim.size()));
+        if (!sid || *sid == 0 || *sid > std::uint32_t(std::numeric_limits<pid_t>::max()))
+            return std::nullopt;
+        t.claimed = static_cast<pid_t>(*sid);
+    }
+    return t;
+}
+
+// The word's file open for its claim: a regular file of this user's, never
+// through a link, never waited on.
+Result<rt::UniqueFd, int> open_token_file(const fs::path& file) {
+    rt::UniqueFd fd(::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
+        return err(errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return err(errno);
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return err(EPERM);
+    return fd;
+}
+
+Result<std::string, int> read_all(int fd) {
+    std::string text(token_file_limit + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const auto n = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return err(errno);
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > token_file_limit)
+        return err(EFBIG);
+    text.resize(got);
+    return text;
+}
+
+// Whether a word can't count any more, whoever shows it.
+std::optional<std::string> spent(const TokenFile& t, const std::optional<std::string>& boot,
+                                 std::int64_t now) {
+    if (!boot || t.boot != *boot)
+        return std::string("was given before this boot");
+    if (t.claimed) {
+        if (!session_runs(*t.claimed))
+            return fmt::format("was given to a start whose session ({}) has ended", *t.claimed);
+        return std::nullopt;
+    }
+    if (now - t.made > start_token_limit.count())
+        return fmt::format("was given {} s ago to a start that never came", (now - t.made) / 1000);
+    return std::nullopt;
+}
+
+// Every word's file beside `appimage`, with its value.
+template <typename Each>
+void each_token_file(const fs::path& appimage, Each&& each) {
+    const std::string own = "." + appimage.filename().string() + std::string(token_part);
+    std::error_code ec;
+    for (fs::directory_iterator it(appimage.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(own) || !token_value(std::string_view(name).substr(own.size())))
+            continue;
+        each(it->path());
+    }
+}
+
+} // namespace
+
+std::string_view made_start_variable(MadeStart kind) {
+    switch (kind) {
+    case MadeStart::StepBuild:
+        return "TARNIK_STEP_BUILD";
+    case MadeStart::HandedOn:
+        return "TARNIK_HANDED_ON";
+    case MadeStart::InstallTried:
+        return "TARNIK_INSTALL_TRIED";
+    }
+    return {};
+}
+
+std::string StartToken::entry() const {
+    return fmt::format("{}={}", made_start_variable(kind), value);
+}
+
+Result<StartToken, std::string> give_start_token(const fs::path& appimage, MadeStart kind,
+                                                 std::string_view detail) {
+    unsigned char raw[token_digits / 2];
+    if (RAND_bytes(raw, sizeof raw) != 1)
+        return err(std::string("no random bytes could be had for it"));
+    StartToken token;
+    token.kind = kind;
+    token.value = hex_lower(raw, sizeof raw);
+    token.file = token_file(appimage, token.value);
+    const auto boot = this_boot_id();
+    if (!boot)
+        return err(std::string("the boot's id can't be read"));
+    const auto text = fmt::format("{}\n{}\n{} {}\n{}\n", kind_word(kind), *boot, boot_ms(),
+                                  ::getsid(0), one_line(detail));
+    rt::UniqueFd fd(
+        ::open(token.file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd)
+        return err(install_files::sys_error(token.file));
+    // Written whole before anyone is given its value.
+    if (::write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        const auto why =
+            errno == 0 ? std::string("it was cut short") : install_files::sys_error(token.file);
+        fd.reset();
+        ::unlink(token.file.c_str());
+        return err(why);
+    }
+    if (::close(fd.release()) != 0) {
+        const auto why = install_files::sys_error(token.file);
+        ::unlink(token.file.c_str());
+        return err(why);
+    }
+    return token;
+}
+
+void withdraw_start_token(const StartToken& token) {
+    struct stat st {};
+    if (!token.file.empty() && ::lstat(token.file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        (void)::unlink(token.file.c_str());
+}
+
+TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart kind,
+                           std::string_view value) {
+    TokenHeld held;
+    const auto refuse = [&](const std::string& why) {
+        held.refused = fmt::format("{} is \"{}\", which {}, so it counts for nothing",
+                                   made_start_variable(kind), token_shown(value), why);
+        return held;
+    };
+    if (!token_value(value))
+        return refuse("isn't a word Tarnik gives");
+    if (!appimage)
+        return refuse("Tarnik only gives beside an AppImage, and this start has none");
+    const auto file = token_file(*appimage, value);
+    auto fd = open_token_file(file);
+    if (!fd)
+        return refuse(fd.error() == ENOENT
+                          ? "names no start that Tarnik made from " +
+                                install_files::shown(*appimage) +
+                                " (a value left over, copied or made up)"
+                          : "names a file that isn't Tarnik's word: " + install_files::shown(file) +
+                                ": " + std::strerror(fd.error()));
+    // Two starts of one launcher may claim it at once: one claims, the other
+    // finds it claimed for their session.
+    while (::flock(fd->get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    const auto text = read_all(fd->get());
+    const auto t = text ? parse_token_file(*text) : std::nullopt;
+    if (!t || t->kind != kind_word(kind))
+        return refuse("names no start of that kind that Tarnik made");
+    if (const auto why = spent(*t, this_boot_id(), boot_ms()))
+        return refuse(*why);
+    const pid_t session = ::getsid(0);
+    if (t->claimed && *t->claimed != session)
+        return refuse(fmt::format("was given to a start of another session ({}; this start's is "
+                                  "{})",
+                                  *t->claimed, session));
+    if (!t->claimed) {
+        // Claimed where it can be; a word that can't be claimed is still
+        // Tarnik's, for this start.
+        const auto claim = fmt::format("claimed {}\n", session);
+        (void)::pwrite(fd->get(), claim.data(), claim.size(), static_cast<off_t>(text->size()));
+    }
+    held.holds = true;
+    held.detail = t->detail;
+    return held;
+}
+
+namespace {
+
+// Whether a hand-on word for `data` beside `appimage` answers `counts`.
+template <typename Counts>
+bool any_hand_on(const fs::path& appimage, std::string_view data, Counts&& counts) {
+    const auto boot = this_boot_id();
+    const auto now = boot_ms();
+    const auto wanted = one_line(data);
+    bool found = false;
+    each_token_file(appimage, [&](const fs::path& file) {
+        if (found)
+            return;
+        auto fd = open_token_file(file);
+        const auto text = fd ? read_all(fd->get()) : Result<std::string, int>(err(EBADF));
+        const auto t = text ? parse_token_file(*text) : std::nullopt;
+        found = t && t->kind == kind_word(MadeStart::HandedOn) && t->detail == wanted && boot &&
+                t->boot == *boot && counts(*t, boot, now);
+    });
+    return found;
+}
+
+} // namespace
+
+bool hand_on_under_way(const fs::path& appimage, std::string_view data) {
+    return any_hand_on(appimage, data, [](const TokenFile& t, const auto& boot, std::int64_t now) {
+        return !spent(t, boot, now);
+    });
+}
+
+bool hand_on_made_for_this_start(const fs::path& appimage, std::string_view data) {
+    const pid_t session = ::getsid(0);
+    return any_hand_on(appimage, data,
+                       [session](const TokenFile& t, const auto& boot, std::int64_t now) {
+                           return (t.maker == session && t.made >= process_began) ||
+                                  !spent(t, boot, now);
+                       });
+}
+
+void drop_spent_start_tokens(const fs::path& appimage) {
+    const auto boot = this_boot_id();
+    const auto now = boot_ms();
+    each_token_file(appimage, [&](const fs::path& file) {
+        auto fd = open_token_file(file);
+        if (!fd)
+            return;
+        const auto text = read_all(fd->get());
+        const auto t = text ? parse_token_file(*text) : std::nullopt;
+        if (t) {
+            if (spent(*t, boot, now))
+                (void)::unlink(file.c_str());
+            return;
+        }
+        // A word cut off while it was written never counts; one being
+        // written now has its lines a moment later.
+        struct stat st {};
+        if (::fstat(fd->get(), &st) == 0 &&
+            std::time(nullptr) - st.st_mtime >= start_token_limit.count() / 1000)
+            (void)::unlink(file.c_str());
+    });
+}
+
+} // namespace tarnik::app

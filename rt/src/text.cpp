@@ -208,6 +208,16 @@ std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
     return text.substr(0, end);
 }
 
+std::string shown_on_a_line(std::string_view value, std::size_t max_bytes) {
+    std::string out;
+    for (const char c : utf8_prefix(value, max_bytes))
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
+            out.push_back(c);
+    if (value.size() > max_bytes)
+        out += "…";
+    return utf8_lossy(out);
+}
+
 bool iequals_ascii(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;

@@ -21,6 +21,11 @@ std::string utf8_lossy(std::string_view bytes);
 // whole. Texts from outside (servers, web answers) are bounded with it.
 std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
 
+// A value from outside as one line of what the program says shows it: at
+// most `max_bytes` of it (an ellipsis after a cut), its control characters
+// left out, valid UTF-8.
+std::string shown_on_a_line(std::string_view value, std::size_t max_bytes);
+
 // The length of the valid UTF-8 sequence at byte `i`, with its code point
 // in `*cp`; 0 when the bytes there are not valid UTF-8.
 std::size_t utf8_sequence_at(std::string_view bytes, std::size_t i, char32_t* cp);

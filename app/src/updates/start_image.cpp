@@ -15,16 +15,9 @@ namespace tarnik::app {
 
 namespace {
 
-// A value from the environment as a line may show it: cut short, its
-// control characters left out, valid UTF-8.
+// A value from the environment as a line may show it.
 std::string start_image_shown(std::string_view value) {
-    std::string out;
-    for (const char c : utf8_prefix(value, 64))
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
-            out.push_back(c);
-    if (value.size() > 64)
-        out += "…";
-    return utf8_lossy(out);
+    return shown_on_a_line(value, 64);
 }
 
 } // namespace

@@ -72,17 +72,6 @@ std::string one_line(std::string_view text) {
     return out;
 }
 
-// A value from the environment as a line may show it.
-std::string token_shown(std::string_view value) {
-    std::string out;
-    for (const char c : utf8_prefix(value, 40))
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
-            out.push_back(c);
-    if (value.size() > 40)
-        out += "…";
-    return utf8_lossy(out);
-}
-
 // A word's file as it was written and claimed.
 struct TokenFile {
     std::string kind;
@@ -255,7 +244,7 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
     TokenHeld held;
     const auto refuse = [&](const std::string& why) {
         held.refused = fmt::format("{} is \"{}\", which {}, so it counts for nothing",
-                                   made_start_variable(kind), token_shown(value), why);
+                                   made_start_variable(kind), shown_on_a_line(value, 40), why);
         return held;
     };
     if (!token_value(value))
@@ -328,11 +317,10 @@ bool hand_on_under_way(const fs::path& appimage, std::string_view data) {
 
 bool hand_on_made_for_this_start(const fs::path& appimage, std::string_view data) {
     const pid_t session = ::getsid(0);
-    return any_hand_on(appimage, data,
-                       [session](const TokenFile& t, const auto& boot, std::int64_t now) {
-                           return (t.maker == session && t.made >= process_began) ||
-                                  !spent(t, boot, now);
-                       });
+    return any_hand_on(
+        appimage, data, [session](const TokenFile& t, const auto& boot, std::int64_t now) {
+            return (t.maker == session && t.made >= process_began) || !spent(t, boot, now);
+        });
 }
 
 void drop_spent_start_tokens(const fs::path& appimage) {

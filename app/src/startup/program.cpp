@@ -858,6 +858,7 @@ int run_client(int argc, char** argv) {
             look.image = p.image;
             look.downloads = p.folders.paths.cache / "updates";
             look.state = p.folders.paths.state;
+            look.data = data.string();
             look.args = p.args;
             look.wait = p.lock_wait;
             look.dropped_version = p.update.dropped_version;

@@ -241,7 +241,8 @@ boost::asio::awaitable<void> seed_demo_servers(db::DatabaseService db, std::uint
     };
     auto seeded = co_await db.write(std::move(fill));
     if (!seeded)
-        seeding_log()->error("the bench's servers couldn't be seeded: {}", seeded.error().display());
+        seeding_log()->error("the bench's servers couldn't be seeded: {}",
+                             seeded.error().display());
 }
 
 boost::asio::awaitable<void> seed_setup_done(db::DatabaseService db, std::uint64_t) {
@@ -254,7 +255,7 @@ boost::asio::awaitable<void> seed_setup_done(db::DatabaseService db, std::uint64
         auto saved_setting = co_await db::save_setting(db, global_row, std::move(change));
         if (!saved_setting)
             seeding_log()->error("the seeded data's setup couldn't be marked done: {}",
-                            saved_setting.error().display());
+                                 saved_setting.error().display());
     }
 }
 
@@ -295,7 +296,7 @@ boost::asio::awaitable<void> seed_demo_settings(db::DatabaseService db, std::uin
     };
     if (auto placed = co_await db.write(std::move(place)); !placed)
         seeding_log()->error("the demo groups' servers couldn't be seeded: {}",
-                        placed.error().display());
+                             placed.error().display());
     auto identity = seed_demo_identity(db);
     co_await std::move(identity);
 }
@@ -308,7 +309,8 @@ boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db, std::uin
     std::error_code ec;
     std::filesystem::create_directories(folder / "addons", ec);
     if (ec)
-        seeding_log()->warn("the demo profiles' local mod folder couldn't be made: {}", ec.message());
+        seeding_log()->warn("the demo profiles' local mod folder couldn't be made: {}",
+                            ec.message());
     auto workshop = [](std::uint64_t k) {
         return db::OfflineProfileMod{
             static_cast<std::int64_t>(seed_mod_list(k, k + 1)[0].workshop_id), std::nullopt,
@@ -337,7 +339,8 @@ boost::asio::awaitable<void> seed_demo_profiles(db::DatabaseService db, std::uin
         profile("Demo Standalone", db::ProfileKind::Plain, {workshop(0), std::move(local)}));
     auto imported = co_await db::import_offline_profiles(db, std::move(profiles));
     if (!imported)
-        seeding_log()->error("the demo profiles couldn't be seeded: {}", imported.error().display());
+        seeding_log()->error("the demo profiles couldn't be seeded: {}",
+                             imported.error().display());
 }
 
 boost::asio::awaitable<void> seed_task(std::vector<std::int64_t> ids,

@@ -63,7 +63,7 @@ void start_updates(StartContext& ctx) {
         return launch::dayz_is_running(proc);
     };
     h.appimage = appimage_from_environment();
-    h.start_apply = [state = ctx.folders.paths.state](
+    h.start_apply = [state = ctx.folders.paths.state, data = ctx.folders.paths.data.string()](
                         const std::filesystem::path& package) -> Result<void, std::string> {
         // The AppImage itself, not the executable inside its mount, which
         // goes when this process ends.
@@ -74,14 +74,7 @@ void start_updates(StartContext& ctx) {
         // download it installs (folder_lock.hpp): a start that comes while
         // this Tarnik ends waits for the install rather than make its own.
         const FolderLock lock(exe->parent_path());
-        rt::ChildOptions options;
-        options.program = exe->string();
-        options.args =
-            apply_update_arguments(package, ::getpid(), state, start_arguments(), lock.fd());
-        options.keep_fd = lock.fd();
-        if (auto started = rt::start_detached(options); !started)
-            return err(exe->string() + " couldn't start: " + started.error().message());
-        return {};
+        return start_apply_step(*exe, package, state, data, start_arguments(), lock);
     };
     spawn_updates_service(ctx.runtime, make_updates_state(std::move(init)),
                           ctx.hub.take_receiver<UpdatesCommand>());

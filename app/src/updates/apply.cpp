@@ -507,7 +507,7 @@ std::optional<ReadyPackage> waiting_download(const DownloadFolder& downloads,
 std::vector<std::string> apply_update_arguments(const fs::path& package, int pid,
                                                 const fs::path& state_folder,
                                                 const std::vector<std::string>& start,
-                                                int locked_folder) {
+                                                int locked_folder, const std::string& step_word) {
     std::vector<std::string> out = {std::string(apply_update_argument),
                                     package.string(),
                                     "--wait-pid",
@@ -516,6 +516,8 @@ std::vector<std::string> apply_update_arguments(const fs::path& package, int pid
                                     state_folder.string()};
     if (locked_folder >= 0)
         out.insert(out.end(), {"--locked-folder", std::to_string(locked_folder)});
+    if (!step_word.empty())
+        out.insert(out.end(), {"--step-word", step_word});
     out.push_back("--");
     for (std::size_t i = 0; i < start.size(); ++i) {
         if (start[i] == "--wait-pid") {
@@ -525,6 +527,26 @@ std::vector<std::string> apply_update_arguments(const fs::path& package, int pid
         out.push_back(start[i]);
     }
     return out;
+}
+
+Result<void, std::string> start_apply_step(const fs::path& appimage, const fs::path& package,
+                                           const fs::path& state_folder, const std::string& data,
+                                           const std::vector<std::string>& start,
+                                           const FolderLock& lock) {
+    // Without its word the step still runs, as the only one: a word that
+    // can't be written (no room) stops nothing.
+    auto word = give_start_token(appimage, MadeStart::ApplyStep, data);
+    rt::ChildOptions options;
+    options.program = appimage.string();
+    options.args = apply_update_arguments(package, ::getpid(), state_folder, start, lock.fd(),
+                                          word ? word->value : std::string());
+    options.keep_fd = lock.fd();
+    if (auto started = rt::start_detached(options); !started) {
+        if (word)
+            withdraw_start_token(*word);
+        return err(appimage.string() + " couldn't start: " + started.error().message());
+    }
+    return {};
 }
 
 ApplyStepArguments read_apply_step_arguments(const std::vector<std::string>& args) {
@@ -547,6 +569,8 @@ ApplyStepArguments read_apply_step_arguments(const std::vector<std::string>& arg
             step.package = fs::path(args[i + 1]);
         else if (args[i] == "--state-folder")
             step.state_folder = fs::path(args[i + 1]);
+        else if (args[i] == "--step-word")
+            step.step_word = args[i + 1];
         else if (args[i] == "--wait-pid") {
             if (auto pid = number(args[i + 1]); pid && *pid > 0)
                 step.wait_pid = *pid;
@@ -803,6 +827,19 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
         step_says(spdlog::level::err, "there is no AppImage to update");
         return 1;
     }
+    // Only one step of an install goes on: a launcher at the path that ran
+    // this one twice has started another with the same word. This one
+    // touches nothing, the lock it shares with that one least of all.
+    std::string data;
+    if (step.step_word) {
+        std::string refused;
+        const auto claimed = claim_step_word(*appimage, *step.step_word, refused);
+        if (!claimed) {
+            updates_log()->info("this apply step ends, as another takes the install: {}", refused);
+            return 0;
+        }
+        data = *claimed;
+    }
     // Held from here to the rename: handed on by whoever checked the
     // download, or taken now, before the wait, so that no start that comes
     // while the one that asked for this ends can install the same download
@@ -903,7 +940,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     // whatever runs the AppImage names no file to it, it is still the start
     // to judge. The word goes with the step: a later start is an ordinary one.
     watched.environment = rt::current_environment();
-    auto word = give_start_token(*appimage, MadeStart::StepBuild);
+    auto word = give_start_token(*appimage, MadeStart::StepBuild, data);
     if (word)
         watched.environment->push_back(word->entry());
     else

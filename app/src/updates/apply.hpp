@@ -141,14 +141,30 @@ std::optional<ReadyPackage> waiting_download(const DownloadFolder& downloads,
                                              const ApplyTrust& trust);
 
 // The apply step's arguments: "--apply-update <package> --wait-pid <pid>
-// --state-folder <folder> [--locked-folder <fd>] --" and then the arguments
-// the new version starts with (`start` without its own "--wait-pid"). The
-// state folder is the program's, whose log the step writes to; the locked
-// folder the AppImage folder's lock, handed on (folder_lock.hpp).
+// --state-folder <folder> [--locked-folder <fd>] [--step-word <word>] --"
+// and then the arguments the new version starts with (`start` without its
+// own "--wait-pid"). The state folder is the program's, whose log the step
+// writes to; the locked folder the AppImage folder's lock, handed on
+// (folder_lock.hpp); the word the step's own (start_token.hpp), which only
+// one step takes.
 std::vector<std::string> apply_update_arguments(const std::filesystem::path& package, int pid,
                                                 const std::filesystem::path& state_folder,
                                                 const std::vector<std::string>& start,
-                                                int locked_folder = -1);
+                                                int locked_folder = -1,
+                                                const std::string& step_word = {});
+
+class FolderLock;
+
+// Starts the apply step for `package` from the AppImage at `appimage`, with
+// the AppImage folder's lock `lock` (held by the caller, who checked the
+// download in it) handed on, and a word of its own that only one step takes:
+// a launcher at the path that runs what it is given twice starts two steps,
+// of which the second ends at once. `data` is the data folder of the start
+// that asks for it, `start` its arguments.
+Result<void, std::string>
+start_apply_step(const std::filesystem::path& appimage, const std::filesystem::path& package,
+                 const std::filesystem::path& state_folder, const std::string& data,
+                 const std::vector<std::string>& start, const FolderLock& lock);
 
 // The apply step's arguments read back.
 struct ApplyStepArguments {
@@ -158,6 +174,7 @@ struct ApplyStepArguments {
     std::optional<int> locked_folder;
     // "--locked-folder" with what no descriptor of the lock can be.
     std::optional<std::string> locked_folder_refused;
+    std::optional<std::string> step_word;
     std::vector<std::string> restart;
 };
 ApplyStepArguments read_apply_step_arguments(const std::vector<std::string>& args);

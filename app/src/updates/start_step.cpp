@@ -126,14 +126,25 @@ StartAnswer answer_at_start(const std::filesystem::path& appimage, const ThisSta
 
 int hand_link_to_hand_on(const StartStep& step, const std::function<std::optional<int>()>& offer,
                          const std::function<bool()>& stopped) {
-    const auto began = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    // What that start started may have put another Tarnik in its own place
+    // as it ended (a build taken back starts the previous one): that one is
+    // given the moment a start gives a Tarnik that has just taken its data
+    // folder, to listen.
+    constexpr auto moment_to_listen = std::chrono::seconds(2);
+    std::optional<Clock::time_point> ended;
     bool said = false;
     for (;;) {
         if (const auto done = offer())
             return *done;
         if (stopped())
             return 0;
-        if (!hand_on_still_under_way(step)) {
+        if (hand_on_still_under_way(step))
+            ended.reset();
+        else if (!ended)
+            ended = Clock::now();
+        else if (Clock::now() - *ended >= moment_to_listen) {
             step.say({StartLine::Level::Error,
                       "the Tarnik that another start started in this one's place ended without "
                       "taking this start's link; this start ends",

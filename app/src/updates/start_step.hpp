@@ -71,7 +71,8 @@ StartAnswer answer_at_start(const std::filesystem::path& appimage, const ThisSta
 // that it waits. `offer` gives the start's status once its offer is done
 // with (the link taken, or refused), none while no Tarnik of its data
 // folder answers. Its status: the offer's, 0 once a stop came (`stopped`
-// tells), and 1 when that hand-on ended without taking it, which is said.
+// tells), and 1 when that hand-on ended without taking it (and no Tarnik
+// took it in the moment after), which is said.
 int hand_link_to_hand_on(const StartStep& step, const std::function<std::optional<int>()>& offer,
                          const std::function<bool()>& stopped);
 

@@ -38,6 +38,8 @@ const char* kind_word(MadeStart kind) {
         return "handed-on";
     case MadeStart::InstallTried:
         return "install-tried";
+    case MadeStart::ApplyStep:
+        return "apply-step";
     }
     return "";
 }
@@ -191,6 +193,8 @@ std::string_view made_start_variable(MadeStart kind) {
         return "TARNIK_HANDED_ON";
     case MadeStart::InstallTried:
         return "TARNIK_INSTALL_TRIED";
+    case MadeStart::ApplyStep:
+        return "--step-word";
     }
     return {};
 }
@@ -286,11 +290,29 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
     return held;
 }
 
+std::optional<std::string> claim_step_word(const fs::path& appimage, std::string_view value,
+                                           std::string& refused) {
+    const auto held = take_start_token(appimage, MadeStart::ApplyStep, value);
+    if (!held.holds) {
+        refused = held.refused;
+        return std::nullopt;
+    }
+    // Of two steps shown it, the one whose removal takes it has it.
+    if (::unlink(token_file(appimage, value).c_str()) != 0) {
+        refused = fmt::format("the apply step's word {} was taken by another step of the same "
+                              "install",
+                              shown_on_a_line(value, 40));
+        return std::nullopt;
+    }
+    return held.detail;
+}
+
 namespace {
 
-// Whether a hand-on word for `data` beside `appimage` answers `counts`.
+// Whether a word of `kind` for `data` beside `appimage` answers `counts`.
 template <typename Counts>
-bool any_hand_on(const fs::path& appimage, std::string_view data, Counts&& counts) {
+bool any_word_for(const fs::path& appimage, MadeStart kind, std::string_view data,
+                  Counts&& counts) {
     const auto boot = this_boot_id();
     const auto now = boot_ms();
     const auto wanted = one_line(data);
@@ -301,7 +323,7 @@ bool any_hand_on(const fs::path& appimage, std::string_view data, Counts&& count
         auto fd = open_token_file(file);
         const auto text = fd ? read_all(fd->get()) : Result<std::string, int>(err(EBADF));
         const auto t = text ? parse_token_file(*text) : std::nullopt;
-        found = t && t->kind == kind_word(MadeStart::HandedOn) && t->detail == wanted && boot &&
+        found = t && t->kind == kind_word(kind) && t->detail == wanted && boot &&
                 t->boot == *boot && counts(*t, boot, now);
     });
     return found;
@@ -310,17 +332,20 @@ bool any_hand_on(const fs::path& appimage, std::string_view data, Counts&& count
 } // namespace
 
 bool hand_on_under_way(const fs::path& appimage, std::string_view data) {
-    return any_hand_on(appimage, data, [](const TokenFile& t, const auto& boot, std::int64_t now) {
+    const auto live = [](const TokenFile& t, const auto& boot, std::int64_t now) {
         return !spent(t, boot, now);
-    });
+    };
+    return any_word_for(appimage, MadeStart::HandedOn, data, live) ||
+           any_word_for(appimage, MadeStart::StepBuild, data, live);
 }
 
 bool hand_on_made_for_this_start(const fs::path& appimage, std::string_view data) {
     const pid_t session = ::getsid(0);
-    return any_hand_on(
-        appimage, data, [session](const TokenFile& t, const auto& boot, std::int64_t now) {
-            return (t.maker == session && t.made >= process_began) || !spent(t, boot, now);
-        });
+    return hand_on_under_way(appimage, data) ||
+           any_word_for(appimage, MadeStart::HandedOn, data,
+                        [session](const TokenFile& t, const auto&, std::int64_t) {
+                            return t.maker == session && t.made >= process_began;
+                        });
 }
 
 void drop_spent_start_tokens(const fs::path& appimage) {

@@ -35,6 +35,9 @@ enum class MadeStart {
     StepBuild,    // TARNIK_STEP_BUILD: the build the apply step installed, which it watches
     HandedOn,     // TARNIK_HANDED_ON: the installed build, started in the place of another start
     InstallTried, // TARNIK_INSTALL_TRIED: the build at the path after an install that didn't happen
+    // --step-word: the apply step a start or a running Tarnik starts to
+    // install a download, which only one step may take (claim_step_word).
+    ApplyStep,
 };
 
 std::string_view made_start_variable(MadeStart kind);
@@ -74,6 +77,13 @@ struct TokenHeld {
 TokenHeld take_start_token(const std::optional<std::filesystem::path>& appimage, MadeStart kind,
                            std::string_view value);
 
+// Takes the apply step's word, once: the first step that shows it has it
+// (its detail given back) and it is gone; another step shown the same word
+// (a launcher that ran the step twice) has none, nor one with a word that
+// doesn't hold. Why it has none goes in `refused`.
+std::optional<std::string> claim_step_word(const std::filesystem::path& appimage,
+                                           std::string_view value, std::string& refused);
+
 // Whether a hand-on given for the data folder `data` is under way: its word
 // waits for its start (given less than start_token_limit ago and not
 // claimed yet), or the session that claimed it still runs. A start that
@@ -81,10 +91,12 @@ TokenHeld take_start_token(const std::optional<std::filesystem::path>& appimage,
 // the build twice makes one hand-on, not two.
 bool hand_on_under_way(const std::filesystem::path& appimage, std::string_view data);
 
-// The same, or a hand-on given for `data` since this process began by a
-// start of its own session: a launcher that ran the build's tree twice at
-// once, whose other tree has handed on. Whether it is still under way or
-// not, this start makes no hand-on of its own: one click makes one.
+// The same, or the apply step's start of the build it installed for `data`
+// (its word unclaimed and fresh, or its session running), or a hand-on given
+// for `data` since this process began by a start of its own session: a
+// launcher that ran the build's tree twice at once, whose other tree has
+// handed on. Whether it is still under way or not, this start makes no
+// hand-on of its own: one click makes one.
 bool hand_on_made_for_this_start(const std::filesystem::path& appimage, std::string_view data);
 
 // Removes the words beside `appimage` that can no longer count: of another

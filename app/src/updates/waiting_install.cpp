@@ -5,6 +5,7 @@
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/feed.hpp"
+#include "app/src/updates/first_start_marker.hpp"
 #include "app/src/updates/update_log.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
@@ -76,7 +77,13 @@ WaitingUpdate start_waiting_update(const WaitingInstall& start) {
                           dropped);
         return WaitingUpdate::None;
     }
-    const auto installed = runs_installed(start.appimage, start.image);
+    // An install came while this start was on its way in (its check found
+    // no marker then): the build there waits for its first start, which
+    // isn't this one's.
+    struct stat marker {};
+    const bool installed_since = ::lstat(first_start_marker(start.appimage).c_str(), &marker) == 0;
+    const auto installed =
+        installed_since ? RunsInstalled::No : runs_installed(start.appimage, start.image);
     if (installed == RunsInstalled::No) {
         if (!start.image.handed_on)
             return WaitingUpdate::Replaced;
@@ -119,14 +126,10 @@ WaitingUpdate start_waiting_update(const WaitingInstall& start) {
                               waiting->version, *blocked));
         return WaitingUpdate::None;
     }
-    rt::ChildOptions options;
-    options.program = start.appimage.string();
-    options.args =
-        apply_update_arguments(waiting->package, ::getpid(), start.state, start.args, lock->fd());
-    options.keep_fd = lock->fd();
-    if (auto started = rt::start_detached(options); !started) {
-        log->error("the update couldn't be applied: {} couldn't start: {}", start.appimage.string(),
-                   started.error().message());
+    if (auto started = start_apply_step(start.appimage, waiting->package, start.state, start.data,
+                                        start.args, *lock);
+        !started) {
+        log->error("the update couldn't be applied: {}", started.error());
         return WaitingUpdate::None;
     }
     log->info("the downloaded update is installed before Tarnik starts package={}",

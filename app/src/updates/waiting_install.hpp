@@ -32,7 +32,8 @@ struct WaitingInstall {
     std::filesystem::path downloads;     // "<cache>/updates"
     std::filesystem::path state;         // the program's, whose log the step writes to
     std::vector<std::string> args;       // this start's, which the new version starts with
-    StartLockWait wait;                  // this start's one wait for the folder's lock
+    std::string data;   // this start's data folder, which its step's start of the build is told by
+    StartLockWait wait; // this start's one wait for the folder's lock
     // The version of an update that this start's check found replaced at
     // the AppImage's path by a file of the player's: its downloads go, and
     // nothing is installed over that file. Empty otherwise.

@@ -2028,7 +2028,8 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
              "names no start of that kind that Tarnik made"},
             {"a word of an earlier boot", with_line(given(kind), 1, "an-earlier-boot"),
              "was given before this boot"},
-            {"a word that waited past its limit", with_line(given(kind), 2, "0 " + std::to_string(::getsid(0))),
+            {"a word that waited past its limit",
+             with_line(given(kind), 2, "0 " + std::to_string(::getsid(0))),
              "ago to a start that never came"},
             {"a word whose session has ended",
              with_line(given(kind), 4, "claimed " + std::to_string(ended)),
@@ -2612,6 +2613,45 @@ TEST(UpdateApply, AStartWaitingForTheAppImagesFolderSaysSoOnceAndGoesOnAtItsLimi
     lets_go.join();
     EXPECT_EQ(found.found, StartCheck::FirstStart) << found.problem;
     EXPECT_EQ(said.size(), 1u);
+}
+
+// Of the apply steps shown one word (a launcher at the path that runs what
+// it is given twice starts two), one takes the install; the other ends at
+// once and touches nothing, its lock least of all. A step shown a word that
+// doesn't hold takes nothing either.
+TEST(UpdateApply, OnlyOneStepShownItsWordTakesTheInstall) {
+    const std::string settles = "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\n"
+                                "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\n"
+                                "rm -f '@marker@'\n";
+    ApplyStepRun f(settles);
+    const auto word = give_start_token(f.image, MadeStart::ApplyStep, "/data");
+    ASSERT_TRUE(word);
+    std::string refused;
+    // The other step of the launcher's two took it first.
+    EXPECT_EQ(claim_step_word(f.image, word->value, refused), std::optional<std::string>("/data"));
+    for (const std::string& shown : {word->value, std::string("stale")}) {
+        SCOPED_TRACE(shown);
+        test::LogCapture logs;
+        EXPECT_EQ(run_apply_update({"--apply-update", f.package.string(), "--step-word", shown,
+                                    "--", "--data", "/d"},
+                                   ApplyTrust{test_public_key(), "4.0.4"}),
+                  0);
+        EXPECT_TRUE(logs.has("this apply step ends, as another takes the install: "))
+            << logs.text();
+        EXPECT_EQ(file_text(f.image), f.old_build);
+        EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
+        EXPECT_TRUE(fs::exists(f.package));
+    }
+    // Its own word, unclaimed: it installs.
+    const auto own = give_start_token(f.image, MadeStart::ApplyStep, "/data");
+    ASSERT_TRUE(own);
+    test::LogCapture logs;
+    EXPECT_EQ(run_apply_update({"--apply-update", f.package.string(), "--step-word", own->value,
+                                "--", "--data", "/d"},
+                               ApplyTrust{test_public_key(), "4.0.4"}),
+              0);
+    EXPECT_TRUE(logs.has("the update has started well, so it is kept version=4.1")) << logs.text();
+    EXPECT_FALSE(fs::exists(own->file));
 }
 
 // A lock handed to the step that it can't use (no number, or a descriptor

@@ -1297,6 +1297,40 @@ TEST(UpdateFirstStart, BehindALauncherABuildThatFailsAtItsDataFolderIsTakenBack)
     }
 }
 
+// A download that waits, behind a launcher at the path that runs what it is
+// given twice: a click starts two trees, and the one that gets the data
+// folder first installs the download; the launcher runs the apply step twice
+// too, and one step takes the install. The other tree hands its link to the
+// build the step starts, whose first start settles: one install, no second
+// hand-on.
+TEST(UpdateFirstStart, BehindALauncherThatRunsTheTreeTwiceADownloadIsInstalledOnce) {
+    const Subreaper reaper;
+    UpdatedInstall u;
+    u.old_build = launcher_run(u, "4.0.4", "", "", Launcher::Twice);
+    write_file(u.image, u.old_build);
+    u.new_build = launcher_run(u, "4.1", "", "", Launcher::Twice);
+    u.package = u.data / "updates/4.1.AppImage";
+    UpdatedInstall::download(u.package, "4.1", u.new_build);
+    const std::string went_well = "the update's first start went well, so it is kept";
+    auto click = u.start({"--data", u.data.string()});
+    ASSERT_TRUE(eventually([&] { return u.count(went_well) == 1; }, limit)) << u.said();
+    ASSERT_TRUE(eventually(
+        [&] { return u.count("this apply step ends, as another takes the install: ") == 1; },
+        limit))
+        << u.said();
+    EXPECT_EQ(u.count("the downloaded update is installed before Tarnik starts"), 1u) << u.said();
+    EXPECT_EQ(u.count("couldn't be installed"), 0u) << u.said();
+    EXPECT_EQ(u.count("so the installed build starts in its place"), 0u) << u.said();
+    EXPECT_TRUE(
+        eventually([&] { return u.count("update has started well, so it is kept") == 1; }, limit))
+        << u.said();
+    EXPECT_EQ(read_file(u.image), u.new_build);
+    EXPECT_EQ(rolled_back_version(u.image), std::nullopt);
+    end_launcher_runs(u);
+    EXPECT_EQ(click->wait(limit), 0) << u.said();
+    EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+}
+
 // A start counts as one Tarnik made (the step's start of its build, a
 // hand-on, a start after an install that didn't happen) only on Tarnik's
 // own word: one left in the player's shell, copied from another start or

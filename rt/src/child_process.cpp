@@ -172,7 +172,10 @@ struct ErrorPipe {
         return {};
     }
     // The child's exec error; none once every writer has closed without one.
-    std::optional<int> child_error() {
+    std::optional<int> child_error() { return whole_int(); }
+    // An int a writer wrote whole; none once every writer has closed
+    // without one.
+    std::optional<int> whole_int() {
         int error = 0;
         std::size_t have = 0;
         while (have < sizeof error) {
@@ -275,34 +278,44 @@ Result<pid_t, std::error_code> start_child(const ChildOptions& options) {
     return pid;
 }
 
-Result<void, std::error_code> start_detached(const ChildOptions& options) {
+Result<pid_t, std::error_code> start_detached(const ChildOptions& options) {
     Plan plan;
     if (auto ready = prepare(options, plan); !ready)
         return err(ready.error());
-    ErrorPipe pipe;
+    ErrorPipe pipe, told;
     if (auto e = pipe.open())
+        return err(e);
+    if (auto e = told.open())
         return err(e);
     pid_t middle = ::fork();
     if (middle < 0)
         return err(last_error());
     if (middle == 0) {
         // The middle process ends at once, so the program is handed to the
-        // system's reaper rather than staying our child.
+        // system's reaper rather than staying our child. It tells which
+        // process the program is first.
+        told.read.reset();
         pid_t program_pid = ::fork();
         if (program_pid < 0) {
             write_errno(pipe.write.get(), errno);
             ::_exit(1);
         }
-        if (program_pid > 0)
+        if (program_pid > 0) {
+            (void)::write(told.write.get(), &program_pid, sizeof program_pid);
             ::_exit(0);
+        }
+        told.write.reset();
         ::setsid();
         exec_planned(plan, pipe.write.get());
     }
     pipe.write.reset();
+    told.write.reset();
     wait_child(middle);
     if (auto error = pipe.child_error())
         return err(std::error_code(*error, std::system_category()));
-    return {};
+    static_assert(sizeof(pid_t) == sizeof(int));
+    const auto program_pid = told.whole_int();
+    return program_pid ? static_cast<pid_t>(*program_pid) : pid_t(-1);
 }
 
 ChildExit wait_child(pid_t pid) {

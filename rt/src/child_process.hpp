@@ -61,8 +61,9 @@ Result<pid_t, std::error_code> start_child(const ChildOptions& options);
 
 // Starts the program in a session of its own through an intermediate
 // process that ends at once, so that it is never our child and leaves no
-// zombie; returns once it runs (or the error that kept it from running).
-Result<void, std::error_code> start_detached(const ChildOptions& options);
+// zombie; returns once it runs (or the error that kept it from running),
+// with its pid, which is its session's too.
+Result<pid_t, std::error_code> start_detached(const ChildOptions& options);
 
 struct ChildExit {
     enum class Kind { Exited, Signalled, WaitFailed };

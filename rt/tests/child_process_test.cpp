@@ -142,6 +142,20 @@ TEST(ChildProcess, ANewSessionIsTheChildsOwn) {
     }
 }
 
+// A detached program is told by its pid, which leads a session of its own:
+// the pid is the one the program itself sees, and its session's.
+TEST(ChildProcess, ADetachedProgramIsToldByThePidThatLeadsItsSession) {
+    Pipe said;
+    ASSERT_TRUE(said.write);
+    auto options = program("/bin/sh", {"-c", "echo \"$$ $(cut -d' ' -f6 /proc/$$/stat)\" >&" +
+                                                 std::to_string(said.write.get())});
+    options.keep_fd = said.write.get();
+    const auto pid = start_detached(options);
+    ASSERT_TRUE(pid);
+    said.write.reset();
+    EXPECT_EQ(read_all(said.read.get()), std::to_string(*pid) + " " + std::to_string(*pid) + "\n");
+}
+
 // A descriptor handed on reaches that program alone, at its own number,
 // even past the closing of every other: a sibling started meanwhile gets
 // none, since ours stays close-on-exec.

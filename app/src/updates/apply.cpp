@@ -709,10 +709,15 @@ FirstStartWatch watch_first_start(pid_t pid, const fs::path& marker,
 
 namespace {
 
-void start_again(const rt::ChildOptions& options) {
-    if (auto started = rt::start_detached(options); !started)
+// Its pid, which leads its session; -1 when it couldn't start (said).
+pid_t start_again(const rt::ChildOptions& options) {
+    auto started = rt::start_detached(options);
+    if (!started) {
         step_says(spdlog::level::err,
                   fmt::format("{} couldn't start: {}", options.program, started.error().message()));
+        return -1;
+    }
+    return *started;
 }
 
 // The build at the path, started as it is after an update this step didn't
@@ -720,14 +725,17 @@ void start_again(const rt::ChildOptions& options) {
 // tries again.
 void start_untried(rt::ChildOptions options, const fs::path& appimage, const std::string& tried) {
     options.environment = rt::current_environment();
-    if (auto word = give_start_token(appimage, MadeStart::InstallTried, tried))
+    auto word = give_start_token(appimage, MadeStart::InstallTried, tried);
+    if (word)
         options.environment->push_back(word->entry());
     else
         step_says(spdlog::level::warn,
                   fmt::format("the build at the AppImage's path can't be told that the update "
                               "wasn't installed ({}), so it may try the install once more",
                               word.error()));
-    start_again(options);
+    const pid_t started = start_again(options);
+    if (word)
+        note_start_token_started(*word, started);
 }
 
 // While the step watches its build, what the build leaves running when it
@@ -960,6 +968,9 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     // take-back is no orphan of the build's.
     std::optional<ReaperWhileWatching> reaper(std::in_place);
     auto pid = rt::start_child(watched);
+    // A session of its own, which it leads.
+    if (pid && word)
+        note_start_token_started(*word, *pid);
     if (!pid && !build_cant_run(pid.error())) {
         // Nothing of the build was tried: it stays, and its next start is
         // its first.

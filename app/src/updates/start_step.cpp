@@ -15,15 +15,17 @@ namespace tarnik::app {
 
 namespace {
 
-Result<void, std::string> start_at_path(const StartStep& step,
-                                        std::optional<std::vector<std::string>> environment) {
+// The start's pid, which leads its session.
+Result<pid_t, std::string> start_at_path(const StartStep& step,
+                                         std::optional<std::vector<std::string>> environment) {
     rt::ChildOptions start;
     start.program = step.appimage.string();
     start.args = step.args;
     start.environment = std::move(environment);
-    if (auto started = rt::start_detached(start); !started)
+    auto started = rt::start_detached(start);
+    if (!started)
         return err(fmt::format("{}: {}", step.appimage.string(), started.error().message()));
-    return {};
+    return *started;
 }
 
 // The previous build, back at the AppImage's path, starts however the rest
@@ -79,12 +81,14 @@ StepTaken hand_on(const std::string& why, const StartStep& step) {
     // This process's own file id went at its start, and isn't passed on.
     auto environment = rt::current_environment();
     environment.push_back(word->entry());
-    if (auto started = start_at_path(step, std::move(environment)); !started) {
+    auto started = start_at_path(step, std::move(environment));
+    if (!started) {
         withdraw_start_token(*word);
         step.say({StartLine::Level::Error,
                   fmt::format("the installed version couldn't start: {}", started.error()), true});
         return StepTaken::Failed;
     }
+    note_start_token_started(*word, *started);
     return StepTaken::Started;
 }
 

@@ -82,6 +82,9 @@ struct TokenFile {
     pid_t maker = -1; // the session of the start that gave it
     std::string detail;
     std::optional<pid_t> claimed;
+    // The session of the start it was given to, as its maker noted it once
+    // that start ran.
+    std::optional<pid_t> started;
 };
 
 std::optional<TokenFile> parse_token_file(std::string_view text) {
@@ -108,14 +111,22 @@ std::optional<TokenFile> parse_token_file(std::string_view text) {
     t.made = static_cast<std::int64_t>(*made);
     t.maker = static_cast<pid_t>(*maker);
     t.detail = lines[3];
-    if (lines.size() > 4) {
-        constexpr std::string_view claim = "claimed ";
-        if (!lines[4].starts_with(claim))
-            return std::nullopt;
-        const auto sid = rt::parse_unsigned<std::uint32_t>(lines[4].substr(claim.size()));
+    // What follows, in either order: the claim, and the maker's note of the
+    // start it made.
+    for (std::size_t i = 4; i < lines.size(); ++i) {
+        const auto space_at = lines[i].find(' ');
+        const auto what = lines[i].substr(0, space_at);
+        const auto sid = space_at == std::string_view::npos
+                             ? std::nullopt
+                             : rt::parse_unsigned<std::uint32_t>(lines[i].substr(space_at + 1));
         if (!sid || *sid == 0 || *sid > std::uint32_t(std::numeric_limits<pid_t>::max()))
             return std::nullopt;
-        t.claimed = static_cast<pid_t>(*sid);
+        if (what == "claimed" && !t.claimed)
+            t.claimed = static_cast<pid_t>(*sid);
+        else if (what == "started" && !t.started)
+            t.started = static_cast<pid_t>(*sid);
+        else
+            return std::nullopt;
     }
     return t;
 }
@@ -167,6 +178,31 @@ std::optional<std::string> spent(const TokenFile& t, const std::optional<std::st
     if (now - t.made > start_token_limit.count())
         return fmt::format("was given {} s ago to a start that never came", (now - t.made) / 1000);
     return std::nullopt;
+}
+
+// Whether the start a word was given to may still come up or runs: its
+// claim's session runs; or, unclaimed, the session its maker started it in
+// runs; or, with neither known yet, it is fresh.
+bool under_way(const TokenFile& t, const std::optional<std::string>& boot, std::int64_t now) {
+    if (!boot || t.boot != *boot)
+        return false;
+    if (t.claimed)
+        return session_runs(*t.claimed);
+    if (t.started)
+        return session_runs(*t.started);
+    return now - t.made <= start_token_limit.count();
+}
+
+// Appends `line` to the word's file, in its turn with a claim.
+void append_to_token(const fs::path& file, const std::string& line) {
+    auto fd = open_token_file(file);
+    if (!fd)
+        return;
+    while (::flock(fd->get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat st {};
+    if (::fstat(fd->get(), &st) == 0)
+        (void)::pwrite(fd->get(), line.data(), line.size(), st.st_size);
 }
 
 // Every word's file beside `appimage`, with its value.
@@ -235,6 +271,11 @@ Result<StartToken, std::string> give_start_token(const fs::path& appimage, MadeS
         return err(why);
     }
     return token;
+}
+
+void note_start_token_started(const StartToken& token, pid_t session) {
+    if (session > 0)
+        append_to_token(token.file, fmt::format("started {}\n", session));
 }
 
 void withdraw_start_token(const StartToken& token) {
@@ -333,7 +374,7 @@ bool any_word_for(const fs::path& appimage, MadeStart kind, std::string_view dat
 
 bool hand_on_under_way(const fs::path& appimage, std::string_view data) {
     const auto live = [](const TokenFile& t, const auto& boot, std::int64_t now) {
-        return !spent(t, boot, now);
+        return under_way(t, boot, now);
     };
     return any_word_for(appimage, MadeStart::HandedOn, data, live) ||
            any_word_for(appimage, MadeStart::StepBuild, data, live);

@@ -62,6 +62,12 @@ struct StartToken {
 Result<StartToken, std::string> give_start_token(const std::filesystem::path& appimage,
                                                  MadeStart kind, std::string_view detail = {});
 
+// Notes in the word the session of the start it was given to, once that
+// runs (the process a detached start or a child in a session of its own
+// leads): while no start has claimed it, that session running is what says
+// its start is under way.
+void note_start_token_started(const StartToken& token, pid_t session);
+
 // Removes the word's file: no later start counts by it.
 void withdraw_start_token(const StartToken& token);
 
@@ -84,9 +90,10 @@ TokenHeld take_start_token(const std::optional<std::filesystem::path>& appimage,
 std::optional<std::string> claim_step_word(const std::filesystem::path& appimage,
                                            std::string_view value, std::string& refused);
 
-// Whether a hand-on given for the data folder `data` is under way: its word
-// waits for its start (given less than start_token_limit ago and not
-// claimed yet), or the session that claimed it still runs. A start that
+// Whether a hand-on given for the data folder `data` is under way: the
+// session that claimed its word runs, or, unclaimed, the session its maker
+// started it in (or, not noted yet, it was given less than
+// start_token_limit ago). A start that
 // would hand on then leaves it to that one, so that a launcher that runs
 // the build twice makes one hand-on, not two.
 bool hand_on_under_way(const std::filesystem::path& appimage, std::string_view data);

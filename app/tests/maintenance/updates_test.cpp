@@ -2067,6 +2067,15 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
     // A hand-on is under way while its word waits for its start, or the
     // session that claimed it runs; only for the data folder it was given for.
     {
+        // Its start not yet claimed: under way while the session it was
+        // started in runs (a power cut or a kill leaves none).
+        const auto started = given(MadeStart::HandedOn, "/data/s");
+        EXPECT_TRUE(hand_on_under_way(image, "/data/s"));
+        note_start_token_started(started, ended);
+        EXPECT_FALSE(hand_on_under_way(image, "/data/s"));
+        with_line(started, 4, "started " + std::to_string(other));
+        EXPECT_TRUE(hand_on_under_way(image, "/data/s"));
+        withdraw_start_token(started);
         const auto waits = given(MadeStart::HandedOn, "/data/a");
         EXPECT_TRUE(hand_on_under_way(image, "/data/a"));
         EXPECT_FALSE(hand_on_under_way(image, "/data/b"));

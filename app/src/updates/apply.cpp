@@ -900,6 +900,12 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                      err(refused(InstallRefused::Why::Failed, "the update feed's key isn't known")))
         : !downloads ? Applied(err(refused(InstallRefused::Why::Failed, downloads.error())))
                      : apply_update_file(*downloads, name, *appimage, *trust, FolderLocked::Yes);
+    // The word for the build this step starts is there before the lock goes:
+    // a start that finds the install in the lock finds that its start is
+    // under way too, and leaves the hand-on to it.
+    std::optional<Result<StartToken, std::string>> word;
+    if (applied)
+        word = give_start_token(*appimage, MadeStart::StepBuild, data);
     lock->release();
     if (!applied) {
         // The version tried, for the line and for the start made now.
@@ -948,29 +954,31 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     // whatever runs the AppImage names no file to it, it is still the start
     // to judge. The word goes with the step: a later start is an ordinary one.
     watched.environment = rt::current_environment();
-    auto word = give_start_token(*appimage, MadeStart::StepBuild, data);
-    if (word)
-        watched.environment->push_back(word->entry());
-    else
+    std::optional<StartToken> given;
+    if (*word) {
+        given = **word;
+        watched.environment->push_back(given->entry());
+    } else {
         step_says(spdlog::level::warn,
                   fmt::format("the update's build can't be told that this step started it ({}), "
                               "so where it can't tell which file it runs it starts the installed "
                               "file in its place",
-                              word.error()));
+                              word->error()));
+    }
     struct Withdrawn {
         const std::optional<StartToken> word;
         ~Withdrawn() {
             if (word)
                 withdraw_start_token(*word);
         }
-    } withdrawn{word ? std::optional<StartToken>(*word) : std::nullopt};
+    } withdrawn{given};
     // Only while it watches: the previous build it may start after a
     // take-back is no orphan of the build's.
     std::optional<ReaperWhileWatching> reaper(std::in_place);
     auto pid = rt::start_child(watched);
     // A session of its own, which it leads.
-    if (pid && word)
-        note_start_token_started(*word, *pid);
+    if (pid && given)
+        note_start_token_started(*given, *pid);
     if (!pid && !build_cant_run(pid.error())) {
         // Nothing of the build was tried: it stays, and its next start is
         // its first.

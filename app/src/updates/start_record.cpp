@@ -85,7 +85,10 @@ std::optional<std::uint64_t> running_since(pid_t pid) {
 } // namespace
 
 Result<std::string, std::string> own_start_record() {
-    const auto pid = ::getpid();
+    return start_record_of(::getpid());
+}
+
+Result<std::string, std::string> start_record_of(pid_t pid) {
     const auto since = running_since(pid);
     if (!since)
         return err(fmt::format("/proc/{}/stat can't be read", pid));

@@ -14,8 +14,9 @@
 
 namespace tarnik::app {
 
-// This process's record.
+// This process's record, and that of process `pid` while it runs.
 Result<std::string, std::string> own_start_record();
+Result<std::string, std::string> start_record_of(pid_t pid);
 
 // The start a record names while it still runs; none once it has ended,
 // or for a record that isn't one (a marker written before starts recorded

@@ -74,6 +74,39 @@ std::string one_line(std::string_view text) {
     return out;
 }
 
+// Who claimed a word: the session of the start that did, or, for a start
+// that can't see its own session, that start's process. A pid namespace
+// whose session leader stays outside it (a sandbox that keeps its caller's
+// session) shows every session as 0, which names none.
+struct Claimant {
+    pid_t session = 0;  // > 0: the session
+    std::string record; // otherwise the start's record (start_record.hpp)
+    bool operator==(const Claimant&) const = default;
+};
+
+std::optional<Claimant> this_claimant() {
+    if (const pid_t sid = ::getsid(0); sid > 0)
+        return Claimant{sid, {}};
+    auto record = own_start_record();
+    if (!record)
+        return std::nullopt;
+    return Claimant{0, std::move(*record)};
+}
+
+bool claimant_runs(const Claimant& c) {
+    return c.session > 0 ? session_runs(c.session) : running_record(c.record).has_value();
+}
+
+std::string claim_line(const Claimant& c) {
+    return c.session > 0 ? fmt::format("claimed {}\n", c.session)
+                         : fmt::format("claimed-by {}\n", c.record);
+}
+
+// The process a record names, to be shown.
+std::string_view record_pid(const std::string& record) {
+    return std::string_view(record).substr(0, record.find(' '));
+}
+
 // A word's file as it was written and claimed.
 struct TokenFile {
     std::string kind;
@@ -81,7 +114,7 @@ struct TokenFile {
     std::int64_t made = 0;
     pid_t maker = -1; // the session of the start that gave it
     std::string detail;
-    std::optional<pid_t> claimed;
+    std::optional<Claimant> claimed;
     // The session of the start it was given to, as its maker noted it once
     // that start ran.
     std::optional<pid_t> started;
@@ -116,13 +149,17 @@ std::optional<TokenFile> parse_token_file(std::string_view text) {
     for (std::size_t i = 4; i < lines.size(); ++i) {
         const auto space_at = lines[i].find(' ');
         const auto what = lines[i].substr(0, space_at);
+        if (what == "claimed-by" && space_at != std::string_view::npos && !t.claimed) {
+            t.claimed = Claimant{0, std::string(lines[i].substr(space_at + 1))};
+            continue;
+        }
         const auto sid = space_at == std::string_view::npos
                              ? std::nullopt
                              : rt::parse_unsigned<std::uint32_t>(lines[i].substr(space_at + 1));
         if (!sid || *sid == 0 || *sid > std::uint32_t(std::numeric_limits<pid_t>::max()))
             return std::nullopt;
         if (what == "claimed" && !t.claimed)
-            t.claimed = static_cast<pid_t>(*sid);
+            t.claimed = Claimant{static_cast<pid_t>(*sid), {}};
         else if (what == "started" && !t.started)
             t.started = static_cast<pid_t>(*sid);
         else
@@ -171,9 +208,13 @@ std::optional<std::string> spent(const TokenFile& t, const std::optional<std::st
     if (!boot || t.boot != *boot)
         return std::string("was given before this boot");
     if (t.claimed) {
-        if (!session_runs(*t.claimed))
-            return fmt::format("was given to a start whose session ({}) has ended", *t.claimed);
-        return std::nullopt;
+        if (claimant_runs(*t.claimed))
+            return std::nullopt;
+        if (t.claimed->session > 0)
+            return fmt::format("was given to a start whose session ({}) has ended",
+                               t.claimed->session);
+        return fmt::format("was given to a start (process {}) that has ended",
+                           record_pid(t.claimed->record));
     }
     if (now - t.made > start_token_limit.count())
         return fmt::format("was given {} s ago to a start that never came", (now - t.made) / 1000);
@@ -187,7 +228,7 @@ bool under_way(const TokenFile& t, const std::optional<std::string>& boot, std::
     if (!boot || t.boot != *boot)
         return false;
     if (t.claimed)
-        return session_runs(*t.claimed);
+        return claimant_runs(*t.claimed);
     if (t.started)
         return session_runs(*t.started);
     return now - t.made <= start_token_limit.count();
@@ -315,15 +356,22 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
         return refuse("names no start of that kind that Tarnik made");
     if (const auto why = spent(*t, this_boot_id(), boot_ms()))
         return refuse(*why);
-    const pid_t session = ::getsid(0);
-    if (t->claimed && *t->claimed != session)
+    const auto self = this_claimant();
+    if (!self)
+        return refuse("can't be claimed: this start can't read its own process's start");
+    if (t->claimed && *t->claimed != *self) {
+        const auto whose = [](const Claimant& c) {
+            return c.session > 0 ? fmt::format("{}", c.session)
+                                 : fmt::format("hidden, of process {}", record_pid(c.record));
+        };
         return refuse(fmt::format("was given to a start of another session ({}; this start's is "
                                   "{})",
-                                  *t->claimed, session));
+                                  whose(*t->claimed), whose(*self)));
+    }
     if (!t->claimed) {
         // Claimed where it can be; a word that can't be claimed is still
         // Tarnik's, for this start.
-        const auto claim = fmt::format("claimed {}\n", session);
+        const auto claim = claim_line(*self);
         (void)::pwrite(fd->get(), claim.data(), claim.size(), static_cast<off_t>(text->size()));
     }
     held.holds = true;
@@ -381,12 +429,13 @@ bool hand_on_under_way(const fs::path& appimage, std::string_view data) {
 }
 
 bool hand_on_made_for_this_start(const fs::path& appimage, std::string_view data) {
+    // A start that can't see its session (0) can't tell another's from its own.
     const pid_t session = ::getsid(0);
     return hand_on_under_way(appimage, data) ||
-           any_word_for(appimage, MadeStart::HandedOn, data,
-                        [session](const TokenFile& t, const auto&, std::int64_t) {
-                            return t.maker == session && t.made >= process_began;
-                        });
+           (session > 0 && any_word_for(appimage, MadeStart::HandedOn, data,
+                                        [session](const TokenFile& t, const auto&, std::int64_t) {
+                                            return t.maker == session && t.made >= process_began;
+                                        }));
 }
 
 void drop_spent_start_tokens(const fs::path& appimage) {

@@ -12,6 +12,9 @@
 // of its starts counts; a value left in a player's shell, copied from
 // another process or made up counts for nothing. A word that no start has
 // claimed within `start_token_limit` was given to a start that never came.
+// A start that can't see its session (a pid namespace whose session leader
+// stays outside it, as a sandbox that keeps its caller's session gives)
+// claims it for its own process instead: it holds for that process alone.
 //
 // A word is never removed by the start that shows it (a launcher's second
 // start shows it too): whoever gave it withdraws it once it is done with

@@ -1974,6 +1974,30 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
     (void)rt::wait_child(ended);
     ASSERT_TRUE(session_runs(other));
     ASSERT_FALSE(session_runs(ended));
+    // This start's session, as it names it in a claim and a refusal: a run
+    // in a pid namespace whose session leader is outside sees none, and
+    // claims for its process.
+    const pid_t own_session = ::getsid(0);
+    if (std::getenv("TARNIK_TEST_SESSION_HIDDEN"))
+        ASSERT_EQ(own_session, 0) << "run where it can see its session";
+    const auto own_record = own_start_record();
+    ASSERT_TRUE(own_record);
+    const std::string own_claim =
+        own_session > 0 ? "claimed " + std::to_string(own_session) : "claimed-by " + *own_record;
+    const std::string own_shown = own_session > 0
+                                      ? std::to_string(own_session)
+                                      : "hidden, of process " + std::to_string(::getpid());
+    const auto other_record_read = start_record_of(other);
+    ASSERT_TRUE(other_record_read);
+    const auto other_record = *other_record_read;
+    // This process's record with a later start: a process of that number
+    // that has ended.
+    const auto ended_record = [&] {
+        auto words = *own_record;
+        const auto first = words.find(' '), second = words.find(' ', first + 1);
+        const auto since = std::stoull(words.substr(first + 1, second - first - 1));
+        return words.substr(0, first + 1) + std::to_string(since + 1) + words.substr(second);
+    }();
     const auto given = [&](MadeStart kind, std::string_view detail = {}) {
         auto word = give_start_token(image, kind, detail);
         EXPECT_TRUE(word) << word.error();
@@ -2029,7 +2053,7 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
             {"a word of an earlier boot", with_line(given(kind), 1, "an-earlier-boot"),
              "was given before this boot"},
             {"a word that waited past its limit",
-             with_line(given(kind), 2, "0 " + std::to_string(::getsid(0))),
+             with_line(given(kind), 2, "0 " + std::to_string(own_session)),
              "ago to a start that never came"},
             {"a word whose session has ended",
              with_line(given(kind), 4, "claimed " + std::to_string(ended)),
@@ -2037,7 +2061,14 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
             {"a word copied from a start of another session",
              with_line(given(kind), 4, "claimed " + std::to_string(other)),
              "was given to a start of another session (" + std::to_string(other) +
-                 "; this start's is " + std::to_string(::getsid(0)) + ")"},
+                 "; this start's is " + own_shown + ")"},
+            {"a word claimed by a start that couldn't see its session, since ended",
+             with_line(given(kind), 4, "claimed-by " + ended_record),
+             "was given to a start (process " + std::to_string(::getpid()) + ") that has ended"},
+            {"a word copied from a start that couldn't see its session",
+             with_line(given(kind), 4, "claimed-by " + other_record),
+             "was given to a start of another session (hidden, of process " +
+                 std::to_string(other) + "; this start's is " + own_shown + ")"},
         };
         for (const auto& c : nothing) {
             SCOPED_TRACE(c.name);
@@ -2061,8 +2092,7 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
             EXPECT_EQ(read.handed_on, kind == MadeStart::HandedOn);
             EXPECT_EQ(read.install_tried, kind == MadeStart::InstallTried ? "4.1" : "");
         }
-        EXPECT_TRUE(file_text(word.file).ends_with("claimed " + std::to_string(::getsid(0)) + "\n"))
-            << file_text(word.file);
+        EXPECT_TRUE(file_text(word.file).ends_with(own_claim + "\n")) << file_text(word.file);
     }
     // A hand-on is under way while its word waits for its start, or the
     // session that claimed it runs; only for the data folder it was given for.
@@ -2086,8 +2116,9 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
         // One that a start of this session gave since this one began was
         // this click's: this start makes none of its own, even once the one
         // it started has ended. Another session's is left to its own click.
-        EXPECT_TRUE(hand_on_made_for_this_start(image, "/data/a"));
-        with_line(waits, 2, "1 " + std::to_string(::getsid(0)));
+        // A start that can't see its session can't tell its own click's.
+        EXPECT_EQ(hand_on_made_for_this_start(image, "/data/a"), own_session > 0);
+        with_line(waits, 2, "1 " + std::to_string(own_session));
         EXPECT_FALSE(hand_on_made_for_this_start(image, "/data/a"));
     }
     // Each start's sweep takes away every word that can no longer count,
@@ -2106,7 +2137,7 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
     with_line(runs, 4, "claimed " + std::to_string(other));
     with_line(word_of(MadeStart::HandedOn), 4, "claimed " + std::to_string(ended));
     with_line(word_of(MadeStart::InstallTried), 1, "an-earlier-boot");
-    with_line(word_of(MadeStart::StepBuild), 2, "0 " + std::to_string(::getsid(0)));
+    with_line(word_of(MadeStart::StepBuild), 2, "0 " + std::to_string(own_session));
     const auto being_written = word_of(MadeStart::StepBuild);
     write_text(being_written.file, "");
     const auto cut_off = word_of(MadeStart::StepBuild);
@@ -2119,6 +2150,34 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
     EXPECT_EQ(left, (std::set<std::string>{"Tarnik.AppImage", waits.file.filename().string(),
                                            runs.file.filename().string(),
                                            being_written.file.filename().string()}));
+}
+
+// The same words hold, and fail, for a start that can't see its session: in
+// a pid namespace whose session leader stays outside it, as a sandbox that
+// keeps its caller's session gives, the test above runs again.
+TEST(UpdateApply, AStartThatCantSeeItsSessionCountsTheSameWords) {
+    if (::getsid(0) == 0)
+        GTEST_SKIP() << "this run can't see its own session, so the test above is that case";
+    const auto in_a_namespace = [](std::vector<std::string> program) {
+        rt::ChildOptions o;
+        o.program = "unshare";
+        o.search_path = true;
+        o.args = {"--user", "--map-root-user", "--pid", "--fork", "--mount-proc"};
+        o.args.insert(o.args.end(), program.begin(), program.end());
+        o.environment = rt::current_environment();
+        o.environment->push_back("TARNIK_TEST_SESSION_HIDDEN=1");
+        return rt::run_child_capture(o);
+    };
+    const auto can = in_a_namespace({"/bin/true"});
+    if (!can || !can->first.success())
+        GTEST_SKIP() << "no pid namespace can be made here: "
+                     << (can ? can->second : can.error().message());
+    const auto ran = in_a_namespace(
+        {fs::read_symlink("/proc/self/exe").string(),
+         "--gtest_filter=UpdateApply.AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord"});
+    ASSERT_TRUE(ran) << ran.error().message();
+    EXPECT_TRUE(ran->first.success()) << ran->second;
+    EXPECT_NE(ran->second.find("[  PASSED  ] 1 test"), std::string::npos) << ran->second;
 }
 
 // The lock handed to the step with the download it installs is held

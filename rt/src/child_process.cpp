@@ -328,6 +328,10 @@ ChildExit wait_child(pid_t pid) {
             continue;
         return ChildExit{ChildExit::Kind::WaitFailed, 0, last_error()};
     }
+    return child_exit_of(status);
+}
+
+ChildExit child_exit_of(int status) {
     if (WIFEXITED(status))
         return ChildExit{ChildExit::Kind::Exited, WEXITSTATUS(status), {}};
     return ChildExit{ChildExit::Kind::Signalled, WIFSIGNALED(status) ? WTERMSIG(status) : 0, {}};

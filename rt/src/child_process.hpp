@@ -76,6 +76,9 @@ struct ChildExit {
 // "exit code 3", "signal 9" or the wait's error.
 std::string describe_child_exit(const ChildExit& exit);
 
+// How a child ended, from the status a wait gave for it.
+ChildExit child_exit_of(int status);
+
 // Blocks until the child has ended and reaps it.
 ChildExit wait_child(pid_t pid);
 

@@ -6,6 +6,7 @@
 #include "rt/src/log.hpp"
 #include "rt/src/regular_file.hpp"
 #include "rt/src/text_file.hpp"
+#include "rt/tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -15,7 +16,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <future>
-#include <random>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,27 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        for (;;) {
-            path_ = fs::temp_directory_path() / ("tarnik-rt-test-" + std::to_string(rd()));
-            if (fs::create_directory(path_))
-                break;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    fs::path operator/(const fs::path& p) const { return path_ / p; }
-
-private:
-    fs::path path_;
-};
+using tarnik::rt::testing::TempDir;
 
 class ScopedHome {
 public:

@@ -2,6 +2,7 @@
 // the probe's, which is started with the environment each case gives it.
 
 #include "rt/src/child_process.hpp"
+#include "rt/tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,27 +36,7 @@ const std::map<std::string, std::string> private_home_layout = {
     {"XDG_STATE_HOME", ".local/state"},
 };
 
-class PrivateHomeTempDir {
-public:
-    PrivateHomeTempDir() {
-        std::random_device rd;
-        for (;;) {
-            path_ = fs::temp_directory_path() / ("tarnik-rt-test-" + std::to_string(rd()));
-            if (fs::create_directory(path_))
-                break;
-        }
-    }
-    ~PrivateHomeTempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    PrivateHomeTempDir(const PrivateHomeTempDir&) = delete;
-    PrivateHomeTempDir& operator=(const PrivateHomeTempDir&) = delete;
-    fs::path operator/(const fs::path& p) const { return path_ / p; }
-
-private:
-    fs::path path_;
-};
+using tarnik::rt::testing::TempDir;
 
 bool private_home_is_empty_folder(const fs::path& p) {
     return fs::is_directory(p) && fs::is_empty(p);
@@ -123,7 +103,7 @@ TEST(PrivateHome, ThisProgramsHomeAndFoldersAreOneFreshFolderOfItsOwn) {
 // What the program wrote there goes with it, links included, and nothing
 // they lead to; the runner's home is never looked at.
 TEST(PrivateHome, AProgramsHomeGoesWithItAndNoLinkInItIsFollowed) {
-    PrivateHomeTempDir t;
+    TempDir t;
     fs::create_directories(t / "temp");
     fs::create_directories(t / "runner-home");
     fs::create_directories(t / "outside");
@@ -150,7 +130,7 @@ TEST(PrivateHome, AProgramsHomeGoesWithItAndNoLinkInItIsFollowed) {
 }
 
 TEST(PrivateHome, AHomeTheRunnerMarkedAsTheTestsOwnIsLeftAsItIs) {
-    PrivateHomeTempDir t;
+    TempDir t;
     fs::create_directories(t / "temp");
     fs::create_directories(t / "given");
     std::ofstream(t / "given" / "keyring") << "the runner's\n";
@@ -171,7 +151,7 @@ TEST(PrivateHome, AHomeTheRunnerMarkedAsTheTestsOwnIsLeftAsItIs) {
 // Without a home of its own a test program doesn't run: it never falls back
 // to the runner's.
 TEST(PrivateHome, AProgramThatCantMakeItsHomeStopsBeforeMain) {
-    PrivateHomeTempDir t;
+    TempDir t;
     const auto run = run_private_home_probe({}, {"TARNIK_TEST_PRIVATE_HOME"},
                                             {{"TMPDIR", (t / "missing").string()}});
     EXPECT_FALSE(run.exit.success());

@@ -632,13 +632,7 @@ FirstStartWatch watch_first_start(pid_t pid, const fs::path& marker,
             int status = 0;
             const pid_t r = ::waitpid(-pid, &status, WNOHANG);
             if (r > 0) {
-                const rt::ChildExit e =
-                    WIFEXITED(status)
-                        ? rt::ChildExit{rt::ChildExit::Kind::Exited, WEXITSTATUS(status), {}}
-                        : rt::ChildExit{rt::ChildExit::Kind::Signalled,
-                                        WIFSIGNALED(status) ? WTERMSIG(status) : 0,
-                                        {}};
-                (r == pid ? child : background) = e;
+                (r == pid ? child : background) = rt::child_exit_of(status);
                 continue;
             }
             if (r == 0)

@@ -92,10 +92,6 @@ StepTaken hand_on(const std::string& why, const StartStep& step) {
     return StepTaken::Started;
 }
 
-bool hand_on_still_under_way(const StartStep& step) {
-    return hand_on_under_way(step.appimage, step.data);
-}
-
 void say_start_line(const StartLine& line) {
     using Level = StartLine::Level;
     updates_log()->log(line.level == Level::Error  ? spdlog::level::err
@@ -144,7 +140,7 @@ int hand_link_to_hand_on(const StartStep& step, const std::function<std::optiona
             return *done;
         if (stopped())
             return 0;
-        if (hand_on_still_under_way(step))
+        if (hand_on_under_way(step.appimage, step.data))
             ended.reset();
         else if (!ended)
             ended = Clock::now();

@@ -4,6 +4,7 @@
 #include "app/src/updates/install_files.hpp"
 #include "app/src/updates/start_record.hpp"
 #include "rt/src/numbers.hpp"
+#include "rt/src/regular_file.hpp"
 #include "rt/src/text.hpp"
 #include "rt/src/unique_fd.hpp"
 
@@ -182,24 +183,9 @@ Result<rt::UniqueFd, int> open_token_file(const fs::path& file) {
     return fd;
 }
 
-Result<std::string, int> read_all(int fd) {
-    std::string text(token_file_limit + 1, '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const auto n = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return err(errno);
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    if (got > token_file_limit)
-        return err(EFBIG);
-    text.resize(got);
-    return text;
+// The word's file as it stands; none past token_file_limit.
+Result<std::string, std::error_code> read_token_file(int fd) {
+    return rt::read_open_file(fd, token_file_limit);
 }
 
 // Whether a word can't count any more, whoever shows it.
@@ -350,7 +336,7 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
     // finds it claimed for their session.
     while (::flock(fd->get(), LOCK_EX) != 0 && errno == EINTR) {
     }
-    const auto text = read_all(fd->get());
+    const auto text = read_token_file(fd->get());
     const auto t = text ? parse_token_file(*text) : std::nullopt;
     if (!t || t->kind != kind_word(kind))
         return refuse("names no start of that kind that Tarnik made");
@@ -410,7 +396,9 @@ bool any_word_for(const fs::path& appimage, MadeStart kind, std::string_view dat
         if (found)
             return;
         auto fd = open_token_file(file);
-        const auto text = fd ? read_all(fd->get()) : Result<std::string, int>(err(EBADF));
+        if (!fd)
+            return;
+        const auto text = read_token_file(fd->get());
         const auto t = text ? parse_token_file(*text) : std::nullopt;
         found = t && t->kind == kind_word(kind) && t->detail == wanted && boot &&
                 t->boot == *boot && counts(*t, boot, now);
@@ -445,7 +433,7 @@ void drop_spent_start_tokens(const fs::path& appimage) {
         auto fd = open_token_file(file);
         if (!fd)
             return;
-        const auto text = read_all(fd->get());
+        const auto text = read_token_file(fd->get());
         const auto t = text ? parse_token_file(*text) : std::nullopt;
         if (t) {
             if (spent(*t, boot, now))

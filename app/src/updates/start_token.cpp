@@ -114,6 +114,10 @@ struct TokenFile {
     std::string boot;
     std::int64_t made = 0;
     pid_t maker = -1; // the session of the start that gave it
+    // The process that gave it (a start record), where it could be read:
+    // until it notes the start it made, that start can only come while it
+    // runs.
+    std::string giver;
     std::string detail;
     std::optional<Claimant> claimed;
     // The session of the start it was given to, as its maker noted it once
@@ -135,15 +139,21 @@ std::optional<TokenFile> parse_token_file(std::string_view text) {
     TokenFile t;
     t.kind = lines[0];
     t.boot = lines[1];
+    // "<made> <maker's session>", then the giver's record where it could
+    // be read.
     const auto space = lines[2].find(' ');
     const auto made = rt::parse_unsigned<std::uint64_t>(lines[2].substr(0, space));
-    const auto maker = space == std::string_view::npos
-                           ? std::nullopt
-                           : rt::parse_unsigned<std::uint32_t>(lines[2].substr(space + 1));
+    if (space == std::string_view::npos)
+        return std::nullopt;
+    const auto rest = lines[2].substr(space + 1);
+    const auto giver_at = rest.find(' ');
+    const auto maker = rt::parse_unsigned<std::uint32_t>(rest.substr(0, giver_at));
     if (!made || !maker || *maker > std::uint32_t(std::numeric_limits<pid_t>::max()))
         return std::nullopt;
     t.made = static_cast<std::int64_t>(*made);
     t.maker = static_cast<pid_t>(*maker);
+    if (giver_at != std::string_view::npos)
+        t.giver = rest.substr(giver_at + 1);
     t.detail = lines[3];
     // What follows, in either order: the claim, and the maker's note of the
     // start it made.
@@ -209,7 +219,10 @@ std::optional<std::string> spent(const TokenFile& t, const std::optional<std::st
 
 // Whether the start a word was given to may still come up or runs: its
 // claim's session runs; or, unclaimed, the session its maker started it in
-// runs; or, with neither known yet, it is fresh.
+// runs; or, with neither known yet, it is fresh and whoever gave it still
+// runs. A giver killed between its word and the start it makes (the step
+// ended from outside) leaves a word no start comes to: later starts don't
+// wait out its limit for it.
 bool under_way(const TokenFile& t, const std::optional<std::string>& boot, std::int64_t now) {
     if (!boot || t.boot != *boot)
         return false;
@@ -217,7 +230,8 @@ bool under_way(const TokenFile& t, const std::optional<std::string>& boot, std::
         return claimant_runs(*t.claimed);
     if (t.started)
         return session_runs(*t.started);
-    return now - t.made <= start_token_limit.count();
+    return now - t.made <= start_token_limit.count() &&
+           (t.giver.empty() || running_record(t.giver).has_value());
 }
 
 // Appends `line` to the word's file, in its turn with a claim.
@@ -278,8 +292,10 @@ Result<StartToken, std::string> give_start_token(const fs::path& appimage, MadeS
     const auto boot = this_boot_id();
     if (!boot)
         return err(std::string("the boot's id can't be read"));
-    const auto text = fmt::format("{}\n{}\n{} {}\n{}\n", kind_word(kind), *boot, boot_ms(),
-                                  ::getsid(0), one_line(detail));
+    const auto giver = own_start_record();
+    const auto text =
+        fmt::format("{}\n{}\n{} {}{}{}\n{}\n", kind_word(kind), *boot, boot_ms(), ::getsid(0),
+                    giver ? " " : "", giver ? *giver : std::string(), one_line(detail));
     rt::UniqueFd fd(
         ::open(token.file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd)

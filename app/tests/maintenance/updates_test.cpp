@@ -2106,6 +2106,24 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
         with_line(started, 4, "started " + std::to_string(other));
         EXPECT_TRUE(hand_on_under_way(image, "/data/s"));
         withdraw_start_token(started);
+        // Its start not yet noted, whoever gave it ended: the step killed
+        // between its word and the build's start. No start comes to it, and
+        // later starts don't wait out its limit for one.
+        const auto orphaned = given(MadeStart::StepBuild, "/data/o");
+        EXPECT_TRUE(hand_on_under_way(image, "/data/o"));
+        const auto made_line = [&](const StartToken& word) {
+            std::istringstream in(file_text(word.file));
+            std::string line;
+            for (int i = 0; i < 3; ++i)
+                std::getline(in, line);
+            return line;
+        };
+        const auto made = made_line(orphaned);
+        EXPECT_EQ(made.substr(made.find(' ', made.find(' ') + 1) + 1), *own_record);
+        with_line(orphaned, 2,
+                  made.substr(0, made.find(' ', made.find(' ') + 1) + 1) + ended_record);
+        EXPECT_FALSE(hand_on_under_way(image, "/data/o"));
+        withdraw_start_token(orphaned);
         const auto waits = given(MadeStart::HandedOn, "/data/a");
         EXPECT_TRUE(hand_on_under_way(image, "/data/a"));
         EXPECT_FALSE(hand_on_under_way(image, "/data/b"));

@@ -79,6 +79,19 @@ Rectangle {
         // for the cursor and the drawing rather than shaped twice more.
         Component.onCompleted: TextLayouts.keep_shaped(input.textDocument)
 
+        // Reached by Tab like any control, and Tab moves the keyboard on, as
+        // in a web form, rather than typing a tab: none of these texts wants
+        // one, and a player with only the keyboard would otherwise be held in
+        // the area, or never reach it.
+        activeFocusOnTab: true
+        Keys.onTabPressed: input.focus_on(true)
+        Keys.onBacktabPressed: input.focus_on(false)
+        function focus_on(forward) {
+            const next = input.nextItemInFocusChain(forward);
+            if (next && next !== input)
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+        }
+
         Accessible.role: Accessible.EditableText
         Accessible.editable: true
         Accessible.readOnly: false

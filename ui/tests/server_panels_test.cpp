@@ -205,6 +205,17 @@ TEST_F(ServerPanels, ImportPanelTypesIntoItsAreaAndOffersAddingOnFailure) {
     press(Qt::Key_Escape);
     EXPECT_EQ(panels->import_text(), "TNK://x\n");
     EXPECT_EQ(calls->take(), Calls{});
+    // Tab leaves the area for the file button, typing nothing; Shift+Tab
+    // comes back.
+    QQuickItem* area_input = in(import, "area_input");
+    ASSERT_TRUE(area_input->hasActiveFocus());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(panels->import_text(), "TNK://x\n");
+    EXPECT_FALSE(area_input->hasActiveFocus());
+    EXPECT_TRUE(in(import, "import_file_button")->hasActiveFocus());
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(area_input->hasActiveFocus());
+    EXPECT_EQ(calls->take(), Calls{});
     EXPECT_TRUE(primary->isEnabled());
     click(w, primary);
     EXPECT_EQ(calls->take(), (Calls{"import_text TNK://x\n"}));

@@ -132,7 +132,10 @@ function(tarnik_test_home)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "HOME=${home}"
       "XDG_CONFIG_HOME=${home}/.config" "XDG_DATA_HOME=${home}/.local/share"
       "XDG_CACHE_HOME=${home}/.cache" "XDG_STATE_HOME=${home}/.local/state"
-      "TARNIK_TEST_PRIVATE_HOME=1")
+      "DBUS_SESSION_BUS_ADDRESS=unix:path=${home}/no-session-bus" "TARNIK_TEST_PRIVATE_HOME=1")
+    # Nor the runner's display, as for a test program (private_home.cpp).
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "DISPLAY=unset:"
+      "WAYLAND_DISPLAY=unset:")
   endforeach()
 endfunction()
 

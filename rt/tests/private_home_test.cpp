@@ -97,6 +97,16 @@ TEST(PrivateHome, ThisProgramsHomeAndFoldersAreOneFreshFolderOfItsOwn) {
         EXPECT_EQ(fs::path(value), home / relative);
         EXPECT_TRUE(fs::is_directory(value));
     }
+    // The session is the home's too: a runtime folder of its own, a bus that
+    // nothing serves, no display.
+    ASSERT_NE(std::getenv("XDG_RUNTIME_DIR"), nullptr);
+    EXPECT_EQ(fs::path(std::getenv("XDG_RUNTIME_DIR")), home / "runtime");
+    EXPECT_EQ(fs::status(home / "runtime").permissions(), fs::perms::owner_all);
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+    EXPECT_EQ(std::string(std::getenv("DBUS_SESSION_BUS_ADDRESS")),
+              "unix:path=" + (home / "runtime/no-session-bus").string());
+    EXPECT_EQ(std::getenv("DISPLAY"), nullptr);
+    EXPECT_EQ(std::getenv("WAYLAND_DISPLAY"), nullptr);
     EXPECT_STREQ(std::getenv("TARNIK_TEST_PRIVATE_HOME"), "1");
 }
 
@@ -109,16 +119,26 @@ TEST(PrivateHome, AProgramsHomeGoesWithItAndNoLinkInItIsFollowed) {
     fs::create_directories(t / "outside");
     std::ofstream(t / "outside" / "kept") << "the runner's\n";
 
-    const auto run = run_private_home_probe({"fill", (t / "outside").string()},
-                                            {"TARNIK_TEST_PRIVATE_HOME", "XDG_CONFIG_HOME"},
-                                            {{"TMPDIR", (t / "temp").string()},
-                                             {"HOME", (t / "runner-home").string()},
-                                             {"XDG_DATA_HOME", (t / "runner-home/data").string()}});
+    const auto run = run_private_home_probe(
+        {"fill", (t / "outside").string()}, {"TARNIK_TEST_PRIVATE_HOME", "XDG_CONFIG_HOME"},
+        {{"TMPDIR", (t / "temp").string()},
+         {"HOME", (t / "runner-home").string()},
+         {"XDG_DATA_HOME", (t / "runner-home/data").string()},
+         {"XDG_RUNTIME_DIR", (t / "runner-run").string()},
+         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (t / "runner-run/bus").string()},
+         {"DISPLAY", ":99"},
+         {"WAYLAND_DISPLAY", "wayland-9"}});
     EXPECT_TRUE(run.exit.success()) << tarnik::rt::describe_child_exit(run.exit);
     const fs::path home = run.printed("HOME");
     EXPECT_EQ(home.parent_path(), t / "temp");
     for (const auto& [variable, relative] : private_home_layout)
         EXPECT_EQ(run.printed(variable), (home / relative).string()) << variable;
+    // Nothing of the runner's desktop session reaches it.
+    EXPECT_EQ(run.printed("XDG_RUNTIME_DIR"), (home / "runtime").string());
+    EXPECT_EQ(run.printed("DBUS_SESSION_BUS_ADDRESS"),
+              "unix:path=" + (home / "runtime/no-session-bus").string());
+    EXPECT_EQ(run.printed("DISPLAY"), "(unset)");
+    EXPECT_EQ(run.printed("WAYLAND_DISPLAY"), "(unset)");
     EXPECT_EQ(run.printed("TARNIK_TEST_PRIVATE_HOME"), "1");
     // A child forked from it that ended through exit() left it in place.
     EXPECT_EQ(run.printed("after fork"), "kept");
@@ -139,9 +159,12 @@ TEST(PrivateHome, AHomeTheRunnerMarkedAsTheTestsOwnIsLeftAsItIs) {
                                             {{"TARNIK_TEST_PRIVATE_HOME", "1"},
                                              {"TMPDIR", (t / "temp").string()},
                                              {"HOME", (t / "given").string()},
-                                             {"XDG_DATA_HOME", (t / "given/share").string()}});
+                                             {"XDG_DATA_HOME", (t / "given/share").string()},
+                                             {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/given/bus"}});
     EXPECT_TRUE(run.exit.success()) << tarnik::rt::describe_child_exit(run.exit);
     EXPECT_EQ(run.printed("HOME"), (t / "given").string());
+    // The bus its keyring was started on, too.
+    EXPECT_EQ(run.printed("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/given/bus");
     EXPECT_EQ(run.printed("XDG_DATA_HOME"), (t / "given/share").string());
     EXPECT_EQ(run.printed("XDG_CONFIG_HOME"), "(unset)");
     EXPECT_TRUE(private_home_is_empty_folder(t / "temp"));

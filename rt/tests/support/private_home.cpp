@@ -5,9 +5,14 @@
 // folder under TMPDIR (or /tmp), which is removed when the program ends.
 // What a test, or a program it starts, writes to "the user's" files (a
 // desktop entry, an icon, the desktop's MIME cache, Qt's own settings) then
-// lands there and not in the home of whoever runs the tests. The places
-// that are the session's and not the user's own (XDG_RUNTIME_DIR,
-// XDG_DATA_DIRS, XDG_CONFIG_DIRS) stay as they are.
+// lands there and not in the home of whoever runs the tests. The runner's
+// desktop session is left behind too: its session bus would lead a program
+// to the runner's keyring, tray and notifications, and its display (through
+// D-Bus's autolaunch on it, too) to their screen. XDG_RUNTIME_DIR is a
+// folder of the home, DBUS_SESSION_BUS_ADDRESS names a socket there that
+// nothing serves, and DISPLAY and WAYLAND_DISPLAY go: a test that wants a
+// bus or a display starts its own and names it. The places that are the
+// system's (XDG_DATA_DIRS, XDG_CONFIG_DIRS) stay as they are.
 //
 // TARNIK_TEST_PRIVATE_HOME says that HOME is the test's own already, and
 // then nothing is changed: db/tests/with_keyring.sh sets it, as its keyring
@@ -130,6 +135,13 @@ public:
             private_home_make(root_, f.relative);
             private_home_set(f.variable, root_ + "/" + f.relative);
         }
+        const std::string runtime = root_ + "/runtime";
+        private_home_make(root_, "runtime");
+        private_home_set("XDG_RUNTIME_DIR", runtime);
+        private_home_set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/no-session-bus");
+        for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY"})
+            if (::unsetenv(display) != 0)
+                private_home_fail("unsetenv", display);
         private_home_set(kPrivateHomeMarker, "1");
     }
 

@@ -1,6 +1,6 @@
 // A program with the test programs' own home (private_home.cpp), for
-// private_home_test.cpp: it prints the folders it was given, one
-// NAME=value a line, and with `fill OUTSIDE` fills its home as a test might
+// private_home_test.cpp: it prints the folders and session it was given,
+// one NAME=value a line, and with `fill OUTSIDE` fills its home as a test might
 // (nested folders, a folder without permissions, links to OUTSIDE) and ends a
 // forked child through exit(), saying whether its home was still there after.
 
@@ -23,7 +23,8 @@ void probe_write(const std::string& path) {
 
 int main(int argc, char** argv) {
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                             "XDG_STATE_HOME", "TARNIK_TEST_PRIVATE_HOME"}) {
+                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS",
+                             "DISPLAY", "WAYLAND_DISPLAY", "TARNIK_TEST_PRIVATE_HOME"}) {
         const char* value = std::getenv(name);
         std::printf("%s=%s\n", name, value ? value : "(unset)");
     }

@@ -294,8 +294,8 @@ Result<StartToken, std::string> give_start_token(const fs::path& appimage, MadeS
         return err(std::string("the boot's id can't be read"));
     const auto giver = own_start_record();
     const auto text =
-        fmt::format("{}\n{}\n{} {}{}{}\n{}\n", kind_word(kind), *boot, boot_ms(), ::getsid(0),
-                    giver ? " " : "", giver ? *giver : std::string(), one_line(detail));
+        fmt::format("{}\n{}\n{} {}{}\n{}\n", kind_word(kind), *boot, boot_ms(), ::getsid(0),
+                    giver ? " " + *giver : std::string(), one_line(detail));
     rt::UniqueFd fd(
         ::open(token.file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd)

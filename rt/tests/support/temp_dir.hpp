@@ -15,7 +15,7 @@ public:
         std::random_device rd;
         for (;;) {
             path_ =
-                std::filesystem::temp_directory_path() / ("tarnik-rt-test-" + std::to_string(rd()));
+                std::filesystem::temp_directory_path() / ("tarnik-test-" + std::to_string(rd()));
             if (std::filesystem::create_directory(path_))
                 break;
         }
@@ -26,6 +26,7 @@ public:
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::filesystem::path& p) const { return path_ / p; }
 
 private:

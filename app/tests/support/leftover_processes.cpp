@@ -69,14 +69,36 @@ bool leftover_names_folder(const std::string& text, const std::string& folder) {
     return false;
 }
 
-// False for a process that has ended (a zombie, or gone).
-bool leftover_running(pid_t pid) {
-    const std::string stat = leftover_read(leftover_proc_dir(pid) + "/stat");
+// False for a task that has ended (a zombie, or gone).
+bool leftover_task_running(const std::string& stat_path) {
+    const std::string stat = leftover_read(stat_path);
     const auto close = stat.rfind(')');
     if (close == std::string::npos || close + 2 >= stat.size())
         return false;
     const char state = stat[close + 2];
     return state != 'Z' && state != 'X';
+}
+
+// False for a process that has ended. Its main thread can end before the
+// others (a program on its way out, most of all), and shows as a zombie
+// while they run on and still hold its children: the process runs while
+// any of its threads does.
+bool leftover_running(pid_t pid) {
+    const std::string tasks = leftover_proc_dir(pid) + "/task";
+    DIR* d = ::opendir(tasks.c_str());
+    if (!d)
+        return false;
+    bool running = false;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        if (leftover_task_running(tasks + "/" + e->d_name + "/stat")) {
+            running = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return running;
 }
 
 std::vector<pid_t> leftover_children(pid_t pid) {
@@ -174,10 +196,21 @@ private:
 } // namespace
 
 std::set<pid_t> running_children() {
-    std::set<pid_t> out;
-    for (pid_t c : leftover_children(::getpid()))
-        if (leftover_running(c))
-            out.insert(c);
+    // A child that ends hands its own children to this process (a
+    // subreaper) before it shows as ended, but a list read just before that
+    // misses them: the lists are read again until one shows no child not
+    // seen before, so that a child seen ended was read after what it left.
+    std::set<pid_t> seen, out;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (pid_t c : leftover_children(::getpid())) {
+            if (!seen.insert(c).second)
+                continue;
+            grew = true;
+            if (leftover_running(c))
+                out.insert(c);
+        }
+    }
     return out;
 }
 

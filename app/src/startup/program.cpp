@@ -609,8 +609,10 @@ ThisStart this_start(const Primary& p) {
 // previous build, or the installed one, starts), with what the start knows
 // so far: `data` is empty before its data folder is known.
 StepTaken take_step(const Primary& p, const std::filesystem::path& image, const std::string& data,
-                    const std::function<void(const StartLine&)>& say) {
-    return take_start_step(p.update, StartStep{image, p.args, data, p.lock_wait, say});
+                    const std::function<void(const StartLine&)>& say,
+                    std::function<void()> let_go = {}) {
+    return take_start_step(p.update,
+                           StartStep{image, p.args, data, p.lock_wait, say, std::move(let_go)});
 }
 
 // A start that ends before its log is set up (its runtime or its data
@@ -827,18 +829,22 @@ int run_client(int argc, char** argv) {
                 }
                 return std::nullopt;
             };
+            const StartStep step{*image, p.args, data.string(), p.lock_wait, say_start_line};
+            if (const auto status = hand_link_to_hand_on(step, offer, &stop_asked))
+                return end_before_window(p, *status, runtime, log_guard);
+            // That hand-on only seemed to be under way: this start makes its
+            // own.
             return end_before_window(
-                p,
-                hand_link_to_hand_on({*image, p.args, data.string(), p.lock_wait, say_start_line},
-                                     offer, &stop_asked),
-                runtime, log_guard);
+                p, hand_on(p.update.hand_on_why, step, true) == StepTaken::Started ? 0 : 1, runtime,
+                log_guard);
         };
         // A start that isn't the build installed at the AppImage's path (an
         // install came while it was on its way in, or it can't tell): no
         // Tarnik runs its folder, so the installed build starts in its
         // place, as a later start would.
         auto hand_on_here = [&]() -> std::optional<int> {
-            switch (take_step(p, *image, data.string(), say_hand_on)) {
+            switch (
+                take_step(p, *image, data.string(), say_hand_on, [&] { p.data_lock.reset(); })) {
             case StepTaken::Started:
                 return handed_on();
             case StepTaken::UnderWay:

@@ -8,6 +8,7 @@
 #include "app/src/updates/start_image.hpp"
 #include "app/src/updates/start_record.hpp"
 #include "app/src/updates/start_token.hpp"
+#include "app/src/updates/start_tree.hpp"
 #include "app/src/updates/update_log.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
@@ -25,7 +26,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -611,60 +611,29 @@ bool build_cant_run(const std::error_code& e) {
 
 } // namespace
 
-FirstStartWatch watch_first_start(pid_t pid, const fs::path& marker,
-                                  const std::function<bool()>& limit_passed) {
+FirstStartWatch watch_first_start(StartTree& build, const fs::path& marker,
+                                  const std::function<bool()>& limit_passed,
+                                  const std::function<bool()>& claimed_start_runs) {
     using Kind = FirstStartWatch::Kind;
     auto unreadable = [&](const std::error_code& e) {
         FirstStartWatch w;
         w.kind = Kind::Unreadable;
-        w.why = fmt::format("{}: {}", shown(marker),
-                            e == std::errc::too_many_symbolic_link_levels
-                                ? std::string("it is a symbolic link, which no build writes")
-                                : e.message());
+        w.why = fmt::format("{}: {}", shown(marker), read_error_text(e));
         return w;
     };
-    // The build and what it left running: each that has ended is reaped,
-    // and none of this process's other children.
-    std::optional<rt::ChildExit> child, background;
-    bool group_gone = false;
-    const auto reap_ended = [&]() -> std::optional<std::error_code> {
-        for (;;) {
-            int status = 0;
-            const pid_t r = ::waitpid(-pid, &status, WNOHANG);
-            if (r > 0) {
-                (r == pid ? child : background) = rt::child_exit_of(status);
-                continue;
-            }
-            if (r == 0)
-                return std::nullopt;
-            if (errno == EINTR)
-                continue;
-            if (errno == ECHILD && child) {
-                group_gone = true;
-                return std::nullopt;
-            }
-            return std::error_code(errno, std::system_category());
-        }
-    };
-    // At the limit: the group is stopped, and what of it is ours reaped.
-    const auto stop_group = [&] {
-        ::kill(-pid, SIGKILL);
-        for (;;) {
-            int status = 0;
-            const pid_t r = ::waitpid(-pid, &status, 0);
-            if (r < 0 && errno != EINTR)
-                return;
-        }
-    };
     for (;;) {
-        if (const auto failed = reap_ended())
-            return {Kind::Unwatched, {rt::ChildExit::Kind::WaitFailed, 0, *failed}, {}, {}};
-        if (child) {
+        const auto runs = build.runs();
+        if (!runs)
+            return {Kind::Unwatched, {rt::ChildExit::Kind::WaitFailed, 0, runs.error()}, {}, {}};
+        if (const auto& ended = build.root_exit()) {
             // Judged as it ended, unless it ended with 0 before a start of it
-            // recorded itself and left some of its group running.
+            // recorded itself and something that came of it still runs: what
+            // it left running, in whatever group or session, or a start that
+            // claimed its word elsewhere.
             const auto read = read_marker_state(marker);
-            if (!child->success() || read.says != MarkerSays::Waiting || group_gone)
-                return {Kind::Ended, *child, {}, background};
+            if (!ended->success() || read.says != MarkerSays::Waiting ||
+                !(*runs || (claimed_start_runs && claimed_start_runs())))
+                return {Kind::Ended, *ended, {}, build.last_exit()};
         }
         // The time is looked at before the marker, so that the read that
         // decides comes after it: a start recorded while the limit ran out
@@ -681,20 +650,17 @@ FirstStartWatch watch_first_start(pid_t pid, const fs::path& marker,
             // The last look and the stop in the folder's lock: a start that
             // records itself takes that lock, so it has either recorded
             // itself by now or is stopped before it can.
-            {
-                const FolderLock lock(marker.parent_path());
-                const auto last = read_marker_state(marker);
-                if (last.says == MarkerSays::Gone)
-                    return {Kind::Settled, {}, {}, {}};
-                if (last.says == MarkerSays::Unreadable)
-                    return unreadable(last.error);
-                if (last.says == MarkerSays::Recorded)
-                    return {Kind::Running, {}, {}, {}};
-                // The whole group: an AppImage's runtime has a child of its
-                // own, and a launcher may have left the build running.
-                ::kill(-pid, SIGKILL);
-            }
-            stop_group();
+            const FolderLock lock(marker.parent_path());
+            const auto last = read_marker_state(marker);
+            if (last.says == MarkerSays::Gone)
+                return {Kind::Settled, {}, {}, {}};
+            if (last.says == MarkerSays::Unreadable)
+                return unreadable(last.error);
+            if (last.says == MarkerSays::Recorded)
+                return {Kind::Running, {}, {}, {}};
+            // All of it: an AppImage's runtime has a child of its own, and a
+            // launcher may have left the build running anywhere.
+            build.kill_all();
             return {Kind::Silent, {}, {}, {}};
         }
         ::usleep(20'000);
@@ -716,40 +682,29 @@ pid_t start_again(const rt::ChildOptions& options) {
 
 // The build at the path, started as it is after an update this step didn't
 // install: told so on Tarnik's word, it installs nothing, and a later start
-// tries again.
+// tries again. The step follows that start until it has claimed the word,
+// wherever a launcher took it.
 void start_untried(rt::ChildOptions options, const fs::path& appimage, const std::string& tried) {
-    options.environment = rt::current_environment();
     auto word = give_start_token(appimage, MadeStart::InstallTried, tried);
-    if (word)
-        options.environment->push_back(word->entry());
-    else
+    if (!word) {
         step_says(spdlog::level::warn,
                   fmt::format("the build at the AppImage's path can't be told that the update "
                               "wasn't installed ({}), so it may try the install once more",
                               word.error()));
-    const pid_t started = start_again(options);
-    if (word)
-        note_start_token_started(*word, started);
-}
-
-// While the step watches its build, what the build leaves running when it
-// ends comes to the step, which then sees it end: a launcher that starts
-// the build in the background ends at once.
-class ReaperWhileWatching {
-public:
-    ReaperWhileWatching() {
-        int was = 0;
-        if (::prctl(PR_GET_CHILD_SUBREAPER, &was) == 0)
-            was_ = was != 0;
-        (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        start_again(options);
+        return;
     }
-    ~ReaperWhileWatching() { (void)::prctl(PR_SET_CHILD_SUBREAPER, was_ ? 1 : 0); }
-    ReaperWhileWatching(const ReaperWhileWatching&) = delete;
-    ReaperWhileWatching& operator=(const ReaperWhileWatching&) = delete;
-
-private:
-    bool was_ = false;
-};
+    options.environment = rt::current_environment();
+    options.environment->push_back(word->entry());
+    StartTree tree;
+    if (auto started = tree.start(options); !started) {
+        withdraw_start_token(*word);
+        step_says(spdlog::level::err,
+                  fmt::format("{} couldn't start: {}", options.program, started.error().message()));
+        return;
+    }
+    follow_start_token(tree, *word);
+}
 
 // take_back_in_lock in the folder's lock, then the previous build started
 // with the new one's arguments. The step's status: 1.
@@ -767,8 +722,16 @@ int take_back(const fs::path& appimage, const std::string& version, const std::s
 
 // What the step says once the marker has gone while it watched; its status:
 // 1 when a start of the build took it back.
-int say_settled(const fs::path& appimage, const std::string& version, pid_t build) {
-    switch (settled_by(appimage, version, build)) {
+// `build`: what came of the step's start of its build, and `word` the word
+// that start was given: the start that settled it is the build's when it was
+// one of those processes, or of the session that claimed the word.
+int say_settled(const fs::path& appimage, const std::string& version, const StartTree& build,
+                const std::optional<StartToken>& word) {
+    std::vector<pid_t> builds = build.seen();
+    if (word)
+        if (const auto claimed = start_token_session(*word))
+            builds.push_back(*claimed);
+    switch (settled_by(appimage, version, builds)) {
     case SettledBy::ItsBuild:
         updates_log()->info("the update has started well, so it is kept version={}", version);
         return 0;
@@ -943,7 +906,6 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     // Our own child, so that its end is seen; in a session of its own, as
     // a detached start would be, since it outlives this step.
     auto watched = options;
-    watched.new_session = true;
     // Told on Tarnik's word that it is the build this step installed: where
     // whatever runs the AppImage names no file to it, it is still the start
     // to judge. The word goes with the step: a later start is an ordinary one.
@@ -966,13 +928,11 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                 withdraw_start_token(*word);
         }
     } withdrawn{given};
-    // Only while it watches: the previous build it may start after a
-    // take-back is no orphan of the build's.
-    std::optional<ReaperWhileWatching> reaper(std::in_place);
-    auto pid = rt::start_child(watched);
-    // A session of its own, which it leads.
-    if (pid && given)
-        note_start_token_started(*given, *pid);
+    // Whatever comes of it is followed while the step watches it, and only
+    // then: the previous build it may start after a take-back is no part
+    // of the build's.
+    std::optional<StartTree> build(std::in_place);
+    auto pid = build->start(watched);
     if (!pid && !build_cant_run(pid.error())) {
         // Nothing of the build was tried: it stays, and its next start is
         // its first.
@@ -983,7 +943,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
         return 1;
     }
     if (!pid) {
-        reaper.reset();
+        build.reset();
         return take_back(*appimage, version,
                          fmt::format("can't be run ({})", pid.error().message()), options);
     }
@@ -991,10 +951,11 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     const auto marker = first_start_marker(*appimage);
     const auto until = std::chrono::steady_clock::now() + start_limit;
     const auto seen = watch_first_start(
-        *pid, marker, [until] { return std::chrono::steady_clock::now() >= until; });
+        *build, marker, [until] { return std::chrono::steady_clock::now() >= until; },
+        [&given] { return given && start_token_claimant_runs(*given); });
     switch (seen.kind) {
     case Kind::Settled:
-        return say_settled(*appimage, version, *pid);
+        return say_settled(*appimage, version, *build, given);
     case Kind::Running:
         updates_log()->info("the update has started; its first start settles it version={}",
                             version);
@@ -1011,7 +972,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                               version, seen.why));
         return 0;
     case Kind::Silent:
-        reaper.reset();
+        build.reset();
         return take_back(*appimage, version,
                          fmt::format("didn't record its start within {:g} s and was stopped",
                                      std::chrono::duration<double>(start_limit).count()),
@@ -1024,7 +985,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
         const auto verdict = judge_end(*appimage, version, end);
         switch (verdict.kind) {
         case EndVerdict::Kind::Kept:
-            return say_settled(*appimage, version, *pid);
+            return say_settled(*appimage, version, *build, given);
         case EndVerdict::Kind::Undecided:
             updates_log()->info("the update's {}; its next start settles the update version={}",
                                 verdict.said, version);
@@ -1047,7 +1008,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                                   version, verdict.said));
             return 0;
         case EndVerdict::Kind::TakenBack:
-            reaper.reset();
+            build.reset();
             start_again(options);
             return 1;
         case EndVerdict::Kind::PutBackStopped:

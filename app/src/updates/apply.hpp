@@ -154,6 +154,7 @@ std::vector<std::string> apply_update_arguments(const std::filesystem::path& pac
                                                 const std::string& step_word = {});
 
 class FolderLock;
+class StartTree;
 
 // Starts the apply step for `package` from the AppImage at `appimage`, with
 // the AppImage folder's lock `lock` (held by the caller, who checked the
@@ -204,28 +205,28 @@ struct FirstStartWatch {
     rt::ChildExit exit; // Ended; Unwatched: the wait's error
     std::string why;    // Unreadable
     // Ended with 0 before any start of it recorded itself, having left
-    // processes running in its group (a launcher that starts the build in
-    // the background and ends): how the last of them ended.
+    // processes running (a launcher that starts the build in the background
+    // and ends): how the last of them that came to the step ended.
     std::optional<rt::ChildExit> background;
 };
 
-// Watches the build (our child `pid`, leading a session and a process group
-// of its own) until its first start settles (the marker goes), it ends, or
-// `limit_passed` says the time given is up. A build that hasn't recorded
-// its start in `marker` by then is stopped, its whole group; one that has
-// is left to run. The last read of the marker and the stop are made in the
-// folder's turn, so that a start that records itself meanwhile is either
-// seen or never runs.
+// Watches the build (started in `build`) until its first start settles
+// (the marker goes), it ends, or `limit_passed` says the time given is up.
+// A build that hasn't recorded its start in `marker` by then is stopped,
+// everything that came of it; one that has is left to run. The last read
+// of the marker and the stop are made in the folder's turn, so that a start
+// that records itself meanwhile is either seen or never runs.
 //
 // A build that ends with 0 while no start of it has recorded itself says
-// nothing yet when it leaves processes of its group running: a launcher
-// that starts the build in the background ends at once. Those are watched
-// on as the build, within the same limit, until a start of it records
-// itself or the last of them ends; they come to this process as they are
-// orphaned, once it is their subreaper (the apply step is, while it
-// watches), and only processes of that group are waited for.
-FirstStartWatch watch_first_start(pid_t pid, const std::filesystem::path& marker,
-                                  const std::function<bool()>& limit_passed);
+// nothing yet while something that came of it runs: a launcher that starts
+// the build in the background, in a session or a group of its own, ends at
+// once. What it left is watched on as the build, within the same limit,
+// until a start of it records itself or the last of it ends, and so is a
+// start that claimed the build's word (`claimed_start_runs`), wherever it
+// came from.
+FirstStartWatch watch_first_start(StartTree& build, const std::filesystem::path& marker,
+                                  const std::function<bool()>& limit_passed,
+                                  const std::function<bool()>& claimed_start_runs = {});
 
 // The apply step as its own process: holds the AppImage folder's lock
 // (handed on, or its own) from its start, waits for --wait-pid to end

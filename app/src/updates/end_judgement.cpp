@@ -59,12 +59,12 @@ EndVerdict judge_end(const std::filesystem::path& appimage, const std::string& v
     using Kind = EndVerdict::Kind;
     const auto marker = first_start_marker(appimage);
     const FolderLock lock(appimage.parent_path());
-    auto text = read_marker_file(marker);
-    if (!text) {
-        if (text.error() == std::errc::no_such_file_or_directory)
+    const auto read = read_marker(marker);
+    if (!read) {
+        if (read.error() == std::errc::no_such_file_or_directory)
             return {Kind::Kept, {}};
         return {Kind::Unreadable,
-                fmt::format("{}: {}", install_files::shown(marker), read_error_text(text.error()))};
+                fmt::format("{}: {}", install_files::shown(marker), read_error_text(read.error()))};
     }
     // A launcher that started the build in the background ended with 0:
     // the build's end is that of what it left running.
@@ -83,7 +83,7 @@ EndVerdict judge_end(const std::filesystem::path& appimage, const std::string& v
     const auto build_ended =
         exit ? fmt::format("its build ended with {}", how_it_ended)
              : std::string("the later start of it that the step followed has ended");
-    const auto m = parse_marker(*text);
+    const auto& m = *read;
     auto take = [&](const char* how) {
         EndVerdict v;
         switch (take_back_in_lock(appimage, version, fmt::format("{} ({})", how, how_it_ended))) {

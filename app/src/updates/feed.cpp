@@ -64,16 +64,6 @@ std::optional<std::string> origin_of(std::string_view url) {
     return to_lower_ascii(url.substr(0, scheme_end + 3)) + to_lower_ascii(authority);
 }
 
-bool usable_version_text(std::string_view v) {
-    if (v.empty() || v.size() > 64 || v.front() == '.' || v.front() == '-')
-        return false;
-    for (char c : v)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-              c == '.' || c == '-' || c == '+'))
-            return false;
-    return v.find("..") == std::string_view::npos;
-}
-
 bool is_hex64(std::string_view s) {
     if (s.size() != 64)
         return false;
@@ -229,7 +219,7 @@ std::optional<std::string> package_refusal(const FeedConfig& config, std::string
                                            std::string_view sha256) {
     const auto base_origin = origin_of(config.base);
     const auto package_origin = origin_of(url);
-    if (!usable_version_text(version))
+    if (!is_version_text(version))
         return "the update's version can't be used";
     if (!base_origin || !package_origin || *base_origin != *package_origin)
         return "the update's address isn't on the feed's site";
@@ -506,7 +496,7 @@ Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
                                                    const FeedRelease& release,
                                                    const std::function<void(int)>& progress,
                                                    const std::atomic<bool>* abort) {
-    if (!usable_version_text(release.version))
+    if (!is_version_text(release.version))
         return err(std::string("the update's version can't be used"));
     auto folder = DownloadFolder::open(config.downloads);
     if (!folder)
@@ -579,7 +569,7 @@ Result<ReadyPackage, std::string> verify_ready_record(const DownloadFolder& fold
     const auto feed = str("feed");
     const auto signature = from_base64(str("signature"));
     if (!j.is_object() || !j.contains("size") || !j["size"].is_number_unsigned() ||
-        !usable_version_text(version) || !is_hex64(sha256))
+        !is_version_text(version) || !is_hex64(sha256))
         return err(fmt::format("{}'s record can't be read", shown));
     const auto size = j["size"].get<std::uint64_t>();
     // The record alone is a file anyone who can write the cache could
@@ -613,7 +603,7 @@ Result<ReadyPackage, std::string> verify_ready_record(const DownloadFolder& fold
 
 std::optional<ReadyPackage> downloaded_release(const FeedConfig& config,
                                                const FeedRelease& release) {
-    if (!usable_version_text(release.version))
+    if (!is_version_text(release.version))
         return std::nullopt;
     auto folder = DownloadFolder::open_existing(config.downloads);
     if (!folder)

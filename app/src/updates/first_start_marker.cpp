@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -63,8 +64,8 @@ std::string_view line_of(std::string_view text, int n) {
     return trim_ascii_space(text.substr(0, text.find('\n')));
 }
 
-// A first line of anything else (which no build wrote) reads as "applied":
-// the next start records itself, and the verdict follows as for any update.
+// A first line of anything else, which no build wrote, is Other: such a
+// marker says nothing (read_marker).
 MarkerState marker_state(std::string_view marker) {
     const auto first = line_of(marker, 0);
     if (first == marker_applied)
@@ -153,11 +154,34 @@ Result<std::string, std::error_code> read_marker_file(const fs::path& path) {
     return text;
 }
 
+std::optional<Marker> marker_of(std::string_view text) {
+    // A cut that lost a file's bytes leaves zeros where they were.
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    auto m = parse_marker(text);
+    if (m.state == MarkerState::Other || !is_version_text(m.version))
+        return std::nullopt;
+    return m;
+}
+
+Result<Marker, std::error_code> read_marker(const fs::path& marker) {
+    auto text = read_marker_file(marker);
+    if (!text)
+        return err(text.error());
+    auto m = marker_of(*text);
+    if (!m)
+        return err(std::make_error_code(std::errc::bad_message));
+    return std::move(*m);
+}
+
 // A link at a marker's or note's name, which they are read refusing,
 // gives ELOOP.
 std::string read_error_text(const std::error_code& e) {
     if (e == std::errc::too_many_symbolic_link_levels)
         return "it is a symbolic link, which no build writes";
+    if (e == std::errc::bad_message)
+        return "it doesn't say a state and a version as a build writes them, as a cut can leave "
+               "it";
     return e.message();
 }
 
@@ -270,10 +294,12 @@ std::string leave_to_next_start(const fs::path& marker, UndecidedEnd how, Marker
 
 void clear_first_start_marker(const fs::path& appimage, std::string_view version) {
     const auto marker = first_start_marker(appimage);
-    const auto text = read_marker_file(marker);
-    if (!text)
-        return; // settled already, by another start of it
-    const auto m = parse_marker(*text);
+    // Gone: settled already, by another start of it. One that says nothing
+    // is left, to block what it blocks.
+    const auto read = read_marker(marker);
+    if (!read)
+        return;
+    const auto& m = *read;
     if (!version.empty() && m.version != version)
         return; // another version's, which only a start of it settles
     // Who settled it, for the apply step's watch: written first, so that the
@@ -303,10 +329,10 @@ std::string carry_first_start_record(const fs::path& appimage, std::string_view 
         return "the update's first start runs on in this start, which runs the data folder, but "
                "the AppImage's folder was held too long to say so: the update may be taken back "
                "when the start that recorded itself ends";
-    auto text = read_marker_file(marker);
-    if (!text)
+    auto read = read_marker(marker);
+    if (!read)
         return {};
-    auto m = parse_marker(*text);
+    auto m = std::move(*read);
     if (m.state != MarkerState::Started || (!version.empty() && m.version != version))
         return {};
     const auto who = own_start_record();
@@ -336,10 +362,10 @@ std::string first_start_left_undecided(const fs::path& appimage, UndecidedEnd ho
                            "marker was held by another start too long to say so: the update may "
                            "be taken back",
                            undecided_why(how));
-    auto text = read_marker_file(marker);
-    if (!text)
+    const auto read = read_marker(marker);
+    if (!read)
         return {};
-    const auto m = parse_marker(*text);
+    const auto& m = *read;
     if (m.state != MarkerState::Started)
         return {};
     // Only this start's own record: one of a start that still runs (this
@@ -365,18 +391,16 @@ std::string first_start_left_undecided(const fs::path& appimage, UndecidedEnd ho
 }
 
 MarkerRead read_marker_state(const fs::path& marker) {
-    auto text = read_marker_file(marker);
-    if (!text)
-        return text.error() == std::errc::no_such_file_or_directory
+    const auto read = read_marker(marker);
+    if (!read)
+        return read.error() == std::errc::no_such_file_or_directory
                    ? MarkerRead{MarkerSays::Gone, {}}
-                   : MarkerRead{MarkerSays::Unreadable, text.error()};
-    const auto state = marker_state(*text);
-    return {state == MarkerState::Applied || state == MarkerState::Other ? MarkerSays::Waiting
-                                                                         : MarkerSays::Recorded,
-            {}};
+                   : MarkerRead{MarkerSays::Unreadable, read.error()};
+    return {read->state == MarkerState::Applied ? MarkerSays::Waiting : MarkerSays::Recorded, {}};
 }
 
-SettledBy settled_by(const fs::path& appimage, const std::string& version, pid_t build) {
+SettledBy settled_by(const fs::path& appimage, const std::string& version,
+                     const std::vector<pid_t>& builds) {
     auto text = read_marker_file(settled_note(appimage));
     if (!text || line_of(*text, 0) != version)
         return SettledBy::Nobody;
@@ -384,7 +408,9 @@ SettledBy settled_by(const fs::path& appimage, const std::string& version, pid_t
     const auto who_line = line_of(*text, 1);
     const auto pid = rt::parse_unsigned<std::uint32_t>(who_line.substr(0, who_line.find(' ')));
     const auto ours = [&](std::optional<std::uint32_t> n) {
-        return n && build > 0 && *n == static_cast<std::uint32_t>(build);
+        return n && std::any_of(builds.begin(), builds.end(), [&](pid_t build) {
+                   return build > 0 && *n == static_cast<std::uint32_t>(build);
+               });
     };
     return ours(session) || ours(pid) ? SettledBy::ItsBuild : SettledBy::AnotherStart;
 }

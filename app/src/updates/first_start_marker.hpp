@@ -19,8 +19,11 @@
 //   6  "kept <device>:<inode> <size> <mtime in ns>": the build the install
 //      kept as "<name>.previous", by its place and time, which a rename
 //      back over the AppImage keeps; none in a marker written before
-// A first line no build wrote reads as "applied". Notes beside it, each a
-// version on its first line:
+// A marker that doesn't say one of those states and a version, or that
+// holds a NUL (a cut that lost its bytes leaves zeros), says nothing, and
+// can't be read: like one that can't be read at all, it blocks every
+// install while it stands. Notes beside it, each a version on its first
+// line:
 //   ".<name>.rolled-back"         V was taken back: it is never installed
 //                                 or offered again, nor anything older
 //   ".<name>.stopped-unrecorded"  V's first start was stopped before it
@@ -46,6 +49,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace tarnik::app {
 
@@ -89,6 +93,12 @@ std::string marker_text(const Marker& m);
 // A marker's or note's text: bounded, never waited on, never through a link
 // at its name (which no build writes), and UTF-8.
 Result<std::string, std::error_code> read_marker_file(const std::filesystem::path& path);
+// The marker `text` says, when it says one: one of its states and a version
+// text, and no NUL.
+std::optional<Marker> marker_of(std::string_view text);
+// The marker at `marker` read so; std::errc::bad_message for one that says
+// nothing.
+Result<Marker, std::error_code> read_marker(const std::filesystem::path& marker);
 // Why one can't be read, in words.
 std::string read_error_text(const std::error_code& e);
 // What is said of a marker that is there but can't be read: no install is
@@ -182,13 +192,17 @@ struct MarkerRead {
 MarkerRead read_marker_state(const std::filesystem::path& marker);
 
 // Who settled V, once its marker has gone, for the step that started the
-// build in a session of its own (`build`, the session's leader).
+// build in a session of its own: `builds` are the processes and sessions
+// that were the build's (what came of the step's start, the first of them
+// leading the session it was started in, and the session that claimed the
+// build's word, where a launcher moved it): a settled note that names one,
+// as its start or its session, is the build's.
 enum class SettledBy {
     ItsBuild,     // a start in that session
     AnotherStart, // another start of V (one started beside it)
     Nobody,       // no settled note names V: the marker went otherwise
 };
 SettledBy settled_by(const std::filesystem::path& appimage, const std::string& version,
-                     pid_t build);
+                     const std::vector<pid_t>& builds);
 
 } // namespace tarnik::app

@@ -21,10 +21,10 @@ namespace {
 // bytes stands at the AppImage's path; none when the install's is there, or
 // the marker doesn't name its bytes.
 std::optional<std::string> another_file_there(const fs::path& appimage, const fs::path& previous) {
-    auto text = read_marker_file(first_start_marker(appimage));
-    if (!text)
+    const auto read = read_marker(first_start_marker(appimage));
+    if (!read)
         return std::nullopt;
-    const auto m = parse_marker(*text);
+    const auto& m = *read;
     if (!m.installed || !m.installed->names_bytes() ||
         at_appimage(appimage, previous, *m.installed) != AtAppImage::Another)
         return std::nullopt;

@@ -221,17 +221,19 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self,
         found.blocked = std::move(*blocked);
         return found;
     }
-    auto text = read_marker_file(marker);
-    if (!text) {
-        if (text.error() == std::errc::no_such_file_or_directory)
+    const auto read = read_marker(marker);
+    if (!read) {
+        if (read.error() == std::errc::no_such_file_or_directory)
             return found;
-        // Left as it is. Without it no start can tell whose file stands at
-        // the path (the install's, or one the player put back), so nothing
-        // is installed over that file while it is there.
-        found.blocked = unreadable_marker(marker, text.error());
+        // Left as it is, and nothing is noted: one that says no state and
+        // version (a cut can leave it so) names no version to note. Without
+        // it no start can tell whose file stands at the path (the install's,
+        // or one the player put back), so nothing is installed over that
+        // file while it is there.
+        found.blocked = unreadable_marker(marker, read.error());
         return found;
     }
-    const auto m = parse_marker(*text);
+    const auto& m = *read;
     const auto& version = m.version;
     const bool previous_there = something_at(previous_file(appimage));
     const bool own = self.version.empty() || self.version == version;

@@ -31,10 +31,10 @@
 //   none         -          -                      nothing
 //   not a file   -          -                      left; no install can be made: said, and
 //                                                  no download is installed
-//   unreadable   -          -                      left; the update is kept unchecked and
-//                                                  nothing is installed over the AppImage
-//                                                  while it stands: said, with what lets an
-//                                                  install through
+//   unreadable,  -          -                      left; the update is kept unchecked and
+//   or says no                                     nothing is installed over the AppImage
+//   state and                                      while it stands: said, with what lets an
+//   version                                        install through; nothing is noted
 //   any, V noted in place   previous there         the take-back is finished: previous back,
 //   as taken                                       marker gone; the previous build starts
 //   back                    previous gone          nothing to go back to: V stays, noted, the

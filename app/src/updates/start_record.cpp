@@ -120,28 +120,53 @@ bool process_runs(pid_t pid) {
     return !fields || fields->empty() || !ended_state((*fields)[0]);
 }
 
-bool session_runs(pid_t sid) {
+std::optional<ProcessStat> process_stat(pid_t pid) {
+    const auto fields = stat_fields(pid);
+    if (!fields || fields->size() < 20 || ended_state((*fields)[0]))
+        return std::nullopt;
+    const auto parent = rt::parse_unsigned<std::uint32_t>((*fields)[1]);
+    const auto session = rt::parse_unsigned<std::uint32_t>((*fields)[3]);
+    const auto since = rt::parse_unsigned<std::uint64_t>((*fields)[19]);
+    constexpr auto most = std::uint32_t(std::numeric_limits<pid_t>::max());
+    if (!parent || !session || !since || *parent > most || *session > most)
+        return std::nullopt;
+    return ProcessStat{static_cast<pid_t>(*parent), static_cast<pid_t>(*session), *since};
+}
+
+bool named_session_runs(pid_t sid, std::optional<std::uint64_t> leader_since) {
     if (sid <= 0)
         return false;
-    // The session's own field, the fifth after the name; a process that
-    // has ended is no member.
-    const auto member = [sid](pid_t pid) {
-        const auto fields = stat_fields(pid);
-        if (!fields || fields->size() < 4 || ended_state((*fields)[0]))
-            return false;
-        return rt::parse_unsigned<std::uint32_t>((*fields)[3]) == static_cast<std::uint32_t>(sid);
-    };
-    // Mostly its leader still runs; otherwise every process is looked at.
-    if (member(sid))
-        return true;
+    if (const auto at = process_stat(sid))
+        return leader_since && at->since == *leader_since && at->session == sid;
+    for (const auto& [pid, st] : running_processes())
+        if (st.session == sid)
+            return true;
+    return false;
+}
+
+std::vector<std::pair<pid_t, ProcessStat>> running_processes() {
+    std::vector<std::pair<pid_t, ProcessStat>> out;
     std::error_code ec;
     for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end;
          it.increment(ec)) {
         const auto pid = rt::parse_unsigned<std::uint32_t>(it->path().filename().string());
-        if (pid && *pid > 0 && *pid <= std::uint32_t(std::numeric_limits<pid_t>::max()) &&
-            member(static_cast<pid_t>(*pid)))
-            return true;
+        if (!pid || *pid == 0 || *pid > std::uint32_t(std::numeric_limits<pid_t>::max()))
+            continue;
+        if (auto st = process_stat(static_cast<pid_t>(*pid)))
+            out.emplace_back(static_cast<pid_t>(*pid), *st);
     }
+    return out;
+}
+
+bool session_runs(pid_t sid) {
+    if (sid <= 0)
+        return false;
+    // Mostly its leader still runs; otherwise every process is looked at.
+    if (const auto leader = process_stat(sid); leader && leader->session == sid)
+        return true;
+    for (const auto& [pid, st] : running_processes())
+        if (st.session == sid)
+            return true;
     return false;
 }
 

@@ -8,6 +8,10 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +36,24 @@ std::optional<std::string> this_boot_id();
 // Whether a process of session `sid` still runs (a zombie counts as ended).
 // A session's number isn't given to another while any process of it runs.
 bool session_runs(pid_t sid);
+
+// Whether session `sid` still runs, its leader named by its start
+// (`leader_since`; none: the leader had ended when the session was named): a
+// process of it runs, and the leader's number is the leader's or nobody's.
+// The kernel gives that number to another process only once nothing of the
+// session is left, so a session that number leads since is another one.
+bool named_session_runs(pid_t sid, std::optional<std::uint64_t> leader_since);
+
+// What /proc says of process `pid` while it runs; none once it has ended (a
+// zombie has) or when it can't be read.
+struct ProcessStat {
+    pid_t parent = 0;
+    pid_t session = 0;
+    std::uint64_t since = 0; // its start, in clock ticks since the boot
+};
+std::optional<ProcessStat> process_stat(pid_t pid);
+
+// The processes that run now, each with what /proc says of it.
+std::vector<std::pair<pid_t, ProcessStat>> running_processes();
 
 } // namespace tarnik::app

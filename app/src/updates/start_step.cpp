@@ -1,6 +1,7 @@
 #include "app/src/updates/start_step.hpp"
 
 #include "app/src/updates/start_token.hpp"
+#include "app/src/updates/start_tree.hpp"
 #include "app/src/updates/update_log.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
@@ -15,25 +16,17 @@ namespace tarnik::app {
 
 namespace {
 
-// The start's pid, which leads its session.
-Result<pid_t, std::string> start_at_path(const StartStep& step,
-                                         std::optional<std::vector<std::string>> environment) {
-    rt::ChildOptions start;
-    start.program = step.appimage.string();
-    start.args = step.args;
-    start.environment = std::move(environment);
-    auto started = rt::start_detached(start);
-    if (!started)
-        return err(fmt::format("{}: {}", step.appimage.string(), started.error().message()));
-    return *started;
-}
-
 // The previous build, back at the AppImage's path, starts however the rest
 // of this start goes: the player is never left without a Tarnik.
 StepTaken start_previous(const StartStep& step) {
-    if (auto started = start_at_path(step, std::nullopt); !started) {
+    rt::ChildOptions start;
+    start.program = step.appimage.string();
+    start.args = step.args;
+    if (auto started = rt::start_detached(start); !started) {
         step.say({StartLine::Level::Error,
-                  fmt::format("the previous version couldn't start: {}", started.error()), true});
+                  fmt::format("the previous version couldn't start: {}: {}", step.appimage.string(),
+                              started.error().message()),
+                  true});
         return StepTaken::Failed;
     }
     return StepTaken::Started;
@@ -41,7 +34,7 @@ StepTaken start_previous(const StartStep& step) {
 
 } // namespace
 
-StepTaken hand_on(const std::string& why, const StartStep& step) {
+StepTaken hand_on(const std::string& why, const StartStep& step, bool after_waiting) {
     // Decided in the folder's lock, so that of two starts that would hand
     // on at once one does, and the other finds its word.
     std::optional<StartToken> word;
@@ -55,7 +48,7 @@ StepTaken hand_on(const std::string& why, const StartStep& step) {
                       true});
             return StepTaken::Failed;
         }
-        if (hand_on_made_for_this_start(step.appimage, step.data)) {
+        if (!after_waiting && hand_on_made_for_this_start(step.appimage, step.data)) {
             step.say({StartLine::Level::Info,
                       fmt::format("{}, and another start has already started the installed build "
                                   "in its place, so this start hands its link to that one",
@@ -78,17 +71,26 @@ StepTaken hand_on(const std::string& why, const StartStep& step) {
     }
     step.say({StartLine::Level::Info,
               fmt::format("{}, so the installed build starts in its place", why), false});
+    rt::ChildOptions start;
+    start.program = step.appimage.string();
+    start.args = step.args;
     // This process's own file id went at its start, and isn't passed on.
-    auto environment = rt::current_environment();
-    environment.push_back(word->entry());
-    auto started = start_at_path(step, std::move(environment));
-    if (!started) {
+    start.environment = rt::current_environment();
+    start.environment->push_back(word->entry());
+    StartTree tree;
+    if (auto started = tree.start(start); !started) {
         withdraw_start_token(*word);
         step.say({StartLine::Level::Error,
-                  fmt::format("the installed version couldn't start: {}", started.error()), true});
+                  fmt::format("the installed version couldn't start: {}: {}",
+                              step.appimage.string(), started.error().message()),
+                  true});
         return StepTaken::Failed;
     }
-    note_start_token_started(*word, *started);
+    // The word counts while this start follows what came of the one it
+    // made, which may first have to take what this start lets go.
+    if (step.let_go)
+        step.let_go();
+    follow_start_token(tree, *word);
     return StepTaken::Started;
 }
 
@@ -124,8 +126,10 @@ StartAnswer answer_at_start(const std::filesystem::path& appimage, const ThisSta
     return answer_start(*checked, self.image, waited);
 }
 
-int hand_link_to_hand_on(const StartStep& step, const std::function<std::optional<int>()>& offer,
-                         const std::function<bool()>& stopped) {
+std::optional<int> hand_link_to_hand_on(const StartStep& step,
+                                        const std::function<std::optional<int>()>& offer,
+                                        const std::function<bool()>& stopped,
+                                        std::chrono::milliseconds limit) {
     using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
     // What that start started may have put another Tarnik in its own place
@@ -151,7 +155,16 @@ int hand_link_to_hand_on(const StartStep& step, const std::function<std::optiona
                       true});
             return 1;
         }
-        if (!said && std::chrono::steady_clock::now() - began >= std::chrono::seconds(1)) {
+        if (Clock::now() - began >= limit) {
+            step.say({StartLine::Level::Error,
+                      fmt::format("the Tarnik that another start started in this one's place "
+                                  "hasn't taken this start's link within {:g} s, so this start "
+                                  "starts the installed build in its place itself",
+                                  std::chrono::duration<double>(limit).count()),
+                      true});
+            return std::nullopt;
+        }
+        if (!said && Clock::now() - began >= std::chrono::seconds(1)) {
             said = true;
             step.say({StartLine::Level::Info,
                       "this start waits to hand its link to the Tarnik that another start "

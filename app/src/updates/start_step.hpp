@@ -16,7 +16,9 @@
 #include "app/src/updates/folder_lock.hpp"
 #include "app/src/updates/start_answer.hpp"
 #include "app/src/updates/start_check.hpp"
+#include "app/src/updates/start_token.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -35,6 +37,10 @@ struct StartStep {
     StartLockWait wait; // this start's one wait for the AppImage's folder
     // Says a line of the step: why at info, a failure at error.
     std::function<void(const StartLine&)> say;
+    // What this start lets go once it has started the build at the path in
+    // its place, before it follows that start (its data folder's lock,
+    // which the start it made takes); none: nothing.
+    std::function<void()> let_go = {};
 };
 
 enum class StepTaken {
@@ -48,8 +54,12 @@ enum class StepTaken {
 StepTaken take_start_step(const StartAnswer& answer, const StartStep& step);
 
 // The hand-on alone, with its why: for a start that finds itself replaced
-// once it looks at a downloaded update.
-StepTaken hand_on(const std::string& why, const StartStep& step);
+// once it looks at a downloaded update. Its start is followed until it
+// claims its word (follow_start_token), once this start has let go of what
+// it lets go. `after_waiting`: this start waited out its limit for another
+// start's hand-on (hand_link_to_hand_on), and makes its own whatever that
+// one's word says.
+StepTaken hand_on(const std::string& why, const StartStep& step, bool after_waiting = false);
 
 // What a start says of an update once its log is set up: into the log,
 // and at once on standard error too when `shown`, where the one who started
@@ -72,8 +82,14 @@ StartAnswer answer_at_start(const std::filesystem::path& appimage, const ThisSta
 // with (the link taken, or refused), none while no Tarnik of its data
 // folder answers. Its status: the offer's, 0 once a stop came (`stopped`
 // tells), and 1 when that hand-on ended without taking it (and no Tarnik
-// took it in the moment after), which is said.
-int hand_link_to_hand_on(const StartStep& step, const std::function<std::optional<int>()>& offer,
-                         const std::function<bool()>& stopped);
+// took it in the moment after), which is said. None once `limit` has
+// passed with that hand-on still under way, as far as its word tells, and
+// no Tarnik taking the link, which is said: the start then goes on with a
+// hand-on of its own (hand_on, after_waiting), so that no start waits
+// without end on a word that only seems to count.
+std::optional<int> hand_link_to_hand_on(const StartStep& step,
+                                        const std::function<std::optional<int>()>& offer,
+                                        const std::function<bool()>& stopped,
+                                        std::chrono::milliseconds limit = start_token_limit);
 
 } // namespace tarnik::app

@@ -3,6 +3,7 @@
 #include "app/src/files/file_hash.hpp"
 #include "app/src/updates/install_files.hpp"
 #include "app/src/updates/start_record.hpp"
+#include "app/src/updates/start_tree.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/regular_file.hpp"
 #include "rt/src/text.hpp"
@@ -75,32 +76,51 @@ std::string one_line(std::string_view text) {
     return out;
 }
 
-// Who claimed a word: the session of the start that did, or, for a start
-// that can't see its own session, that start's process. A pid namespace
-// whose session leader stays outside it (a sandbox that keeps its caller's
-// session) shows every session as 0, which names none.
+// Who claimed a word: the session of the start that did, named by its
+// leader's start so that a session the leader's number leads since counts
+// for nothing; or, for a start that can't see its own session, that
+// start's process. A pid namespace whose session leader stays outside it (a
+// sandbox that keeps its caller's session) shows every session as 0, which
+// names none.
 struct Claimant {
-    pid_t session = 0;  // > 0: the session
-    std::string record; // otherwise the start's record (start_record.hpp)
-    bool operator==(const Claimant&) const = default;
+    pid_t session = 0; // > 0: the session
+    // Whether the claim named the leader ("claimed <sid> <since>", or "-"
+    // for a leader that had ended by then); a claim of an earlier build names
+    // the session alone.
+    bool leader_named = false;
+    std::optional<std::uint64_t> leader_since;
+    std::string record; // session 0: the start's record (start_record.hpp)
+    // Of one start: the same session (its number is that session's while it
+    // runs, whatever its leader did since), or the same process.
+    bool same_start(const Claimant& o) const {
+        return session > 0 ? o.session == session : o.session == 0 && o.record == record;
+    }
 };
 
 std::optional<Claimant> this_claimant() {
-    if (const pid_t sid = ::getsid(0); sid > 0)
-        return Claimant{sid, {}};
+    if (const pid_t sid = ::getsid(0); sid > 0) {
+        Claimant c{sid, true, std::nullopt, {}};
+        if (const auto leader = process_stat(sid); leader && leader->session == sid)
+            c.leader_since = leader->since;
+        return c;
+    }
     auto record = own_start_record();
     if (!record)
         return std::nullopt;
-    return Claimant{0, std::move(*record)};
+    return Claimant{0, false, std::nullopt, std::move(*record)};
 }
 
 bool claimant_runs(const Claimant& c) {
-    return c.session > 0 ? session_runs(c.session) : running_record(c.record).has_value();
+    if (c.session <= 0)
+        return running_record(c.record).has_value();
+    return c.leader_named ? named_session_runs(c.session, c.leader_since) : session_runs(c.session);
 }
 
 std::string claim_line(const Claimant& c) {
-    return c.session > 0 ? fmt::format("claimed {}\n", c.session)
-                         : fmt::format("claimed-by {}\n", c.record);
+    if (c.session <= 0)
+        return fmt::format("claimed-by {}\n", c.record);
+    return fmt::format("claimed {} {}\n", c.session,
+                       c.leader_since ? std::to_string(*c.leader_since) : std::string("-"));
 }
 
 // The process a record names, to be shown.
@@ -161,17 +181,32 @@ std::optional<TokenFile> parse_token_file(std::string_view text) {
         const auto space_at = lines[i].find(' ');
         const auto what = lines[i].substr(0, space_at);
         if (what == "claimed-by" && space_at != std::string_view::npos && !t.claimed) {
-            t.claimed = Claimant{0, std::string(lines[i].substr(space_at + 1))};
+            t.claimed =
+                Claimant{0, false, std::nullopt, std::string(lines[i].substr(space_at + 1))};
             continue;
         }
-        const auto sid = space_at == std::string_view::npos
-                             ? std::nullopt
-                             : rt::parse_unsigned<std::uint32_t>(lines[i].substr(space_at + 1));
+        auto rest =
+            space_at == std::string_view::npos ? std::string_view() : lines[i].substr(space_at + 1);
+        // "claimed <sid> <leader's start>": the leader named, "-" for one
+        // that had ended.
+        const auto leader_at = rest.find(' ');
+        std::optional<std::string_view> leader;
+        if (what == "claimed" && leader_at != std::string_view::npos) {
+            leader = rest.substr(leader_at + 1);
+            rest = rest.substr(0, leader_at);
+        }
+        const auto sid = rt::parse_unsigned<std::uint32_t>(rest);
         if (!sid || *sid == 0 || *sid > std::uint32_t(std::numeric_limits<pid_t>::max()))
             return std::nullopt;
-        if (what == "claimed" && !t.claimed)
-            t.claimed = Claimant{static_cast<pid_t>(*sid), {}};
-        else if (what == "started" && !t.started)
+        if (what == "claimed" && !t.claimed) {
+            Claimant c{static_cast<pid_t>(*sid), leader.has_value(), std::nullopt, {}};
+            if (leader && *leader != "-") {
+                c.leader_since = rt::parse_unsigned<std::uint64_t>(*leader);
+                if (!c.leader_since)
+                    return std::nullopt;
+            }
+            t.claimed = std::move(c);
+        } else if (what == "started" && !t.started)
             t.started = static_cast<pid_t>(*sid);
         else
             return std::nullopt;
@@ -198,9 +233,18 @@ Result<std::string, std::error_code> read_token_file(int fd) {
     return rt::read_open_file(fd, token_file_limit);
 }
 
-// Whether a word can't count any more, whoever shows it.
-std::optional<std::string> spent(const TokenFile& t, const std::optional<std::string>& boot,
-                                 std::int64_t now) {
+// Why a word can't count (any more), whoever asks: the start shown it,
+// which claims it; a start that would hand on, or waits for the hand-on it
+// left to another; and the sweep. None while it can. A claimed word counts
+// while the start that claimed it runs. An unclaimed one counts while it is
+// fresh and the start it was given to may still come: its giver follows
+// whatever came of that start until it claims the word or ends
+// (follow_start_token), so a giver that has ended leaves nothing that could.
+// A word of an earlier build, whose giver didn't follow, counts while the
+// session it noted for its start runs, and one that names neither by its
+// age alone.
+std::optional<std::string> cant_count(const TokenFile& t, const std::optional<std::string>& boot,
+                                      std::int64_t now) {
     if (!boot || t.boot != *boot)
         return std::string("was given before this boot");
     if (t.claimed) {
@@ -214,36 +258,22 @@ std::optional<std::string> spent(const TokenFile& t, const std::optional<std::st
     }
     if (now - t.made > start_token_limit.count())
         return fmt::format("was given {} s ago to a start that never came", (now - t.made) / 1000);
-    return std::nullopt;
+    if (t.giver.empty() && !t.started)
+        return std::nullopt;
+    if ((!t.giver.empty() && running_record(t.giver)) || (t.started && session_runs(*t.started)))
+        return std::nullopt;
+    return std::string("was given to a start that ended, with whatever came of it, before it "
+                       "claimed the word");
 }
 
-// Whether the start a word was given to may still come up or runs: its
-// claim's session runs; or, unclaimed, the session its maker started it in
-// runs; or, with neither known yet, it is fresh and whoever gave it still
-// runs. A giver killed between its word and the start it makes (the step
-// ended from outside) leaves a word no start comes to: later starts don't
-// wait out its limit for it.
-bool under_way(const TokenFile& t, const std::optional<std::string>& boot, std::int64_t now) {
-    if (!boot || t.boot != *boot)
-        return false;
-    if (t.claimed)
-        return claimant_runs(*t.claimed);
-    if (t.started)
-        return session_runs(*t.started);
-    return now - t.made <= start_token_limit.count() &&
-           (t.giver.empty() || running_record(t.giver).has_value());
-}
-
-// Appends `line` to the word's file, in its turn with a claim.
-void append_to_token(const fs::path& file, const std::string& line) {
-    auto fd = open_token_file(file);
-    if (!fd)
-        return;
-    while (::flock(fd->get(), LOCK_EX) != 0 && errno == EINTR) {
+// The word's lock, which its claim and the sweep take: the sweep never
+// removes a word claimed meanwhile, and a claim never holds a word removed
+// meanwhile. Whether the file is still the word at its name.
+bool lock_token_file(int fd) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     struct stat st {};
-    if (::fstat(fd->get(), &st) == 0)
-        (void)::pwrite(fd->get(), line.data(), line.size(), st.st_size);
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
 
 // Every word's file beside `appimage`, with its value.
@@ -292,10 +322,19 @@ Result<StartToken, std::string> give_start_token(const fs::path& appimage, MadeS
     const auto boot = this_boot_id();
     if (!boot)
         return err(std::string("the boot's id can't be read"));
-    const auto giver = own_start_record();
-    const auto text =
-        fmt::format("{}\n{}\n{} {}{}\n{}\n", kind_word(kind), *boot, boot_ms(), ::getsid(0),
-                    giver ? " " + *giver : std::string(), one_line(detail));
+    // The giver of a start it follows is named: the word counts while it
+    // runs. The apply step's word is only taken once, and its giver ends as
+    // the step begins.
+    std::string giver;
+    if (kind != MadeStart::ApplyStep) {
+        auto own = own_start_record();
+        if (!own)
+            return err("its giver can't be named: " + own.error());
+        giver = " " + *own;
+    }
+    token.made = boot_ms();
+    const auto text = fmt::format("{}\n{}\n{} {}{}\n{}\n", kind_word(kind), *boot, token.made,
+                                  ::getsid(0), giver, one_line(detail));
     rt::UniqueFd fd(
         ::open(token.file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd)
@@ -316,9 +355,41 @@ Result<StartToken, std::string> give_start_token(const fs::path& appimage, MadeS
     return token;
 }
 
-void note_start_token_started(const StartToken& token, pid_t session) {
-    if (session > 0)
-        append_to_token(token.file, fmt::format("started {}\n", session));
+namespace {
+
+// The word as it stands at its name; none once it is gone or can't be read.
+std::optional<TokenFile> token_as_it_stands(const StartToken& token) {
+    auto fd = open_token_file(token.file);
+    if (!fd)
+        return std::nullopt;
+    const auto text = read_token_file(fd->get());
+    return text ? parse_token_file(*text) : std::nullopt;
+}
+
+} // namespace
+
+void follow_start_token(StartTree& tree, const StartToken& token) {
+    for (;;) {
+        const auto runs = tree.runs();
+        if (!runs || !*runs || boot_ms() - token.made > start_token_limit.count())
+            return;
+        const auto t = token_as_it_stands(token);
+        if (!t || t->claimed)
+            return;
+        ::usleep(20'000);
+    }
+}
+
+std::optional<pid_t> start_token_session(const StartToken& token) {
+    const auto t = token_as_it_stands(token);
+    if (!t || !t->claimed || t->claimed->session <= 0)
+        return std::nullopt;
+    return t->claimed->session;
+}
+
+bool start_token_claimant_runs(const StartToken& token) {
+    const auto t = token_as_it_stands(token);
+    return t && t->claimed && claimant_runs(*t->claimed);
 }
 
 void withdraw_start_token(const StartToken& token) {
@@ -349,19 +420,21 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
                           : "names a file that isn't Tarnik's word: " + install_files::shown(file) +
                                 ": " + std::strerror(fd.error()));
     // Two starts of one launcher may claim it at once: one claims, the other
-    // finds it claimed for their session.
-    while (::flock(fd->get(), LOCK_EX) != 0 && errno == EINTR) {
-    }
+    // finds it claimed for their session. A sweep that removed it meanwhile
+    // found it couldn't count.
+    if (!lock_token_file(fd->get()))
+        return refuse("names no start that Tarnik made from " + install_files::shown(*appimage) +
+                      " any more (its word was swept away as one that can't count)");
     const auto text = read_token_file(fd->get());
     const auto t = text ? parse_token_file(*text) : std::nullopt;
     if (!t || t->kind != kind_word(kind))
         return refuse("names no start of that kind that Tarnik made");
-    if (const auto why = spent(*t, this_boot_id(), boot_ms()))
+    if (const auto why = cant_count(*t, this_boot_id(), boot_ms()))
         return refuse(*why);
     const auto self = this_claimant();
     if (!self)
         return refuse("can't be claimed: this start can't read its own process's start");
-    if (t->claimed && *t->claimed != *self) {
+    if (t->claimed && !t->claimed->same_start(*self)) {
         const auto whose = [](const Claimant& c) {
             return c.session > 0 ? fmt::format("{}", c.session)
                                  : fmt::format("hidden, of process {}", record_pid(c.record));
@@ -426,7 +499,7 @@ bool any_word_for(const fs::path& appimage, MadeStart kind, std::string_view dat
 
 bool hand_on_under_way(const fs::path& appimage, std::string_view data) {
     const auto live = [](const TokenFile& t, const auto& boot, std::int64_t now) {
-        return under_way(t, boot, now);
+        return !cant_count(t, boot, now);
     };
     return any_word_for(appimage, MadeStart::HandedOn, data, live) ||
            any_word_for(appimage, MadeStart::StepBuild, data, live);
@@ -442,17 +515,31 @@ bool hand_on_made_for_this_start(const fs::path& appimage, std::string_view data
                                         }));
 }
 
+namespace {
+
+// Whether a hand-on's word that can't count any more is still the record
+// that a click handed on: a launcher's other tree of the same click, slower
+// than the hand-on's build was to end, reads it (hand_on_made_for_this_start)
+// and makes no hand-on of its own. It is kept while the session that made it
+// runs, within the word's limit; it counts for nothing meanwhile.
+bool click_record(const TokenFile& t, std::int64_t now) {
+    return t.kind == kind_word(MadeStart::HandedOn) && t.maker > 0 &&
+           now - t.made <= start_token_limit.count() && session_runs(t.maker);
+}
+
+} // namespace
+
 void drop_spent_start_tokens(const fs::path& appimage) {
     const auto boot = this_boot_id();
     const auto now = boot_ms();
     each_token_file(appimage, [&](const fs::path& file) {
         auto fd = open_token_file(file);
-        if (!fd)
+        if (!fd || !lock_token_file(fd->get()))
             return;
         const auto text = read_token_file(fd->get());
         const auto t = text ? parse_token_file(*text) : std::nullopt;
         if (t) {
-            if (spent(*t, boot, now))
+            if (cant_count(*t, boot, now) && !click_record(*t, now))
                 (void)::unlink(file.c_str());
             return;
         }

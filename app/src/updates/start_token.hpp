@@ -6,25 +6,37 @@
 // this AppImage: a random value whose file Tarnik wrote beside the AppImage
 // (".<name>.start-<32 hex digits>", the owner's alone), of this boot.
 //
-// The first start that shows a word claims it for its session; a later one
-// counts only in the same session. A launcher that runs the build twice, or
-// in the background of a script that has ended, keeps its session, so each
-// of its starts counts; a value left in a player's shell, copied from
-// another process or made up counts for nothing. A word that no start has
-// claimed within `start_token_limit` was given to a start that never came.
-// A start that can't see its session (a pid namespace whose session leader
-// stays outside it, as a sandbox that keeps its caller's session gives)
-// claims it for its own process instead: it holds for that process alone.
+// The first start that shows a word claims it for its session, named by
+// its leader and that leader's start, so that a session whose number the
+// kernel gives again counts for nothing; a later start counts only in the
+// same session. A launcher that runs the build twice, or in the background
+// of a script that has ended, keeps its session, so each of its starts
+// counts; a value left in a player's shell, copied from another process or
+// made up counts for nothing. A start that can't see its session (a pid
+// namespace whose session leader stays outside it, as a sandbox that keeps
+// its caller's session gives) claims it for its own process instead: it
+// holds for that process alone.
+//
+// A word counts only while it can, and one test says so for the claim, for
+// a start that would hand on or waits for another's hand-on, and for the
+// sweep: claimed, while the start that claimed it runs; unclaimed, while it
+// is younger than `start_token_limit` and its giver runs. The giver follows
+// whatever came of the start it made, in whatever group or session that
+// moved into, until the start claims the word or nothing of it is left
+// (follow_start_token; the apply step watches its build so): a kill or a
+// cut that ends the start, or the giver, leaves a word that no start can
+// claim and no start waits for.
 //
 // A word is never removed by the start that shows it (a launcher's second
 // start shows it too): whoever gave it withdraws it once it is done with
 // it (the apply step), and each start sweeps away those that can no longer
-// count (drop_spent_start_tokens).
+// count (drop_spent_start_tokens), in the word's lock, as the claim is made.
 // Blocking file work.
 
 #include "rt/src/result.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,6 +44,8 @@
 #include <vector>
 
 namespace tarnik::app {
+
+class StartTree;
 
 // The starts Tarnik makes, each with its variable.
 enum class MadeStart {
@@ -55,6 +69,7 @@ struct StartToken {
     MadeStart kind = MadeStart::StepBuild;
     std::string value;
     std::filesystem::path file;
+    std::int64_t made = 0; // when it was given, in milliseconds since the boot
     // "NAME=value", for the environment of the start it is given to.
     std::string entry() const;
 };
@@ -65,11 +80,21 @@ struct StartToken {
 Result<StartToken, std::string> give_start_token(const std::filesystem::path& appimage,
                                                  MadeStart kind, std::string_view detail = {});
 
-// Notes in the word the session of the start it was given to, once that
-// runs (the process a detached start or a child in a session of its own
-// leads): while no start has claimed it, that session running is what says
-// its start is under way.
-void note_start_token_started(const StartToken& token, pid_t session);
+// What the giver of a word does once it has started, in `tree`, the start
+// it gave the word to: it follows whatever came of that start until the
+// start claims the word (or the word is gone), nothing of it runs any more,
+// or start_token_limit has passed since the word was given. An unclaimed
+// word counts while its giver runs, so it ends with the last process that
+// could claim it, whatever group or session that moved into.
+void follow_start_token(StartTree& tree, const StartToken& token);
+
+// The session of the start that claimed the word, when one did and could
+// see its session.
+std::optional<pid_t> start_token_session(const StartToken& token);
+
+// Whether a start that claimed the word runs: one that may have come of a
+// start elsewhere than in the tree its giver follows.
+bool start_token_claimant_runs(const StartToken& token);
 
 // Removes the word's file: no later start counts by it.
 void withdraw_start_token(const StartToken& token);
@@ -93,25 +118,24 @@ TokenHeld take_start_token(const std::optional<std::filesystem::path>& appimage,
 std::optional<std::string> claim_step_word(const std::filesystem::path& appimage,
                                            std::string_view value, std::string& refused);
 
-// Whether a hand-on given for the data folder `data` is under way: the
-// session that claimed its word runs, or, unclaimed, the session its maker
-// started it in (or, not noted yet, it was given less than
-// start_token_limit ago). A start that
-// would hand on then leaves it to that one, so that a launcher that runs
-// the build twice makes one hand-on, not two.
+// Whether a hand-on given for the data folder `data` is under way: its word,
+// or that of the apply step's start of the build it installed for `data`,
+// can still count. A start that would hand on then leaves it to that one,
+// so that a launcher that runs the build twice makes one hand-on, not two.
 bool hand_on_under_way(const std::filesystem::path& appimage, std::string_view data);
 
-// The same, or the apply step's start of the build it installed for `data`
-// (its word unclaimed and fresh, or its session running), or a hand-on given
-// for `data` since this process began by a start of its own session: a
-// launcher that ran the build's tree twice at once, whose other tree has
-// handed on. Whether it is still under way or not, this start makes no
-// hand-on of its own: one click makes one.
+// The same, or a hand-on given for `data` since this process began by a
+// start of its own session: a launcher that ran the build's tree twice at
+// once, whose other tree has handed on. Whether it is still under way or
+// not, this start makes no hand-on of its own: one click makes one.
 bool hand_on_made_for_this_start(const std::filesystem::path& appimage, std::string_view data);
 
-// Removes the words beside `appimage` that can no longer count: of another
-// boot, unclaimed past start_token_limit, or claimed by a session that has
-// ended. For a start's sweep, in the AppImage folder's lock.
+// Removes the words beside `appimage` that can no longer count (of another
+// boot, unclaimed past start_token_limit or after their giver ended, or
+// claimed by a start that has ended), each in its lock; but a hand-on's word
+// stays within its limit while the session that made it runs, as the record
+// that its click handed on (hand_on_made_for_this_start). For a start's
+// sweep, in the AppImage folder's lock.
 void drop_spent_start_tokens(const std::filesystem::path& appimage);
 
 } // namespace tarnik::app

@@ -16,6 +16,7 @@
 #include "app/src/updates/start_record.hpp"
 #include "app/src/updates/start_step.hpp"
 #include "app/src/updates/start_token.hpp"
+#include "app/src/updates/start_tree.hpp"
 #include "app/src/updates/state.hpp"
 #include "app/src/updates/update_jobs.hpp"
 #include "app/src/updates/waiting_install.hpp"
@@ -965,16 +966,18 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
 }
 
 // A launcher that starts the build in the background and ends at once with
-// 0 says nothing of the build: the step watches what it left running as the
-// build. Its start records itself and settles, and is kept; records itself
-// and dies, and is taken back; or is stopped before its record, which says
-// nothing of it either.
+// 0 says nothing of the build, whatever group or session it left the build
+// in: the step watches what came of its start as the build. Its start
+// records itself and settles, and is kept; records itself and dies, and is
+// taken back; or is stopped before its record, which says nothing of it
+// either.
 TEST(UpdateApply, ABuildThatALauncherStartsInTheBackgroundIsWatchedAsTheBuild) {
     // A start's record, as the program writes it: its pid, its start in
     // clock ticks and the boot's id.
     const std::string records =
         "printf 'started\\n4.1\\n%s %s %s\\n' $$ \"$(cut -d' ' -f22 /proc/$$/stat)\" "
-        "\"$(cat /proc/sys/kernel/random/boot_id)\" > '@marker@'; sleep 0.2; ";
+        "\"$(cat /proc/sys/kernel/random/boot_id)\" > '@marker@.new' && mv '@marker@.new' "
+        "'@marker@'; sleep 0.2; ";
     const std::string settles = "printf '4.1\\n%s 1 boot\\n%s\\n' $$ "
                                 "\"$(cut -d' ' -f6 /proc/$$/stat)\" > '@settled@'; "
                                 "rm -f '@marker@'";
@@ -994,22 +997,37 @@ TEST(UpdateApply, ABuildThatALauncherStartsInTheBackgroundIsWatchedAsTheBuild) {
          "which says nothing of it",
          false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string background = c.background;
-        for (auto at = background.find('\''); at != std::string::npos;
-             at = background.find('\'', at + 4))
-            background.replace(at, 1, "'\\''");
-        ApplyStepRun f("#!/bin/sh\nsh -c '" + background + "' &\nexit 0\n");
-        test::LogCapture logs;
-        EXPECT_EQ(f.run(), c.status) << logs.text();
-        EXPECT_TRUE(logs.has(c.said)) << logs.text();
-        EXPECT_FALSE(logs.has("ended before its start was recorded")) << logs.text();
-        EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
-        EXPECT_EQ(file_text(f.image), c.kept ? f.new_build : f.old_build);
-        EXPECT_EQ(rolled_back_version(f.image),
-                  c.kept || c.status == 0 ? std::nullopt : std::optional<std::string>("4.1"));
-    }
+    // How a launcher leaves the build running and ends: "@@" stands for the
+    // build's command.
+    const struct {
+        const char* name;
+        std::string script;
+    } launchers[] = {
+        {"in its background", "#!/bin/sh\n@@ &\nexit 0\n"},
+        {"in a subshell's background", "#!/bin/sh\n(@@ &)\nexit 0\n"},
+        {"in a session of its own", "#!/bin/sh\nsetsid -f @@\nexit 0\n"},
+        {"as a job in a group of its own", "#!/bin/bash\nset -m\n@@ &\nexit 0\n"},
+        {"behind a double fork", "#!/bin/sh\n( (@@ &) & )\nexit 0\n"},
+    };
+    for (const auto& l : launchers)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(l.name) + ": " + c.name);
+            std::string background = c.background;
+            for (auto at = background.find('\''); at != std::string::npos;
+                 at = background.find('\'', at + 4))
+                background.replace(at, 1, "'\\''");
+            std::string launcher = l.script;
+            launcher.replace(launcher.find("@@"), 2, "sh -c '" + background + "'");
+            ApplyStepRun f(launcher);
+            test::LogCapture logs;
+            EXPECT_EQ(f.run(), c.status) << logs.text();
+            EXPECT_TRUE(logs.has(c.said)) << logs.text();
+            EXPECT_FALSE(logs.has("ended before its start was recorded")) << logs.text();
+            EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
+            EXPECT_EQ(file_text(f.image), c.kept ? f.new_build : f.old_build);
+            EXPECT_EQ(rolled_back_version(f.image),
+                      c.kept || c.status == 0 ? std::nullopt : std::optional<std::string>("4.1"));
+        }
 }
 
 // After its record the step watches the build until its first start
@@ -1020,8 +1038,9 @@ TEST(UpdateApply, ABuildThatALauncherStartsInTheBackgroundIsWatchedAsTheBuild) {
 // started in its place.
 TEST(UpdateApply, AfterItsRecordTheStepWatchesTheBuildUntilItSettles) {
     using namespace std::chrono_literals;
-    const std::string records = "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\n"
-                                "echo \"$@\" > '@t@/new-started'\necho $$ > '@t@/new-pid'\n";
+    const std::string records =
+        "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@.new' && mv '@marker@.new' '@marker@'\n"
+        "echo \"$@\" > '@t@/new-started'\necho $$ > '@t@/new-pid'\n";
     // As the program settles: the settled note names it and its session
     // (the step starts the build in a session of its own), then the marker
     // goes.
@@ -1107,7 +1126,8 @@ TEST(UpdateApply, AStopFromOutsideBeforeTheSettleLeavesTheUpdateToTheNextStart) 
         std::string said;
     } cases[] = {
         {"ends of SIGHUP after its record",
-         "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\nsleep 0.3\nkill -HUP $$\n",
+         "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@.new' && mv '@marker@.new' "
+         "'@marker@'\nsleep 0.3\nkill -HUP $$\n",
          "stopped\n4.1\nSIGHUP\n",
          "the update's first start was stopped from outside (SIGHUP); its build ended with "
          "signal 1; its next start settles the update version=4.1"},
@@ -1119,7 +1139,9 @@ TEST(UpdateApply, AStopFromOutsideBeforeTheSettleLeavesTheUpdateToTheNextStart) 
          "the update to 4.1 ended before its first start went well (exit code 1); the previous "
          "version is back"},
         {"a record marked again ends of a stop",
-         "#!/bin/sh\nprintf 'started\\n4.1\\n1 2 3\\nagain\\n' > '@marker@'\nkill -TERM $$\n", "",
+         "#!/bin/sh\nprintf 'started\\n4.1\\n1 2 3\\nagain\\n' > '@marker@.new' && mv "
+         "'@marker@.new' '@marker@'\nkill -TERM $$\n",
+         "",
          "the update to 4.1 ended before its first start went well (signal 15); the previous "
          "version is back"},
     };
@@ -1186,7 +1208,7 @@ TEST(UpdateApply, AStopBeforeTheRecordPutsThePreviousBuildBackToBeInstalledAgain
     }
     // Stopped once, then recorded and settled: kept, and the row is gone.
     ApplyStepRun f("#!/bin/sh\nif [ -e '@t@/once' ]; then\n"
-                   "printf 'started\\n4.1\\n' > '@marker@'\n"
+                   "printf 'started\\n4.1\\n' > '@marker@.new' && mv '@marker@.new' '@marker@'\n"
                    "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\n"
                    "rm -f '@marker@'\nexit 0\nfi\ntouch '@t@/once'\nkill -TERM $$\n");
     test::LogCapture logs;
@@ -1982,8 +2004,15 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
         ASSERT_EQ(own_session, 0) << "run where it can see its session";
     const auto own_record = own_start_record();
     ASSERT_TRUE(own_record);
-    const std::string own_claim =
-        own_session > 0 ? "claimed " + std::to_string(own_session) : "claimed-by " + *own_record;
+    // A claim names the session by its leader's start ("-" for a leader
+    // that has ended).
+    const auto own_leader = own_session > 0 ? process_stat(own_session) : std::nullopt;
+    const std::string own_claim = own_session > 0
+                                      ? fmt::format("claimed {} {}", own_session,
+                                                    own_leader && own_leader->session == own_session
+                                                        ? std::to_string(own_leader->since)
+                                                        : std::string("-"))
+                                      : "claimed-by " + *own_record;
     const std::string own_shown = own_session > 0
                                       ? std::to_string(own_session)
                                       : "hidden, of process " + std::to_string(::getpid());
@@ -2094,23 +2123,18 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
         }
         EXPECT_TRUE(file_text(word.file).ends_with(own_claim + "\n")) << file_text(word.file);
     }
-    // A hand-on is under way while its word waits for its start, or the
-    // session that claimed it runs; only for the data folder it was given for.
+    // Whether a word can still count is one test, which the claim, a start
+    // that would hand on (or waits for another's hand-on) and the sweep all
+    // ask: a word counts while the start that claimed it runs, its session
+    // told by its leader; unclaimed, while it is fresh and its giver runs,
+    // following whatever came of the start it made; a word of an earlier
+    // build, whose giver didn't follow, while the session it noted runs.
     {
-        // Its start not yet claimed: under way while the session it was
-        // started in runs (a power cut or a kill leaves none).
-        const auto started = given(MadeStart::HandedOn, "/data/s");
-        EXPECT_TRUE(hand_on_under_way(image, "/data/s"));
-        note_start_token_started(started, ended);
-        EXPECT_FALSE(hand_on_under_way(image, "/data/s"));
-        with_line(started, 4, "started " + std::to_string(other));
-        EXPECT_TRUE(hand_on_under_way(image, "/data/s"));
-        withdraw_start_token(started);
-        // Its start not yet noted, whoever gave it ended: the step killed
-        // between its word and the build's start. No start comes to it, and
-        // later starts don't wait out its limit for one.
-        const auto orphaned = given(MadeStart::StepBuild, "/data/o");
-        EXPECT_TRUE(hand_on_under_way(image, "/data/o"));
+        const auto other_since = [&] {
+            const auto st = process_stat(other);
+            EXPECT_TRUE(st);
+            return st ? st->since : 0;
+        }();
         const auto made_line = [&](const StartToken& word) {
             std::istringstream in(file_text(word.file));
             std::string line;
@@ -2118,26 +2142,114 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
                 std::getline(in, line);
             return line;
         };
-        const auto made = made_line(orphaned);
-        EXPECT_EQ(made.substr(made.find(' ', made.find(' ') + 1) + 1), *own_record);
-        with_line(orphaned, 2,
-                  made.substr(0, made.find(' ', made.find(' ') + 1) + 1) + ended_record);
-        EXPECT_FALSE(hand_on_under_way(image, "/data/o"));
-        withdraw_start_token(orphaned);
+        // The "<made> <maker>" before the giver's record.
+        const auto made_and_maker = [&](const StartToken& word) {
+            const auto made = made_line(word);
+            return made.substr(0, made.find(' ', made.find(' ') + 1));
+        };
+        struct Case {
+            const char* name;
+            std::function<void(const StartToken&)> make;
+            bool counts;
+            std::string why; // the claim's refusal; empty: it holds
+        };
+        const auto claimed = [&](const std::string& line) {
+            return [&, line](const StartToken& word) { with_line(word, 4, line); };
+        };
+        const auto given_by = [&](const std::string& giver, const std::string& extra = {}) {
+            return [&, giver, extra](const StartToken& word) {
+                with_line(word, 2, made_and_maker(word) + giver);
+                if (!extra.empty())
+                    with_line(word, 4, extra);
+            };
+        };
+        const std::string another_session = "was given to a start of another session";
+        const std::string ended_before_claim =
+            "was given to a start that ended, with whatever came of it, before it claimed the word";
+        const Case cases[] = {
+            {"unclaimed, its giver following its start", [](const StartToken&) {}, true, ""},
+            {"unclaimed, its giver ended (killed, or cut off)", given_by(" " + ended_record), false,
+             ended_before_claim},
+            {"unclaimed past its limit",
+             [&](const StartToken& w) { with_line(w, 2, "0 " + std::to_string(own_session)); },
+             false, "ago to a start that never came"},
+            {"of an earlier boot", [&](const StartToken& w) { with_line(w, 1, "an-earlier-boot"); },
+             false, "was given before this boot"},
+            {"claimed by a session that runs, its leader named",
+             claimed(fmt::format("claimed {} {}", other, other_since)), true, another_session},
+            {"claimed by a session whose leader's number another process has since",
+             claimed(fmt::format("claimed {} {}", other, other_since + 1)), false,
+             fmt::format("was given to a start whose session ({}) has ended", other)},
+            {"claimed by a session whose leader had ended, its number another's since",
+             claimed(fmt::format("claimed {} -", other)), false,
+             fmt::format("was given to a start whose session ({}) has ended", other)},
+            {"claimed by a session that has ended", claimed(fmt::format("claimed {} -", ended)),
+             false, fmt::format("was given to a start whose session ({}) has ended", ended)},
+            {"claimed by an earlier build in a session that runs",
+             claimed(fmt::format("claimed {}", other)), true, another_session},
+            {"claimed by an earlier build in a session that has ended",
+             claimed(fmt::format("claimed {}", ended)), false,
+             fmt::format("was given to a start whose session ({}) has ended", ended)},
+            {"claimed by a start that can't see its session, which runs",
+             claimed("claimed-by " + other_record), true, another_session},
+            {"claimed by a start that can't see its session, since ended",
+             claimed("claimed-by " + ended_record), false, "that has ended"},
+            {"of an earlier build, its giver ended and the session it noted running",
+             given_by(" " + ended_record, "started " + std::to_string(other)), true, ""},
+            {"of an earlier build, its giver ended and the session it noted ended",
+             given_by(" " + ended_record, "started " + std::to_string(ended)), false,
+             ended_before_claim},
+            {"naming neither its giver nor its start's session, fresh", given_by(""), true, ""},
+        };
+        // Each made by a click whose session has ended, so that the sweep
+        // keeps none as that click's record.
+        const auto made_by_an_ended_click = [&](const StartToken& word) {
+            auto line = made_line(word);
+            const auto maker_at = line.find(' ') + 1;
+            const auto maker_end = line.find(' ', maker_at);
+            line.replace(maker_at,
+                         maker_end == std::string::npos ? std::string::npos : maker_end - maker_at,
+                         std::to_string(ended));
+            with_line(word, 2, line);
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto word = given(MadeStart::HandedOn, "/data/t");
+            c.make(word);
+            made_by_an_ended_click(word);
+            EXPECT_EQ(hand_on_under_way(image, "/data/t"), c.counts);
+            EXPECT_FALSE(hand_on_under_way(image, "/data/u"));
+            const auto read = shown_as(MadeStart::HandedOn, word.value);
+            EXPECT_EQ(read.handed_on, c.why.empty());
+            if (!c.why.empty()) {
+                ASSERT_EQ(read.unusable.size(), 1u);
+                EXPECT_NE(read.unusable[0].find(c.why), std::string::npos) << read.unusable[0];
+            }
+            drop_spent_start_tokens(image);
+            EXPECT_EQ(fs::exists(word.file), c.counts);
+            withdraw_start_token(word);
+        }
+        // Claimed by a start that has ended: no longer under way.
         const auto waits = given(MadeStart::HandedOn, "/data/a");
-        EXPECT_TRUE(hand_on_under_way(image, "/data/a"));
-        EXPECT_FALSE(hand_on_under_way(image, "/data/b"));
-        with_line(waits, 4, "claimed " + std::to_string(other));
-        EXPECT_TRUE(hand_on_under_way(image, "/data/a"));
         with_line(waits, 4, "claimed " + std::to_string(ended));
-        EXPECT_FALSE(hand_on_under_way(image, "/data/a"));
+        ASSERT_FALSE(hand_on_under_way(image, "/data/a"));
         // One that a start of this session gave since this one began was
         // this click's: this start makes none of its own, even once the one
         // it started has ended. Another session's is left to its own click.
         // A start that can't see its session can't tell its own click's.
         EXPECT_EQ(hand_on_made_for_this_start(image, "/data/a"), own_session > 0);
-        with_line(waits, 2, "1 " + std::to_string(own_session));
-        EXPECT_FALSE(hand_on_made_for_this_start(image, "/data/a"));
+        // The sweep keeps it as this click's record while this session
+        // runs, within its limit, for a slower tree of the same click.
+        drop_spent_start_tokens(image);
+        EXPECT_EQ(fs::exists(waits.file), own_session > 0);
+        EXPECT_EQ(hand_on_made_for_this_start(image, "/data/a"), own_session > 0);
+        EXPECT_FALSE(hand_on_under_way(image, "/data/a"));
+        if (own_session > 0) {
+            with_line(waits, 2, "1 " + std::to_string(own_session));
+            EXPECT_FALSE(hand_on_made_for_this_start(image, "/data/a"));
+            drop_spent_start_tokens(image);
+            EXPECT_FALSE(fs::exists(waits.file));
+        }
     }
     // Each start's sweep takes away every word that can no longer count,
     // and only those: a word cut off while it was written goes once it is
@@ -2153,7 +2265,7 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
     const auto waits = word_of(MadeStart::StepBuild);
     const auto runs = word_of(MadeStart::HandedOn);
     with_line(runs, 4, "claimed " + std::to_string(other));
-    with_line(word_of(MadeStart::HandedOn), 4, "claimed " + std::to_string(ended));
+    with_line(word_of(MadeStart::StepBuild), 4, "claimed " + std::to_string(ended));
     with_line(word_of(MadeStart::InstallTried), 1, "an-earlier-boot");
     with_line(word_of(MadeStart::StepBuild), 2, "0 " + std::to_string(own_session));
     const auto being_written = word_of(MadeStart::StepBuild);
@@ -2168,6 +2280,151 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
     EXPECT_EQ(left, (std::set<std::string>{"Tarnik.AppImage", waits.file.filename().string(),
                                            runs.file.filename().string(),
                                            being_written.file.filename().string()}));
+}
+
+// The sweep and the claim each take the word's lock: a sweep that comes
+// while a claim is being written waits, and finds the word claimed; a claim
+// that comes while a sweep removes the word finds it gone.
+TEST(UpdateApply, AWordIsSweptAndClaimedInItsLockNeverBetween) {
+    test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "build");
+    rt::ChildOptions o;
+    o.program = "/bin/sleep";
+    o.args = {"120"};
+    o.new_session = true;
+    auto other = rt::start_child(o);
+    ASSERT_TRUE(other);
+    struct Ends {
+        pid_t pid;
+        ~Ends() {
+            ::kill(pid, SIGKILL);
+            (void)rt::wait_child(pid);
+        }
+    } ends{*other};
+    const auto since = process_stat(*other);
+    ASSERT_TRUE(since);
+    const auto locked = [](const fs::path& file) {
+        rt::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+        EXPECT_TRUE(fd);
+        EXPECT_EQ(::flock(fd.get(), LOCK_EX), 0);
+        return fd;
+    };
+    // Whether another waits for the lock on the file open as `fd`, as the
+    // kernel's table of locks shows a blocked request: "-> FLOCK ... <dev>:<inode> ...".
+    const auto someone_waits = [](int fd) {
+        struct stat st {};
+        EXPECT_EQ(::fstat(fd, &st), 0);
+        const auto inode = fmt::format(":{} ", st.st_ino);
+        for (int i = 0; i < 2000; ++i) {
+            std::istringstream locks(file_text("/proc/locks"));
+            for (std::string line; std::getline(locks, line);)
+                if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    // At its limit, unclaimed: the sweep would remove it, but a claim is
+    // being written as it comes.
+    {
+        auto word = give_start_token(image, MadeStart::HandedOn, "/data");
+        ASSERT_TRUE(word) << word.error();
+        auto text = file_text(word->file);
+        const auto made_end = text.find(' ', text.find('\n', text.find('\n') + 1));
+        const auto line_start = text.find('\n', text.find('\n') + 1) + 1;
+        text.replace(line_start, made_end - line_start, "0");
+        write_text(word->file, text);
+        auto claim = locked(word->file);
+        std::thread sweep([&] { drop_spent_start_tokens(image); });
+        EXPECT_TRUE(someone_waits(claim.get())) << "the sweep didn't wait for the claim";
+        EXPECT_TRUE(fs::exists(word->file));
+        const auto line = fmt::format("claimed {} {}\n", *other, since->since);
+        ASSERT_EQ(::pwrite(claim.get(), line.data(), line.size(),
+                           static_cast<off_t>(file_text(word->file).size())),
+                  static_cast<ssize_t>(line.size()));
+        claim.reset();
+        sweep.join();
+        EXPECT_TRUE(fs::exists(word->file)) << "a word claimed in time was swept";
+        withdraw_start_token(*word);
+    }
+    // Fresh and unclaimed: the sweep has judged it and removes it while a
+    // claim waits for it.
+    {
+        auto word = give_start_token(image, MadeStart::HandedOn, "/data");
+        ASSERT_TRUE(word) << word.error();
+        auto sweeping = locked(word->file);
+        TokenHeld held;
+        std::thread claim(
+            [&] { held = take_start_token(image, MadeStart::HandedOn, word->value); });
+        EXPECT_TRUE(someone_waits(sweeping.get())) << "the claim didn't wait for the sweep";
+        ASSERT_EQ(::unlink(word->file.c_str()), 0);
+        sweeping.reset();
+        claim.join();
+        EXPECT_FALSE(held.holds);
+        EXPECT_NE(held.refused.find("its word was swept away"), std::string::npos) << held.refused;
+    }
+}
+
+// A start that left the hand-on to another start's waits for it only while
+// that one's word counts, and never past its limit: a session that only
+// seems to be that hand-on's (its number given again) holds it no longer
+// than the moment given to a Tarnik that has just begun.
+TEST(UpdateApply, AStartWaitsForAnotherStartsHandOnOnlyWhileItsWordCountsAndNoLonger) {
+    using namespace std::chrono_literals;
+    test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "build");
+    rt::ChildOptions o;
+    o.program = "/bin/sleep";
+    o.args = {"120"};
+    o.new_session = true;
+    auto other = rt::start_child(o);
+    ASSERT_TRUE(other);
+    struct Ends {
+        pid_t pid;
+        ~Ends() {
+            ::kill(pid, SIGKILL);
+            (void)rt::wait_child(pid);
+        }
+    } ends{*other};
+    const auto leader = process_stat(*other);
+    ASSERT_TRUE(leader);
+    auto word = give_start_token(image, MadeStart::HandedOn, "/data");
+    ASSERT_TRUE(word) << word.error();
+    // The word as given, and the claim of the session `other` leads, its
+    // leader named by `since`.
+    const auto given_text = file_text(word->file);
+    const auto claim = [&](std::uint64_t since) {
+        write_text(word->file, given_text + fmt::format("claimed {} {}\n", *other, since));
+    };
+    std::vector<std::string> said;
+    StartStep step{image, {"--data", "/data"}, "/data", {}, [&](const StartLine& line) {
+                       said.push_back(line.text);
+                   }};
+    const auto never = []() -> std::optional<int> { return std::nullopt; };
+    const auto no_stop = [] { return false; };
+    claim(leader->since);
+    ASSERT_TRUE(hand_on_under_way(image, "/data"));
+    EXPECT_EQ(hand_link_to_hand_on(step, never, no_stop, 300ms), std::nullopt);
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find("hasn't taken this start's link within 0.3 s"), std::string::npos)
+        << said.back();
+    // Taken at once, or a stop: done.
+    EXPECT_EQ(hand_link_to_hand_on(
+                  step, []() -> std::optional<int> { return 0; }, no_stop, 300ms),
+              0);
+    EXPECT_EQ(hand_link_to_hand_on(
+                  step, never, [] { return true; }, 300ms),
+              0);
+    // The session's number given again: the hand-on ended, and this start
+    // ends once a Tarnik had its moment to answer.
+    said.clear();
+    claim(leader->since + 1);
+    EXPECT_EQ(hand_link_to_hand_on(step, never, no_stop, 60s), 1);
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find("ended without taking this start's link"), std::string::npos)
+        << said.back();
 }
 
 // The same words hold, and fail, for a start that can't see its session: in
@@ -2205,7 +2462,7 @@ TEST(UpdateApply, AStartThatCantSeeItsSessionCountsTheSameWords) {
 TEST(UpdateApply, TheStepHoldsTheLockItIsHandedThroughItsWaitAndItsInstall) {
     // The build waits for the test to have looked.
     ApplyStepRun f("#!/bin/sh\nwhile [ ! -e '@t@/looked' ]; do sleep 0.02; done\n"
-                   "printf 'started\\n4.1\\n' > '@marker@'\n"
+                   "printf 'started\\n4.1\\n' > '@marker@.new' && mv '@marker@.new' '@marker@'\n"
                    "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\nrm -f '@marker@'\n");
     const auto folder = f.image.parent_path();
     std::optional<FolderLock> asking(std::in_place, folder);
@@ -2706,9 +2963,10 @@ TEST(UpdateApply, AStartWaitingForTheAppImagesFolderSaysSoOnceAndGoesOnAtItsLimi
 // once and touches nothing, its lock least of all. A step shown a word that
 // doesn't hold takes nothing either.
 TEST(UpdateApply, OnlyOneStepShownItsWordTakesTheInstall) {
-    const std::string settles = "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\n"
-                                "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\n"
-                                "rm -f '@marker@'\n";
+    const std::string settles =
+        "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@.new' && mv '@marker@.new' '@marker@'\n"
+        "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\n"
+        "rm -f '@marker@'\n";
     ApplyStepRun f(settles);
     const auto word = give_start_token(f.image, MadeStart::ApplyStep, "/data");
     ASSERT_TRUE(word);
@@ -2744,9 +3002,10 @@ TEST(UpdateApply, OnlyOneStepShownItsWordTakesTheInstall) {
 // of something else than the AppImage's folder) is said, and the step takes
 // the lock itself.
 TEST(UpdateApply, ALockHandedToTheStepThatItCantUseIsSaid) {
-    const std::string settles = "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@'\n"
-                                "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\n"
-                                "rm -f '@marker@'\n";
+    const std::string settles =
+        "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@.new' && mv '@marker@.new' '@marker@'\n"
+        "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\n"
+        "rm -f '@marker@'\n";
     {
         ApplyStepRun f(settles);
         test::LogCapture logs;
@@ -3187,10 +3446,10 @@ TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
     rt::ChildOptions o;
     o.program = "/bin/sleep";
     o.args = {"30"};
-    o.new_session = true;
-    auto pid = rt::start_child(o);
+    std::optional<StartTree> build(std::in_place);
+    auto pid = build->start(o);
     ASSERT_TRUE(pid) << pid.error().message();
-    const auto seen = watch_first_start(*pid, marker, [&] {
+    const auto seen = watch_first_start(*build, marker, [&] {
         write_text(marker, "started\n4.1\n");
         return true;
     });
@@ -3201,12 +3460,13 @@ TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
     // A start that is recording itself as the limit passes (it holds the
     // folder's turn) is waited for, and its record seen.
     write_text(marker, "applied\n4.1\n");
-    pid = rt::start_child(o);
+    build.emplace();
+    pid = build->start(o);
     ASSERT_TRUE(pid) << pid.error().message();
     rt::UniqueFd folder(::open(t.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ASSERT_TRUE(folder);
     std::thread recording;
-    const auto late = watch_first_start(*pid, marker, [&] {
+    const auto late = watch_first_start(*build, marker, [&] {
         if (!recording.joinable()) {
             EXPECT_EQ(::flock(folder.get(), LOCK_EX), 0);
             recording = std::thread([&] {
@@ -3222,13 +3482,30 @@ TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
     EXPECT_EQ(::kill(*pid, SIGKILL), 0) << "the build was left running";
     (void)rt::wait_child(*pid);
 
-    // Without a record the limit stops it.
+    // Without a record the limit stops it, and all that came of it: in
+    // another session, or left to this process by a parent that ended.
     write_text(marker, "applied\n4.1\n");
-    pid = rt::start_child(o);
+    build.emplace();
+    const auto strays = t / "strays";
+    // Each notes its pid, and sleeps: one in a session of its own, one
+    // orphaned by the subshell that started it, one in a session of its own
+    // whose parent still runs.
+    const std::string notes = "echo $$ >> '" + strays.string() + "'; exec sleep 30";
+    o.program = "/bin/sh";
+    o.args = {"-c", "setsid -f sh -c \"" + notes + "\"; (sh -c \"" + notes +
+                        "\" &); setsid sh -c \"" + notes + "\" & sleep 30"};
+    pid = build->start(o);
     ASSERT_TRUE(pid) << pid.error().message();
-    EXPECT_EQ(watch_first_start(*pid, marker, [] { return true; }).kind,
+    const auto noted_so_far = [&] { return std::ranges::count(file_text(strays), '\n'); };
+    for (int i = 0; i < 1000 && noted_so_far() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(noted_so_far(), 3) << file_text(strays);
+    EXPECT_EQ(watch_first_start(*build, marker, [] { return true; }).kind,
               FirstStartWatch::Kind::Silent);
     EXPECT_NE(::kill(*pid, 0), 0) << "the build was stopped and reaped";
+    std::istringstream noted(file_text(strays));
+    for (std::string line; std::getline(noted, line);)
+        EXPECT_FALSE(process_runs(std::stoi(line))) << "process " << line << " was left running";
 }
 
 // What a start does with what its check found: the step it takes, and
@@ -3363,6 +3640,63 @@ TEST(UpdateApply, ANoteOrMarkerThatCantBeReadIsSaid) {
     EXPECT_EQ(rolled_back_version(t / "Tarnik.AppImage"), std::nullopt);
     EXPECT_EQ(check_applied_update(t / "Tarnik.AppImage", installed_start()).problem, "");
     EXPECT_EQ(logs.text(), "");
+}
+
+// A marker that doesn't say what a build writes there (one of its states
+// and a version) is as good as one that can't be read: a cut can leave its
+// bytes as zeros. A start installs nothing and notes nothing, and says so
+// once with what lets an install through; the apply step's install, which
+// Restart and update asks for, refuses it too.
+TEST(UpdateApply, AMarkerThatSaysNothingBlocksEveryInstallAndNotesNothing) {
+    const std::string says_nothing =
+        "it doesn't say a state and a version as a build writes them, as a cut can leave it";
+    const struct {
+        const char* name;
+        std::string marker;
+        std::string why;
+    } cases[] = {
+        {"zeros", std::string(300, '\0'), says_nothing},
+        {"a NUL in its state", std::string("applied\0 4.1\n", 13), says_nothing},
+        {"a NUL after its version", std::string("applied\n4.1\n\0\0\0", 15), says_nothing},
+        {"a state no build writes", "settled\n4.1\n", says_nothing},
+        {"no version", "applied\n\n", says_nothing},
+        {"a version that isn't one", "taken back\n../4.1\n", says_nothing},
+        {"nothing", "", says_nothing},
+        {"over 4 KiB", "applied\n4.1\n" + std::string(5000, 'x') + "\n", "File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyStepRun f("#!/bin/sh\necho \"$@\" > '@t@/new-started'\n");
+        const auto marker = first_start_marker(f.image);
+        write_text(marker, c.marker);
+        const auto blocked = "the update's first-start marker " + marker.string() +
+                             " can't be read (" + c.why +
+                             "), so the update is kept without the check that it draws, and no "
+                             "update is installed over the file at the AppImage's path while the "
+                             "marker is there: move it elsewhere and start Tarnik again";
+        // A start of the player's build.
+        const auto found = check_applied_update(f.image, installed_start());
+        EXPECT_EQ(found.found, StartCheck::Nothing);
+        EXPECT_EQ(found.problem, "");
+        EXPECT_EQ(found.finished, "");
+        EXPECT_EQ(found.blocked, blocked);
+        const auto answer = answer_start(found, {});
+        EXPECT_EQ(answer.download, StartAnswer::Download::Leave);
+        ASSERT_EQ(answer.lines.size(), 1u);
+        EXPECT_EQ(answer.lines[0].text, blocked);
+        // The step.
+        test::LogCapture logs;
+        EXPECT_EQ(f.run(), 1);
+        EXPECT_TRUE(logs.has("the update to 4.1 couldn't be installed: " + blocked)) << logs.text();
+        ASSERT_TRUE(appears(f.previous_started)) << "the build at the path never started";
+        EXPECT_EQ(file_text(f.previous_started), "--data /d\n");
+        EXPECT_FALSE(fs::exists(f.t / "new-started"));
+        EXPECT_EQ(file_text(f.image), f.old_build);
+        EXPECT_EQ(file_text(marker), c.marker);
+        EXPECT_FALSE(fs::exists(previous_file(f.image)));
+        EXPECT_FALSE(fs::exists(rolled_back_note(f.image)));
+        EXPECT_FALSE(fs::exists(unrecorded_stop_note(f.image)));
+    }
 }
 
 // A version that was taken back at a start stays back at every start

@@ -12,6 +12,7 @@
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/folder_lock.hpp"
 #include "app/src/updates/start_check.hpp"
+#include "app/src/updates/start_record.hpp"
 #include "app/src/updates/start_token.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/support/dbus_stand_ins.hpp"
@@ -1021,8 +1022,10 @@ TEST(UpdateFirstStart, AFolderOfTheNewVersionBesideItsInstallHandsOnToTheInstall
 
 // How a launcher at the AppImage's path runs the build's tree: in its own
 // place; in the background of a script that ends at once with 0, as some
-// wrappers do; or twice at once, waiting for both.
-enum class Launcher { Exec, Detach, Twice };
+// wrappers do; twice at once, waiting for both; or, ending at once with 0,
+// in a session of its own (`setsid -f`), as a job in a process group of
+// its own (`set -m`), or behind a double fork.
+enum class Launcher { Exec, Detach, Twice, OwnSession, OwnGroup, DoubleFork };
 
 const char* launcher_name(Launcher l) {
     switch (l) {
@@ -1032,6 +1035,12 @@ const char* launcher_name(Launcher l) {
         return "a launcher that detaches";
     case Launcher::Twice:
         return "a launcher that runs the tree twice";
+    case Launcher::OwnSession:
+        return "a launcher that detaches with setsid -f";
+    case Launcher::OwnGroup:
+        return "a launcher that detaches into a group of its own";
+    case Launcher::DoubleFork:
+        return "a launcher that detaches behind a double fork";
     }
     return "";
 }
@@ -1051,10 +1060,18 @@ std::string launcher_run(UpdatedInstall& u, const std::string& version,
     const auto client = wrapped + "'" +
                         client_of_version(u.dir / ("tree-" + version), version).string() +
                         "' \"$@\"";
-    std::string text = "#!/bin/sh\n";
+    std::string text = how == Launcher::OwnGroup ? "#!/bin/bash\nset -m\n" : "#!/bin/sh\n";
     if (how == Launcher::Exec)
         text += "echo $$ >> " + pids + "\n";
     text += "echo x >> '" + (u.dir / "starts").string() + "'\n" + prelude;
+    // The same in a shell of its own, which gets the launcher's $0 and
+    // arguments.
+    const auto in_a_shell = [&](const std::string& line) {
+        std::string quoted = line;
+        for (auto at = quoted.find('\''); at != std::string::npos; at = quoted.find('\'', at + 4))
+            quoted.replace(at, 1, "'\\''");
+        return "sh -c '" + quoted + "' \"$0\" \"$@\"";
+    };
     switch (how) {
     case Launcher::Exec:
         return text + named + "exec " + client + "\n";
@@ -1063,6 +1080,14 @@ std::string launcher_run(UpdatedInstall& u, const std::string& version,
     case Launcher::Twice:
         return text + named + client + " &\necho $! >> " + pids + "\n" + named + client +
                " &\necho $! >> " + pids + "\nwait\n";
+    case Launcher::OwnSession:
+        return text + "setsid -f " +
+               in_a_shell("echo $$ >> " + pids + "; " + named + "exec " + client) + "\nexit 0\n";
+    case Launcher::OwnGroup:
+        return text + named + client + " &\necho $! >> " + pids + "\nexit 0\n";
+    case Launcher::DoubleFork:
+        return text + "( (" + named + "exec " + client + " & echo $! >> " + pids +
+               ") & )\nexit 0\n";
     }
     return text;
 }
@@ -1079,44 +1104,41 @@ void end_launcher_runs(const UpdatedInstall& u) {
     write_file(u.dir / "pids", "");
 }
 
-// Where no start can tell which AppImage file it runs, the start Tarnik
-// makes from the AppImage's path (the apply step's start of the build it
-// installed, or a start handed on to) is the one judged, behind a launcher
-// that execs, one that detaches and one that runs the tree twice: a good
-// update is kept and a later one installs too, a broken one is taken back
-// whether the step watches it or a power cut left it to later starts, a
-// build that ends at once with 0 is put back, and a good one stopped on its
-// way in is kept once a later start settles it. While an install waits for
-// its first start a click makes two starts of the launcher at most (one
-// hand-on, however many trees it runs), and one once it has settled.
-TEST(UpdateFirstStart, WhereALauncherRunsTheAppImageTheStartsMadeFromItsPathAreJudged) {
-    const Subreaper reaper;
-    enum class By { TheStep, LaterStarts, TheStepAfterAStopOnItsWayIn };
+enum class JudgedBy { TheStep, LaterStarts, TheStepAfterAStopOnItsWayIn };
+
+struct LauncherCase {
+    std::string name;
+    bool good;
+    JudgedBy by;
+    Launcher launcher;
+    std::string wrapped;
+};
+
+// The cases for each of `launchers`: a good update and a broken one (its
+// platform one that isn't there), each watched by the step or left by a
+// power cut to later starts.
+std::vector<LauncherCase> launcher_cases(std::initializer_list<Launcher> launchers) {
     const std::string broken = "env QT_QPA_PLATFORM=no-such-platform ";
-    struct Case {
-        std::string name;
-        bool good;
-        By by;
-        Launcher launcher;
-        std::string wrapped;
-    };
-    std::vector<Case> cases;
-    for (const auto launcher : {Launcher::Exec, Launcher::Detach, Launcher::Twice}) {
+    std::vector<LauncherCase> cases;
+    for (const auto launcher : launchers) {
         const std::string l = launcher_name(launcher);
-        cases.push_back({"a good update the step watches, " + l, true, By::TheStep, launcher, ""});
         cases.push_back(
-            {"a broken update the step watches, " + l, false, By::TheStep, launcher, broken});
+            {"a good update the step watches, " + l, true, JudgedBy::TheStep, launcher, ""});
+        cases.push_back(
+            {"a broken update the step watches, " + l, false, JudgedBy::TheStep, launcher, broken});
         cases.push_back({"a good update left by a power cut to later starts, " + l, true,
-                         By::LaterStarts, launcher, ""});
+                         JudgedBy::LaterStarts, launcher, ""});
         cases.push_back({"a broken update left by a power cut to later starts, " + l, false,
-                         By::LaterStarts, launcher, broken});
+                         JudgedBy::LaterStarts, launcher, broken});
     }
-    cases.push_back({"a good update stopped on its way in", true, By::TheStepAfterAStopOnItsWayIn,
-                     Launcher::Exec, ""});
-    // Its start never records itself: the step can't tell it from one that
-    // starts in the background until what was left running has ended too.
-    cases.push_back({"a build that ends at once with 0 behind a launcher that detaches", false,
-                     By::TheStep, Launcher::Detach, "true "});
+    return cases;
+}
+
+// Each case run for real: an install of 4.1 behind the case's launcher,
+// judged as the case says, then, for a good one, a click once it has
+// settled and (where the step watched it) a later update, 4.2.
+void judged_behind_launchers(const std::vector<LauncherCase>& cases) {
+    using By = JudgedBy;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UpdatedInstall u;
@@ -1206,10 +1228,12 @@ TEST(UpdateFirstStart, WhereALauncherRunsTheAppImageTheStartsMadeFromItsPathAreJ
             EXPECT_EQ(read_file(u.image), u.old_build);
             EXPECT_EQ(rolled_back_version(u.image), "4.1");
             EXPECT_FALSE(u.logged(went_well)) << u.said();
+            // What it left running may have been reaped by the launcher
+            // itself before the launcher ended.
             if (c.wrapped == "true ")
                 EXPECT_TRUE(u.logged("the update to 4.1 ended before its start was recorded "
-                                     "(exit code 0, and what it left running in the background "
-                                     "ended with exit code 0); the previous version is back"))
+                                     "(exit code 0") &&
+                            u.logged("exit code 0); the previous version is back"))
                     << u.said();
         }
         end_launcher_runs(u);
@@ -1251,6 +1275,42 @@ TEST(UpdateFirstStart, WhereALauncherRunsTheAppImageTheStartsMadeFromItsPathAreJ
         end_launcher_runs(u);
         EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
     }
+}
+
+// Where no start can tell which AppImage file it runs, the start Tarnik
+// makes from the AppImage's path (the apply step's start of the build it
+// installed, or a start handed on to) is the one judged, behind a launcher
+// that execs, one that detaches and one that runs the tree twice: a good
+// update is kept and a later one installs too, a broken one is taken back
+// whether the step watches it or a power cut left it to later starts, a
+// build that ends at once with 0 is put back, and a good one stopped on its
+// way in is kept once a later start settles it. While an install waits for
+// its first start a click makes two starts of the launcher at most (one
+// hand-on, however many trees it runs), and one once it has settled.
+TEST(UpdateFirstStart, WhereALauncherRunsTheAppImageTheStartsMadeFromItsPathAreJudged) {
+    const Subreaper reaper;
+    auto cases = launcher_cases({Launcher::Exec, Launcher::Detach, Launcher::Twice});
+    cases.push_back({"a good update stopped on its way in", true,
+                     JudgedBy::TheStepAfterAStopOnItsWayIn, Launcher::Exec, ""});
+    // Its start never records itself: the step can't tell it from one that
+    // starts in the background until what was left running has ended too.
+    cases.push_back({"a build that ends at once with 0 behind a launcher that detaches", false,
+                     JudgedBy::TheStep, Launcher::Detach, "true "});
+    judged_behind_launchers(cases);
+}
+
+// The same where the launcher moves the build out of the group the step
+// started it in (into a session of its own, a group of its own, or behind a
+// double fork) and ends at once with 0: the step follows whatever came of
+// its start.
+TEST(UpdateFirstStart, WhereALauncherMovesTheBuildElsewhereTheStepFollowsItThere) {
+    const Subreaper reaper;
+    auto cases = launcher_cases({Launcher::OwnSession, Launcher::OwnGroup, Launcher::DoubleFork});
+    for (const auto launcher : {Launcher::OwnSession, Launcher::OwnGroup, Launcher::DoubleFork})
+        cases.push_back(
+            {std::string("a build that ends at once with 0 behind ") + launcher_name(launcher),
+             false, JudgedBy::TheStep, launcher, "true "});
+    judged_behind_launchers(cases);
 }
 
 // Installs the download as an earlier start would have, the step cut off by
@@ -1349,6 +1409,23 @@ TEST(UpdateFirstStart, AStartWithALeftoverWordOfTarniksCountsForNothing) {
     const auto other = rt::start_child(elsewhere);
     ASSERT_TRUE(other);
     const EndsWithTheTest other_ends{*other};
+    // The record of a process that ran and has ended.
+    std::string dead_giver;
+    {
+        rt::ChildOptions brief;
+        brief.program = "/bin/sleep";
+        brief.args = {"300"};
+        const auto pid = rt::start_child(brief);
+        ASSERT_TRUE(pid);
+        const auto record = start_record_of(*pid);
+        ::kill(*pid, SIGKILL);
+        ::waitpid(*pid, nullptr, 0);
+        ASSERT_TRUE(record);
+        dead_giver = *record;
+    }
+    auto own_leader = process_stat(::getsid(0));
+    if (own_leader && own_leader->session != ::getsid(0))
+        own_leader.reset();
     // The test's children besides what each start leaves.
     const auto children = running_children();
     // The values a leftover word may have, beside the AppImage `image`.
@@ -1362,15 +1439,39 @@ TEST(UpdateFirstStart, AStartWithALeftoverWordOfTarniksCountsForNothing) {
         withdraw_start_token(ended);
         const auto copied = word();
         std::ofstream(copied.file, std::ios::app) << "claimed " << *other << "\n";
-        return std::vector<std::pair<std::string, std::string>>{
+        // Given, then everything of it killed before any start claimed it:
+        // its giver has ended, though the word is fresh and still there.
+        const auto orphaned = word();
+        {
+            auto text = read_file(orphaned.file);
+            const auto own = own_start_record();
+            const auto at = own ? text.find(*own) : std::string::npos;
+            EXPECT_NE(at, std::string::npos) << text;
+            if (at != std::string::npos)
+                text.replace(at, own->size(), dead_giver);
+            write_file(orphaned.file, text);
+        }
+        std::vector<std::pair<std::string, std::string>> out{
             {"junk", "stale"},
             {"a number", "1"},
             {"a live process's pid", std::to_string(::getpid())},
             {"the word of a start that has ended", ended.value},
             {"a word copied from a start of another session", copied.value},
+            {"the word of a start killed before it claimed it", orphaned.value},
         };
+        // Claimed by this session as it was once, under a leader that
+        // started at another time: the same number given again. Where this
+        // session's leader can't be seen, its number says nothing of it.
+        if (own_leader) {
+            const auto reused = word();
+            std::ofstream(reused.file, std::ios::app)
+                << "claimed " << ::getsid(0) << " " << own_leader->since + 1 << "\n";
+            out.emplace_back("a word claimed by a session whose number was given again",
+                             reused.value);
+        }
+        return out;
     };
-    constexpr std::size_t kinds_of_leftover = 5;
+    const std::size_t kinds_of_leftover = own_leader ? 7 : 6;
     for (const MadeStart kind : {MadeStart::StepBuild, MadeStart::HandedOn}) {
         const std::string variable(made_start_variable(kind));
         for (std::size_t row = 0; row < kinds_of_leftover; ++row) {
@@ -1443,8 +1544,16 @@ TEST(UpdateFirstStart, AStartThatKeepsThePlayersFileInstallsNothingOverIt) {
     enum class Put {
         AnOlderAppImageMovedOver,
         TheKeptBuildCopiedBack,
-        BackBesideAnUnreadableMarker
+        BackBesideAnUnreadableMarker,
+        // What a cut can leave of the marker: its bytes lost to zeros.
+        BackBesideAMarkerOfZeros,
+        BackBesideAMarkerWithANul,
     };
+    const std::string says_nothing =
+        " can't be read (it doesn't say a state and a version as a build writes them, as a cut "
+        "can leave it), so the update is kept without the check that it draws, and no update is "
+        "installed over the file at the AppImage's path while the marker is there: move it "
+        "elsewhere and start Tarnik again";
     const struct {
         const char* name;
         Put put;
@@ -1459,6 +1568,10 @@ TEST(UpdateFirstStart, AStartThatKeepsThePlayersFileInstallsNothingOverIt) {
          " can't be read (File too large), so the update is kept without the check that it "
          "draws, and no update is installed over the file at the AppImage's path while the "
          "marker is there: move it elsewhere and start Tarnik again"},
+        {"the kept build copied back beside a marker of zeros", Put::BackBesideAMarkerOfZeros,
+         says_nothing},
+        {"the kept build copied back beside a marker with a NUL in its state",
+         Put::BackBesideAMarkerWithANul, says_nothing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1483,8 +1596,13 @@ TEST(UpdateFirstStart, AStartThatKeepsThePlayersFileInstallsNothingOverIt) {
         const auto marker = first_start_marker(u.image);
         if (c.put == Put::BackBesideAnUnreadableMarker)
             std::ofstream(marker, std::ios::app) << "kept " << std::string(10'000, '9') << "\n";
+        if (c.put == Put::BackBesideAMarkerOfZeros)
+            write_file(marker, std::string(300, '\0'));
+        if (c.put == Put::BackBesideAMarkerWithANul)
+            write_file(marker, std::string("applied\0 4.1\n", 13));
         const auto marker_was = read_file(marker);
-        const bool unreadable = c.put == Put::BackBesideAnUnreadableMarker;
+        const bool unreadable =
+            c.put != Put::AnOlderAppImageMovedOver && c.put != Put::TheKeptBuildCopiedBack;
         auto start = u.start({"--data", u.data.string()});
         ASSERT_TRUE(eventually([&] { return u.logged("no 3.x data to take over"); }, limit))
             << u.said();
@@ -1494,9 +1612,12 @@ TEST(UpdateFirstStart, AStartThatKeepsThePlayersFileInstallsNothingOverIt) {
         EXPECT_FALSE(u.logged("the downloaded update is installed before Tarnik starts"))
             << u.said();
         if (unreadable) {
-            // Left as it is, with the download, for a start that can tell.
+            // Left as it is, with the download, for a start that can tell;
+            // and nothing is noted of a version it doesn't name.
             EXPECT_TRUE(fs::exists(u.package)) << "the download went";
             EXPECT_EQ(read_file(marker), marker_was);
+            EXPECT_FALSE(fs::exists(rolled_back_note(u.image)));
+            EXPECT_FALSE(u.logged("take-back is finished")) << u.said();
         } else {
             EXPECT_FALSE(fs::exists(u.package)) << "the download waits on";
             EXPECT_TRUE(u.logged("the download of an update that the file at the AppImage's "

@@ -20,6 +20,7 @@
 #include "app/tests/startup/user_path_driver.hpp"
 #include "app/tests/startup/user_path_run.hpp"
 #include "app/tests/support/discord_stand_in.hpp"
+#include "app/tests/support/leftover_processes.hpp"
 #include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
 #include "db/src/passwords.hpp"
@@ -1176,6 +1177,69 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
     EXPECT_NE(run.logs().find("the update is downloaded and ready version=9.9.9"),
               std::string::npos)
         << run.logs();
+}
+
+// A first-start marker beside the AppImage that says nothing (zeros, as a
+// cut can leave it) blocks the install that Restart and update asks for:
+// without it no one can tell whose file stands at the path. The step
+// installs nothing, notes nothing, says why with what lets an install
+// through, and starts the build at the path as it is.
+TEST(UserPaths, RestartAndUpdateInstallsNothingBesideAMarkerThatSaysNothing) {
+    namespace fs = std::filesystem;
+    ProgramRun run;
+    const fs::path image = run.dir / "apps/Tarnik.AppImage";
+    const fs::path ran = run.dir / "package-ran";
+    const fs::path starts = run.dir / "starts";
+    const fs::path restarted = run.dir / "restarted";
+    const std::string package = "#!/bin/sh\necho \"$@\" > '" + ran.string() + "'\n";
+    const std::string feed = fmt::format(
+        R"({{"Assets": [{{"Type": "Full", "Version": "9.9.9", "NotesMarkdown": "New",
+             "Url": "{}/files/9.9.9.AppImage", "Size": {}, "Sha256": "{}"}}]}})",
+        run.web.base(), package.size(), sha256_hex(package));
+    std::string public_hex;
+    const auto signature = sign_with_test_key(feed, public_hex);
+    run.files["/updates/v4/releases.live-linux.json"] = net::testing::WebReply::ok(feed);
+    run.files["/updates/v4/releases.live-linux.json.sig"] = net::testing::WebReply::ok(signature);
+    run.files["/files/9.9.9.AppImage"] = net::testing::WebReply::ok(package);
+    fs::create_directories(image.parent_path());
+    // The player's AppImage runs this program at its first start and the
+    // apply step's; a later start only notes how it was started.
+    const std::string build = "#!/bin/sh\nif [ \"$1\" != --apply-update ]; then\n  if [ -e '" +
+                              starts.string() + "' ]; then echo \"$@\" > '" + restarted.string() +
+                              "'; exit 0; fi\n  : > '" + starts.string() + "'\nfi\nexec '" +
+                              own_program().string() + "' \"$@\"\n";
+    write_file(image, build);
+    fs::permissions(image, fs::perms::owner_all);
+    const std::string zeros(300, '\0');
+    write_file(first_start_marker(image), zeros);
+    run.program = image;
+    run.extra_env["APPIMAGE"] = image.string();
+    run.extra_env["TARNIK_UPDATE_FEED"] = run.web.base() + "/updates/v4/";
+    run.extra_env["TARNIK_UPDATE_FEED_KEY"] = public_hex;
+    run.drive("update");
+    ASSERT_TRUE(eventually([&] { return read_file(restarted).ends_with('\n'); }, 60s))
+        << run.logs();
+    EXPECT_EQ(read_file(restarted), "--data " + run.data.string() + "\n");
+    // The step ends once the build it started has.
+    EXPECT_TRUE(eventually(
+        [&] { return processes_left({run.dir.path().string()}, running_children()).empty(); },
+        30s));
+    const auto said = run.logs();
+    EXPECT_NE(said.find("the update to 9.9.9 couldn't be installed: the update's first-start "
+                        "marker " +
+                        first_start_marker(image).string() +
+                        " can't be read (it doesn't say a state and a version as a build writes "
+                        "them, as a cut can leave it), so the update is kept without the check "
+                        "that it draws, and no update is installed over the file at the "
+                        "AppImage's path while the marker is there: move it elsewhere and start "
+                        "Tarnik again"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(read_file(image), build);
+    EXPECT_EQ(read_file(first_start_marker(image)), zeros);
+    EXPECT_FALSE(fs::exists(previous_file(image)));
+    EXPECT_FALSE(fs::exists(rolled_back_note(image)));
+    EXPECT_FALSE(fs::exists(ran)) << "the download ran";
 }
 
 // Help searches as the field is typed into and opens the match's topic;

@@ -39,4 +39,14 @@ bool is_newer_version(std::string_view a, std::string_view b) {
     return dash_a == std::string_view::npos && dash_b != std::string_view::npos;
 }
 
+bool is_version_text(std::string_view v) {
+    if (v.empty() || v.size() > 64 || v.front() == '.' || v.front() == '-')
+        return false;
+    for (char c : v)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+              c == '.' || c == '-' || c == '+'))
+            return false;
+    return v.find("..") == std::string_view::npos;
+}
+
 } // namespace tarnik::app

@@ -12,4 +12,9 @@ namespace tarnik::app {
 // numbers.
 bool is_newer_version(std::string_view a, std::string_view b);
 
+// Whether `v` is a version text as a release is named: at most 64 letters,
+// digits, dots, "-" and "+", starting with neither a dot nor "-", and no
+// two dots together.
+bool is_version_text(std::string_view v);
+
 } // namespace tarnik::app

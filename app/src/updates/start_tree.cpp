@@ -92,6 +92,14 @@ StartTree::StartTree() {
     (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
     for (const auto& [pid, since] : children_read())
         before_.emplace(pid, since);
+    // A child that has ended and waits for whoever started it to reap it
+    // shows no start: it is another's all the same, and never reaped here.
+    if (const auto listed = listed_children())
+        for (const pid_t pid : *listed)
+            if (!before_.contains(pid)) {
+                const auto st = process_stat(pid);
+                before_.emplace(pid, st ? st->since : 0);
+            }
 }
 
 StartTree::~StartTree() {

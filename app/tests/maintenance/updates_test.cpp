@@ -3439,6 +3439,44 @@ TEST(UpdateApply, AFirstStartWithoutAVerdictLeavesTheUpdateToTheNextStartOnce) {
 // The watch's last look before it stops a build that ran out of time: a
 // start recorded while the limit passed (here, as the limit is looked at)
 // is seen, and the build is left to run rather than killed.
+// A child the process had before the tree began is never the tree's, even
+// one that has ended and waits to be reaped by whoever started it: the tree
+// neither reaps it nor counts its end as its own.
+TEST(UpdateApply, AStartTreeLeavesTheChildrenThatCameBeforeIt) {
+    rt::ChildOptions ends;
+    ends.program = "/bin/true";
+    const auto before = rt::start_child(ends);
+    ASSERT_TRUE(before);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(*before), &info, WEXITED | WNOWAIT), 0);
+    std::optional<bool> runs;
+    std::vector<pid_t> seen;
+    std::optional<rt::ChildExit> last;
+    {
+        StartTree tree;
+        rt::ChildOptions o;
+        o.program = "/bin/sh";
+        o.args = {"-c", "exit 0"};
+        const auto root = tree.start(o);
+        ASSERT_TRUE(root);
+        for (int i = 0; i < 1000; ++i) {
+            auto r = tree.runs();
+            ASSERT_TRUE(r);
+            runs = *r;
+            if (!*r)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        seen = tree.seen();
+        last = tree.last_exit();
+        EXPECT_EQ(seen, std::vector<pid_t>{*root});
+    }
+    EXPECT_EQ(runs, false);
+    EXPECT_FALSE(last) << "an earlier child's end was taken for the tree's";
+    int status = -1;
+    EXPECT_EQ(::waitpid(*before, &status, 0), *before) << "the earlier child was reaped";
+}
+
 TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
     test::TempDir t;
     const auto marker = t / ".Tarnik.AppImage.update-pending";

@@ -2282,6 +2282,25 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
                                            being_written.file.filename().string()}));
 }
 
+// A process asleep in a session of its own, which ends with the test.
+struct SessionOfItsOwn {
+    pid_t pid = -1;
+    SessionOfItsOwn() {
+        rt::ChildOptions o;
+        o.program = "/bin/sleep";
+        o.args = {"120"};
+        o.new_session = true;
+        if (const auto started = rt::start_child(o))
+            pid = *started;
+    }
+    ~SessionOfItsOwn() {
+        if (pid > 0 && ::kill(pid, SIGKILL) == 0)
+            (void)rt::wait_child(pid);
+    }
+    SessionOfItsOwn(const SessionOfItsOwn&) = delete;
+    SessionOfItsOwn& operator=(const SessionOfItsOwn&) = delete;
+};
+
 // The sweep and the claim each take the word's lock: a sweep that comes
 // while a claim is being written waits, and finds the word claimed; a claim
 // that comes while a sweep removes the word finds it gone.
@@ -2289,19 +2308,9 @@ TEST(UpdateApply, AWordIsSweptAndClaimedInItsLockNeverBetween) {
     test::TempDir t;
     const auto image = t / "Tarnik.AppImage";
     write_text(image, "build");
-    rt::ChildOptions o;
-    o.program = "/bin/sleep";
-    o.args = {"120"};
-    o.new_session = true;
-    auto other = rt::start_child(o);
-    ASSERT_TRUE(other);
-    struct Ends {
-        pid_t pid;
-        ~Ends() {
-            ::kill(pid, SIGKILL);
-            (void)rt::wait_child(pid);
-        }
-    } ends{*other};
+    const SessionOfItsOwn ends;
+    ASSERT_GT(ends.pid, 0);
+    const std::optional<pid_t> other = ends.pid;
     const auto since = process_stat(*other);
     ASSERT_TRUE(since);
     const auto locked = [](const fs::path& file) {
@@ -2375,19 +2384,9 @@ TEST(UpdateApply, AStartWaitsForAnotherStartsHandOnOnlyWhileItsWordCountsAndNoLo
     test::TempDir t;
     const auto image = t / "Tarnik.AppImage";
     write_text(image, "build");
-    rt::ChildOptions o;
-    o.program = "/bin/sleep";
-    o.args = {"120"};
-    o.new_session = true;
-    auto other = rt::start_child(o);
-    ASSERT_TRUE(other);
-    struct Ends {
-        pid_t pid;
-        ~Ends() {
-            ::kill(pid, SIGKILL);
-            (void)rt::wait_child(pid);
-        }
-    } ends{*other};
+    const SessionOfItsOwn ends;
+    ASSERT_GT(ends.pid, 0);
+    const std::optional<pid_t> other = ends.pid;
     const auto leader = process_stat(*other);
     ASSERT_TRUE(leader);
     auto word = give_start_token(image, MadeStart::HandedOn, "/data");

@@ -1120,6 +1120,21 @@ std::string sha256_hex(std::string_view bytes) {
     return hex;
 }
 
+// Serves a feed that offers `package` as 9.9.9, signed with the test's key,
+// whose public half it gives.
+std::string serve_signed_feed(ProgramRun& run, const std::string& package) {
+    const std::string feed = fmt::format(
+        R"({{"Assets": [{{"Type": "Full", "Version": "9.9.9", "NotesMarkdown": "New",
+             "Url": "{}/files/9.9.9.AppImage", "Size": {}, "Sha256": "{}"}}]}})",
+        run.web.base(), package.size(), sha256_hex(package));
+    std::string public_hex;
+    const auto signature = sign_with_test_key(feed, public_hex);
+    run.files["/updates/v4/releases.live-linux.json"] = net::testing::WebReply::ok(feed);
+    run.files["/updates/v4/releases.live-linux.json.sig"] = net::testing::WebReply::ok(signature);
+    run.files["/files/9.9.9.AppImage"] = net::testing::WebReply::ok(package);
+    return public_hex;
+}
+
 // The signed feed offers a newer build: the program downloads it, checks
 // it, and on Restart and update ends, installs it over its AppImage (the
 // old one kept beside it) and starts it with the same arguments. The build
@@ -1139,15 +1154,7 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
         "'\necho \"$@\" > '" + started.string() +
         "'\nprintf '9.9.9\\n%s 1 boot\\n%s\\n' $$ $$ > '" + settled_note(image).string() +
         "'\nrm '" + first_start_marker(image).string() + "'\n";
-    const std::string feed = fmt::format(
-        R"({{"Assets": [{{"Type": "Full", "Version": "9.9.9", "NotesMarkdown": "New",
-             "Url": "{}/files/9.9.9.AppImage", "Size": {}, "Sha256": "{}"}}]}})",
-        run.web.base(), package.size(), sha256_hex(package));
-    std::string public_hex;
-    const auto signature = sign_with_test_key(feed, public_hex);
-    run.files["/updates/v4/releases.live-linux.json"] = net::testing::WebReply::ok(feed);
-    run.files["/updates/v4/releases.live-linux.json.sig"] = net::testing::WebReply::ok(signature);
-    run.files["/files/9.9.9.AppImage"] = net::testing::WebReply::ok(package);
+    const auto public_hex = serve_signed_feed(run, package);
     fs::create_directories(image.parent_path());
     std::error_code ec;
     fs::create_hard_link(own_program(), image, ec);
@@ -1192,15 +1199,7 @@ TEST(UserPaths, RestartAndUpdateInstallsNothingBesideAMarkerThatSaysNothing) {
     const fs::path starts = run.dir / "starts";
     const fs::path restarted = run.dir / "restarted";
     const std::string package = "#!/bin/sh\necho \"$@\" > '" + ran.string() + "'\n";
-    const std::string feed = fmt::format(
-        R"({{"Assets": [{{"Type": "Full", "Version": "9.9.9", "NotesMarkdown": "New",
-             "Url": "{}/files/9.9.9.AppImage", "Size": {}, "Sha256": "{}"}}]}})",
-        run.web.base(), package.size(), sha256_hex(package));
-    std::string public_hex;
-    const auto signature = sign_with_test_key(feed, public_hex);
-    run.files["/updates/v4/releases.live-linux.json"] = net::testing::WebReply::ok(feed);
-    run.files["/updates/v4/releases.live-linux.json.sig"] = net::testing::WebReply::ok(signature);
-    run.files["/files/9.9.9.AppImage"] = net::testing::WebReply::ok(package);
+    const auto public_hex = serve_signed_feed(run, package);
     fs::create_directories(image.parent_path());
     // The player's AppImage runs this program at its first start and the
     // apply step's; a later start only notes how it was started.
@@ -1257,15 +1256,7 @@ TEST(UserPaths, AboutFollowsALoopbackCheckToRestartAndUpdate) {
     run.store("INSERT OR IGNORE INTO app_setting (id) VALUES (1); "
               "UPDATE app_setting SET first_setup_done = 1, funding_notice_shown = 1");
     const std::string package = "#!/bin/sh\nexit 0\n";
-    const std::string feed = fmt::format(
-        R"({{"Assets": [{{"Type": "Full", "Version": "9.9.9", "NotesMarkdown": "New",
-             "Url": "{}/files/9.9.9.AppImage", "Size": {}, "Sha256": "{}"}}]}})",
-        run.web.base(), package.size(), sha256_hex(package));
-    std::string public_hex;
-    const auto signature = sign_with_test_key(feed, public_hex);
-    run.files["/updates/v4/releases.live-linux.json"] = net::testing::WebReply::ok(feed);
-    run.files["/updates/v4/releases.live-linux.json.sig"] = net::testing::WebReply::ok(signature);
-    run.files["/files/9.9.9.AppImage"] = net::testing::WebReply::ok(package);
+    const auto public_hex = serve_signed_feed(run, package);
     run.extra_env["TARNIK_UPDATE_FEED"] = run.web.base() + "/updates/v4/";
     run.extra_env["TARNIK_UPDATE_FEED_KEY"] = public_hex;
     run.drive("about-update");

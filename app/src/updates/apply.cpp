@@ -694,16 +694,9 @@ void start_untried(rt::ChildOptions options, const fs::path& appimage, const std
         start_again(options);
         return;
     }
-    options.environment = rt::current_environment();
-    options.environment->push_back(word->entry());
-    StartTree tree;
-    if (auto started = tree.start(options); !started) {
-        withdraw_start_token(*word);
+    if (const auto failed = start_followed(options, *word))
         step_says(spdlog::level::err,
-                  fmt::format("{} couldn't start: {}", options.program, started.error().message()));
-        return;
-    }
-    follow_start_token(tree, *word);
+                  fmt::format("{} couldn't start: {}", options.program, failed->message()));
 }
 
 // take_back_in_lock in the folder's lock, then the previous build started

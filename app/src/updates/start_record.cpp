@@ -72,14 +72,24 @@ bool ended_state(const std::string& state) {
     return state == "Z" || state == "X" || state == "x";
 }
 
+} // namespace
+
+namespace {
+
 // When process `pid` started, in clock ticks since the boot, while it
 // runs; none once it has ended (a zombie has) or it can't be read. A
 // number given again to a later process comes with a later start.
 std::optional<std::uint64_t> running_since(pid_t pid) {
-    const auto fields = stat_fields(pid);
-    if (!fields || fields->size() < 20 || ended_state((*fields)[0]))
-        return std::nullopt;
-    return rt::parse_unsigned<std::uint64_t>((*fields)[19]);
+    const auto st = process_stat(pid);
+    return st ? std::optional<std::uint64_t>(st->since) : std::nullopt;
+}
+
+// Whether any process that runs is of session `sid`.
+bool any_process_of_session(pid_t sid) {
+    for (const auto& [pid, st] : running_processes())
+        if (st.session == sid)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -138,10 +148,7 @@ bool named_session_runs(pid_t sid, std::optional<std::uint64_t> leader_since) {
         return false;
     if (const auto at = process_stat(sid))
         return leader_since && at->since == *leader_since && at->session == sid;
-    for (const auto& [pid, st] : running_processes())
-        if (st.session == sid)
-            return true;
-    return false;
+    return any_process_of_session(sid);
 }
 
 std::vector<std::pair<pid_t, ProcessStat>> running_processes() {
@@ -164,10 +171,7 @@ bool session_runs(pid_t sid) {
     // Mostly its leader still runs; otherwise every process is looked at.
     if (const auto leader = process_stat(sid); leader && leader->session == sid)
         return true;
-    for (const auto& [pid, st] : running_processes())
-        if (st.session == sid)
-            return true;
-    return false;
+    return any_process_of_session(sid);
 }
 
 } // namespace tarnik::app

@@ -1,7 +1,6 @@
 #include "app/src/updates/start_step.hpp"
 
 #include "app/src/updates/start_token.hpp"
-#include "app/src/updates/start_tree.hpp"
 #include "app/src/updates/update_log.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
@@ -75,22 +74,15 @@ StepTaken hand_on(const std::string& why, const StartStep& step, bool after_wait
     start.program = step.appimage.string();
     start.args = step.args;
     // This process's own file id went at its start, and isn't passed on.
-    start.environment = rt::current_environment();
-    start.environment->push_back(word->entry());
-    StartTree tree;
-    if (auto started = tree.start(start); !started) {
-        withdraw_start_token(*word);
+    // The word counts while this start follows what came of the one it
+    // made, which may first have to take what this start lets go.
+    if (const auto failed = start_followed(std::move(start), *word, step.let_go)) {
         step.say({StartLine::Level::Error,
                   fmt::format("the installed version couldn't start: {}: {}",
-                              step.appimage.string(), started.error().message()),
+                              step.appimage.string(), failed->message()),
                   true});
         return StepTaken::Failed;
     }
-    // The word counts while this start follows what came of the one it
-    // made, which may first have to take what this start lets go.
-    if (step.let_go)
-        step.let_go();
-    follow_start_token(tree, *word);
     return StepTaken::Started;
 }
 

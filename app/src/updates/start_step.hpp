@@ -55,7 +55,7 @@ StepTaken take_start_step(const StartAnswer& answer, const StartStep& step);
 
 // The hand-on alone, with its why: for a start that finds itself replaced
 // once it looks at a downloaded update. Its start is followed until it
-// claims its word (follow_start_token), once this start has let go of what
+// claims its word (start_followed), once this start has let go of what
 // it lets go. `after_waiting`: this start waited out its limit for another
 // start's hand-on (hand_link_to_hand_on), and makes its own whatever that
 // one's word says.

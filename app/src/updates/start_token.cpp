@@ -239,7 +239,7 @@ Result<std::string, std::error_code> read_token_file(int fd) {
 // while the start that claimed it runs. An unclaimed one counts while it is
 // fresh and the start it was given to may still come: its giver follows
 // whatever came of that start until it claims the word or ends
-// (follow_start_token), so a giver that has ended leaves nothing that could.
+// (start_followed), so a giver that has ended leaves nothing that could.
 // A word of an earlier build, whose giver didn't follow, counts while the
 // session it noted for its start runs, and one that names neither by its
 // age alone.
@@ -368,14 +368,24 @@ std::optional<TokenFile> token_as_it_stands(const StartToken& token) {
 
 } // namespace
 
-void follow_start_token(StartTree& tree, const StartToken& token) {
+std::optional<std::error_code> start_followed(rt::ChildOptions options, const StartToken& word,
+                                              const std::function<void()>& let_go) {
+    options.environment = rt::current_environment();
+    options.environment->push_back(word.entry());
+    StartTree tree;
+    if (auto started = tree.start(options); !started) {
+        withdraw_start_token(word);
+        return started.error();
+    }
+    if (let_go)
+        let_go();
     for (;;) {
         const auto runs = tree.runs();
-        if (!runs || !*runs || boot_ms() - token.made > start_token_limit.count())
-            return;
-        const auto t = token_as_it_stands(token);
+        if (!runs || !*runs || boot_ms() - word.made > start_token_limit.count())
+            return std::nullopt;
+        const auto t = token_as_it_stands(word);
         if (!t || t->claimed)
-            return;
+            return std::nullopt;
         ::usleep(20'000);
     }
 }

@@ -23,7 +23,7 @@
 // is younger than `start_token_limit` and its giver runs. The giver follows
 // whatever came of the start it made, in whatever group or session that
 // moved into, until the start claims the word or nothing of it is left
-// (follow_start_token; the apply step watches its build so): a kill or a
+// (start_followed; the apply step watches its build so): a kill or a
 // cut that ends the start, or the giver, leaves a word that no start can
 // claim and no start waits for.
 //
@@ -33,19 +33,20 @@
 // count (drop_spent_start_tokens), in the word's lock, as the claim is made.
 // Blocking file work.
 
+#include "rt/src/child_process.hpp"
 #include "rt/src/result.hpp"
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace tarnik::app {
-
-class StartTree;
 
 // The starts Tarnik makes, each with its variable.
 enum class MadeStart {
@@ -80,13 +81,16 @@ struct StartToken {
 Result<StartToken, std::string> give_start_token(const std::filesystem::path& appimage,
                                                  MadeStart kind, std::string_view detail = {});
 
-// What the giver of a word does once it has started, in `tree`, the start
-// it gave the word to: it follows whatever came of that start until the
-// start claims the word (or the word is gone), nothing of it runs any more,
-// or start_token_limit has passed since the word was given. An unclaimed
-// word counts while its giver runs, so it ends with the last process that
-// could claim it, whatever group or session that moved into.
-void follow_start_token(StartTree& tree, const StartToken& token);
+// Starts `options` as the start `word` was given to, the word added to this
+// process's environment, in a StartTree; the word is withdrawn when it
+// can't start, and why is given. Once it runs and `let_go` has run (what
+// the giver lets go for it, which may be none), the giver follows whatever
+// came of it until it claims the word (or the word is gone), nothing of it
+// runs any more, or start_token_limit has passed since the word was given.
+// An unclaimed word counts while its giver runs, so it ends with the last
+// process that could claim it, whatever group or session that moved into.
+std::optional<std::error_code> start_followed(rt::ChildOptions options, const StartToken& word,
+                                              const std::function<void()>& let_go = {});
 
 // The session of the start that claimed the word, when one did and could
 // see its session.

@@ -183,6 +183,10 @@ std::optional<std::error_code> StartTree::reap() {
 }
 
 Result<bool, std::error_code> StartTree::runs() {
+    // Every process of the tree that runs has a parent in it or is this
+    // process's child: once none is, nothing of it can come back.
+    if (ended_)
+        return false;
     if (const auto failed = reap())
         return err(*failed);
     adopt(false);
@@ -193,7 +197,8 @@ Result<bool, std::error_code> StartTree::runs() {
     adopt(true);
     if (const auto failed = reap())
         return err(*failed);
-    return !ours_.empty();
+    ended_ = ours_.empty();
+    return !ended_;
 }
 
 void StartTree::kill_all() {

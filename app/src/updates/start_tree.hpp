@@ -42,7 +42,8 @@ public:
     pid_t root() const { return root_; }
 
     // Reaps what of the tree has ended, and tells whether any of it still
-    // runs; the wait's error when one failed.
+    // runs; the wait's error when one failed. Once nothing of it runs, the
+    // answer stays so without another look.
     Result<bool, std::error_code> runs();
     // How the program started ended, once it has.
     const std::optional<rt::ChildExit>& root_exit() const { return root_exit_; }
@@ -65,6 +66,7 @@ private:
     std::map<pid_t, std::uint64_t> before_;
     pid_t root_ = -1;
     bool was_reaper_ = false;
+    bool ended_ = false; // nothing of the tree is left, as runs() found
     std::optional<rt::ChildExit> root_exit_, last_exit_;
     std::vector<pid_t> seen_;
 

@@ -2308,10 +2308,9 @@ TEST(UpdateApply, AWordIsSweptAndClaimedInItsLockNeverBetween) {
     test::TempDir t;
     const auto image = t / "Tarnik.AppImage";
     write_text(image, "build");
-    const SessionOfItsOwn ends;
-    ASSERT_GT(ends.pid, 0);
-    const std::optional<pid_t> other = ends.pid;
-    const auto since = process_stat(*other);
+    const SessionOfItsOwn other;
+    ASSERT_GT(other.pid, 0);
+    const auto since = process_stat(other.pid);
     ASSERT_TRUE(since);
     const auto locked = [](const fs::path& file) {
         rt::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
@@ -2348,7 +2347,7 @@ TEST(UpdateApply, AWordIsSweptAndClaimedInItsLockNeverBetween) {
         std::thread sweep([&] { drop_spent_start_tokens(image); });
         EXPECT_TRUE(someone_waits(claim.get())) << "the sweep didn't wait for the claim";
         EXPECT_TRUE(fs::exists(word->file));
-        const auto line = fmt::format("claimed {} {}\n", *other, since->since);
+        const auto line = fmt::format("claimed {} {}\n", other.pid, since->since);
         ASSERT_EQ(::pwrite(claim.get(), line.data(), line.size(),
                            static_cast<off_t>(file_text(word->file).size())),
                   static_cast<ssize_t>(line.size()));
@@ -2384,10 +2383,9 @@ TEST(UpdateApply, AStartWaitsForAnotherStartsHandOnOnlyWhileItsWordCountsAndNoLo
     test::TempDir t;
     const auto image = t / "Tarnik.AppImage";
     write_text(image, "build");
-    const SessionOfItsOwn ends;
-    ASSERT_GT(ends.pid, 0);
-    const std::optional<pid_t> other = ends.pid;
-    const auto leader = process_stat(*other);
+    const SessionOfItsOwn other;
+    ASSERT_GT(other.pid, 0);
+    const auto leader = process_stat(other.pid);
     ASSERT_TRUE(leader);
     auto word = give_start_token(image, MadeStart::HandedOn, "/data");
     ASSERT_TRUE(word) << word.error();
@@ -2395,7 +2393,7 @@ TEST(UpdateApply, AStartWaitsForAnotherStartsHandOnOnlyWhileItsWordCountsAndNoLo
     // leader named by `since`.
     const auto given_text = file_text(word->file);
     const auto claim = [&](std::uint64_t since) {
-        write_text(word->file, given_text + fmt::format("claimed {} {}\n", *other, since));
+        write_text(word->file, given_text + fmt::format("claimed {} {}\n", other.pid, since));
     };
     std::vector<std::string> said;
     StartStep step{image, {"--data", "/data"}, "/data", {}, [&](const StartLine& line) {

@@ -1147,11 +1147,13 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
     const fs::path started = run.dir / "started";
     // The program's AppImage: this very program, under another name.
     const fs::path image = run.dir / "apps/Tarnik.AppImage";
-    // It settles as the program does: the settled note names it and its
-    // session, and the marker goes.
+    // It settles as the program does: its record written whole (a marker
+    // read half-written says nothing), the settled note naming it and its
+    // session, and the marker gone.
+    const std::string marker = first_start_marker(image).string();
     const std::string package =
-        "#!/bin/sh\nprintf 'started\\n9.9.9\\n' > '" + first_start_marker(image).string() +
-        "'\necho \"$@\" > '" + started.string() +
+        "#!/bin/sh\nprintf 'started\\n9.9.9\\n' > '" + marker + ".new' && mv '" + marker +
+        ".new' '" + marker + "'\necho \"$@\" > '" + started.string() +
         "'\nprintf '9.9.9\\n%s 1 boot\\n%s\\n' $$ $$ > '" + settled_note(image).string() +
         "'\nrm '" + first_start_marker(image).string() + "'\n";
     const auto public_hex = serve_signed_feed(run, package);

@@ -333,7 +333,9 @@ TEST(AppImage, UpdatesThroughTheDeltaAndPutsBackABuildThatDrawsNothing) {
             << p.logs();
         EXPECT_EQ(appimage_sha(p.image), b_sha);
         EXPECT_EQ(appimage_sha(p.image.parent_path() / "Tarnik.AppImage.previous"), a_sha);
-        EXPECT_FALSE(p.waiting_download()) << "the installed download went";
+        // The step drops it as it ends, after it has said the update is kept.
+        EXPECT_TRUE(eventually([&] { return !p.waiting_download(); }, appimage_limit))
+            << "the installed download went";
         p.stop_all();
     }
     {
@@ -542,7 +544,9 @@ TEST(AppImage, AGoodBuildStoppedFromOutsideAtItsFirstStartIsKept) {
             EXPECT_EQ(appimage_sha(p.image), b_sha);
             EXPECT_EQ(appimage_sha(p.image.parent_path() / "Tarnik.AppImage.previous"), a_sha);
             EXPECT_FALSE(fs::exists(p.image.parent_path() / ".Tarnik.AppImage.rolled-back"));
-            EXPECT_FALSE(p.waiting_download()) << "the installed download went";
+            // The step drops it as it ends, after it has said the update is kept.
+            EXPECT_TRUE(eventually([&] { return !p.waiting_download(); }, appimage_limit))
+                << "the installed download went";
             p.stop_all();
             continue;
         }
@@ -715,7 +719,9 @@ TEST(AppImage, TwoStartsAtOnceWhileAnUpdateWaitsInstallItOnce) {
                                    appimage_limit))
                 << p.logs();
         }
-        EXPECT_FALSE(p.waiting_download()) << "the installed download went";
+        // The step drops it as it ends, after it has said the update is kept.
+        EXPECT_TRUE(eventually([&] { return !p.waiting_download(); }, appimage_limit))
+            << "the installed download went";
         p.stop_all();
     }
 }

@@ -39,6 +39,17 @@ add_custom_command(TARGET tarnik-appimage-runtime POST_BUILD
           conv=notrunc status=none
   VERBATIM)
 
+# The update tests pack AppImages of their own around this runtime
+# (app/tests/support/packed_appimage.hpp): the build as the apply step sees
+# an AppImage, run by its own code.
+foreach(t tarnik_app_maintenance_tests tarnik_app_client_test)
+  if(TARGET ${t})
+    target_compile_definitions(${t} PRIVATE
+      TARNIK_APPIMAGE_RUNTIME="$<TARGET_FILE:tarnik-appimage-runtime>")
+    add_dependencies(${t} tarnik-appimage-runtime)
+  endif()
+endforeach()
+
 add_executable(tarnik-release ${CMAKE_SOURCE_DIR}/packaging/release/release.cpp
                               ${CMAKE_SOURCE_DIR}/packaging/release/appimage_read.c)
 set_target_properties(tarnik-release PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/appimage)

@@ -21,6 +21,7 @@
 #include "app/src/startup/version.hpp"
 #include "app/src/startup/window_close.hpp"
 #include "app/src/updates/apply.hpp"
+#include "app/src/updates/apply_step.hpp"
 #include "app/src/updates/command.hpp"
 #include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/folder_lock.hpp"

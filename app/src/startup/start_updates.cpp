@@ -7,6 +7,7 @@
 #include "app/src/startup/version.hpp"
 #include "app/src/tray/service.hpp"
 #include "app/src/updates/apply.hpp"
+#include "app/src/updates/apply_step.hpp"
 #include "app/src/updates/bridge/updates_window_bridge.hpp"
 #include "app/src/updates/folder_lock.hpp"
 #include "app/src/updates/opener.hpp"

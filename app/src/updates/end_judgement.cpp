@@ -66,23 +66,14 @@ EndVerdict judge_end(const std::filesystem::path& appimage, const std::string& v
         return {Kind::Unreadable,
                 fmt::format("{}: {}", install_files::shown(marker), read_error_text(read.error()))};
     }
-    // A launcher that started the build in the background ended with 0:
-    // the build's end is that of what it left running.
-    const bool in_background = end.background && end.exit && end.exit->success();
-    const auto& exit = in_background ? end.background : end.exit;
+    const auto& exit = end.exit;
     const bool ended_well = exit && exit->kind == rt::ChildExit::Kind::Exited && exit->code == 0;
     const bool stopped = exit && stopped_from_outside(*exit);
-    const auto how_it_ended =
-        !end.exit ? std::string("a later start of it, which the step followed")
-        : in_background
-            ? fmt::format("{}, and what it left running in the background ended with {}",
-                          rt::describe_child_exit(*end.exit), rt::describe_child_exit(*exit))
-            : rt::describe_child_exit(*exit);
+    const auto& how_it_ended = end.how;
     // What the build's own end was, which says apart a build that ended
     // with 0 from one a signal ended.
-    const auto build_ended =
-        exit ? fmt::format("its build ended with {}", how_it_ended)
-             : std::string("the later start of it that the step followed has ended");
+    const auto build_ended = exit ? fmt::format("its build ended with {}", how_it_ended)
+                                  : fmt::format("{}, has ended", how_it_ended);
     const auto& m = *read;
     auto take = [&](const char* how) {
         EndVerdict v;

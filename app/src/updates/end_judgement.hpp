@@ -1,15 +1,16 @@
 #pragma once
 // What the apply step makes of the end of the build it installed and
 // started, when that end comes before the build's first start settled
-// (judge_end), in the AppImage folder's lock. "the build" is the step's
-// child, or none when the end judged is that of another start it
-// followed, which has no exit of its own to see:
+// (judge_end), in the AppImage folder's lock. "the build" is how the
+// build's start ended where the step saw it (build_watch.hpp): the program
+// it started, where that is the build itself; the start of it that recorded
+// itself, where a launcher ran it and it came to the step to be reaped; or
+// none, where the step only saw that it ended (a start of it elsewhere, or
+// another start it followed):
 //   marker         the build                       what is done
 //   none           -                               settled: by its build (the settled note
 //                                                  says), by another start, or said as found
 //   unreadable     -                               left unchecked, said
-// A build that ended with 0 and left its start running in the background
-// (a launcher that detaches) ends when the last of that ends, as that ends.
 //   applied        died of a stop signal, first    previous back unnoted, the stop noted, the
 //                  in a row                        download kept; nothing started
 //   applied        died of a stop signal, second   taken back and noted; nothing started
@@ -41,14 +42,12 @@ namespace tarnik::app {
 
 // How the apply step's build ended, for judge_end.
 struct BuildEnd {
-    // Ours to have seen; none when the end judged is that of another start
-    // the step followed, which isn't its child.
+    // The build's own end, where the step saw it; none where it only saw
+    // that its start had ended.
     std::optional<rt::ChildExit> exit;
-    pid_t build = -1; // the session the step started the build in
-    // The build ended with 0 before a start of it recorded itself, and what
-    // it left running in the background ended after it, as this says: that
-    // is the build's own end.
-    std::optional<rt::ChildExit> background = std::nullopt;
+    // How it ended, as the lines say it in brackets: the exit, or what the
+    // step saw end.
+    std::string how;
 };
 
 // What the step makes of a build that ended before its first start settled.

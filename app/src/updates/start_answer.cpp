@@ -1,6 +1,9 @@
 #include "app/src/updates/start_answer.hpp"
 
+#include "app/src/updates/start_token.hpp"
+
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace tarnik::app {
 
@@ -23,6 +26,16 @@ StartAnswer answer_start(const AppliedCheck& found, const StartImage& image,
             fmt::format("a file that a cut-off write left beside the AppImage was removed: {}",
                         name),
             false);
+    if (!found.held_words.empty())
+        say(Level::Warn,
+            fmt::format("another process has held the lock of Tarnik's word {} for over {:g} s, "
+                        "as a start stopped in its claim would, so this start leaves {} as {} "
+                        "and goes on",
+                        fmt::join(found.held_words, ", "),
+                        std::chrono::duration<double>(token_lock_limit).count(),
+                        found.held_words.size() == 1 ? "it" : "them",
+                        found.held_words.size() == 1 ? "it is" : "they are"),
+            true);
     // A take-back is said as the step says one.
     const bool rolled_back = found.found == StartCheck::RolledBack;
     if (!found.finished.empty())

@@ -350,9 +350,10 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self,
 AppliedCheck check_locked(const fs::path& appimage, const ThisStart& self) {
     // Cleared first, and said whatever the marker turns out to say.
     auto cleared = clear_cut_leftovers(appimage);
-    drop_spent_start_tokens(appimage);
+    auto held = drop_spent_start_tokens(appimage);
     auto found = check_in_lock(appimage, self, cleared);
     found.cleared = std::move(cleared);
+    found.held_words = std::move(held);
     return found;
 }
 

@@ -78,7 +78,8 @@
 // (handed_on) never hands on again: it runs as it is, and leaves the marker
 // alone. Every start first clears what a cut left of the program's own
 // temporary files beside the AppImage (clear_cut_leftovers), and the words
-// for starts that can no longer count (drop_spent_start_tokens).
+// for starts that can no longer count (drop_spent_start_tokens), leaving one
+// whose lock another process holds past the sweep's limit, which is said.
 //
 // The check runs first thing in a start, before anything else that may
 // fail (the runtime, the data folder, the log), when the folder's lock is
@@ -162,6 +163,9 @@ struct AppliedCheck {
     std::string replaced_by_player;
     // What clear_cut_leftovers removed.
     std::vector<std::string> cleared;
+    // Tarnik's words beside the AppImage whose lock another process held
+    // past the sweep's limit (drop_spent_start_tokens): left as they are.
+    std::vector<std::string> held_words;
 };
 
 // Run first thing at start when the program runs from an AppImage, in the

@@ -108,7 +108,16 @@ Result<std::string, std::string> start_record_of(pid_t pid) {
     return fmt::format("{} {} {}", pid, *since, *boot);
 }
 
-std::optional<pid_t> running_record(std::string_view record) {
+namespace {
+
+// A record's process, its start and its boot; none for what isn't one.
+struct RecordWords {
+    pid_t pid = 0;
+    std::uint64_t since = 0;
+    std::string_view boot;
+};
+
+std::optional<RecordWords> record_of(std::string_view record) {
     const auto who = record_words(record);
     if (who.size() != 3)
         return std::nullopt;
@@ -116,10 +125,24 @@ std::optional<pid_t> running_record(std::string_view record) {
     const auto since = rt::parse_unsigned<std::uint64_t>(who[1]);
     if (!pid || *pid == 0 || *pid > std::uint32_t(std::numeric_limits<pid_t>::max()) || !since)
         return std::nullopt;
-    const auto boot = this_boot_id();
-    if (!boot || *boot != who[2] || running_since(static_cast<pid_t>(*pid)) != since)
+    return RecordWords{static_cast<pid_t>(*pid), *since, who[2]};
+}
+
+} // namespace
+
+std::optional<pid_t> recorded_pid(std::string_view record) {
+    const auto r = record_of(record);
+    return r ? std::optional<pid_t>(r->pid) : std::nullopt;
+}
+
+std::optional<pid_t> running_record(std::string_view record) {
+    const auto r = record_of(record);
+    if (!r)
         return std::nullopt;
-    return static_cast<pid_t>(*pid);
+    const auto boot = this_boot_id();
+    if (!boot || *boot != r->boot || running_since(r->pid) != r->since)
+        return std::nullopt;
+    return r->pid;
 }
 
 bool process_runs(pid_t pid) {

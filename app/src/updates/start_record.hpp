@@ -27,6 +27,10 @@ Result<std::string, std::string> start_record_of(pid_t pid);
 // themselves).
 std::optional<pid_t> running_record(std::string_view record);
 
+// The process a record names, whether or not it still runs; none for what
+// isn't a record.
+std::optional<pid_t> recorded_pid(std::string_view record);
+
 // Whether process `pid` runs, counting a zombie as ended.
 bool process_runs(pid_t pid);
 

@@ -141,11 +141,23 @@ std::optional<int> hand_link_to_hand_on(const StartStep& step,
         else if (!ended)
             ended = Clock::now();
         else if (Clock::now() - *ended >= moment_to_listen) {
+            // This start's own click has had its hand-on, whose build came
+            // up and ended: a second one would only start that build again.
+            if (own_hand_on_came_up(step.appimage, step.data)) {
+                step.say({StartLine::Level::Error,
+                          "the Tarnik that this start's click started in its place ended without "
+                          "taking this start's link; this start ends",
+                          true});
+                return 1;
+            }
+            // Another click's, or one that never brought its start up (it was
+            // stopped, or its giver was): no Tarnik is left to take the link.
             step.say({StartLine::Level::Error,
-                      "the Tarnik that another start started in this one's place ended without "
-                      "taking this start's link; this start ends",
+                      "the Tarnik that another start was to start in this one's place never "
+                      "came up to take this start's link, so this start starts the installed "
+                      "build in its place itself",
                       true});
-            return 1;
+            return std::nullopt;
         }
         if (Clock::now() - began >= limit) {
             step.say({StartLine::Level::Error,

@@ -81,12 +81,16 @@ StartAnswer answer_at_start(const std::filesystem::path& appimage, const ThisSta
 // that it waits. `offer` gives the start's status once its offer is done
 // with (the link taken, or refused), none while no Tarnik of its data
 // folder answers. Its status: the offer's, 0 once a stop came (`stopped`
-// tells), and 1 when that hand-on ended without taking it (and no Tarnik
-// took it in the moment after), which is said. None once `limit` has
-// passed with that hand-on still under way, as far as its word tells, and
-// no Tarnik taking the link, which is said: the start then goes on with a
-// hand-on of its own (hand_on, after_waiting), so that no start waits
-// without end on a word that only seems to count.
+// tells), and 1 when the hand-on of this start's own click (a launcher's
+// other tree of it) brought its start up, which ended without taking the
+// link (and no Tarnik took it in the moment after), which is said: one click
+// makes one hand-on. None, said, when no Tarnik is left to take it: the
+// hand-on was another click's, or its start never came up (it was stopped,
+// or its giver was), or `limit` has passed with that hand-on still under
+// way, as far as its word tells. The start then goes on with a hand-on of
+// its own (hand_on, after_waiting), so that a click always leaves a Tarnik
+// running and no start waits without end on a word that only seems to
+// count.
 std::optional<int> hand_link_to_hand_on(const StartStep& step,
                                         const std::function<std::optional<int>()>& offer,
                                         const std::function<bool()>& stopped,

@@ -54,9 +54,23 @@ std::int64_t boot_ms() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
-// When this process began, near enough: before main, as its statics are
-// made.
-const std::int64_t process_began = boot_ms();
+// When this process began, in milliseconds since the boot: the kernel's
+// own start of it (its fork, which an exec keeps), never a moment of its
+// own way in. A launcher's second tree may be slow to load and reach its
+// first line long after the other tree handed on for the same click; it
+// still began before that. None when /proc can't tell.
+std::optional<std::int64_t> process_began() {
+    static const std::optional<std::int64_t> began = []() -> std::optional<std::int64_t> {
+        const auto st = process_stat(::getpid());
+        const long ticks = ::sysconf(_SC_CLK_TCK);
+        if (!st || ticks <= 0)
+            return std::nullopt;
+        // Whole ticks, rounded down: a word given in the tick this process
+        // began in counts as given since.
+        return static_cast<std::int64_t>(st->since * 1000 / static_cast<std::uint64_t>(ticks));
+    }();
+    return began;
+}
 
 bool token_value(std::string_view value) {
     return value.size() == token_digits && std::all_of(value.begin(), value.end(), [](char c) {
@@ -76,30 +90,9 @@ std::string one_line(std::string_view text) {
     return out;
 }
 
-// Who claimed a word: the session of the start that did, named by its
-// leader's start so that a session the leader's number leads since counts
-// for nothing; or, for a start that can't see its own session, that
-// start's process. A pid namespace whose session leader stays outside it (a
-// sandbox that keeps its caller's session) shows every session as 0, which
-// names none.
-struct Claimant {
-    pid_t session = 0; // > 0: the session
-    // Whether the claim named the leader ("claimed <sid> <since>", or "-"
-    // for a leader that had ended by then); a claim of an earlier build names
-    // the session alone.
-    bool leader_named = false;
-    std::optional<std::uint64_t> leader_since;
-    std::string record; // session 0: the start's record (start_record.hpp)
-    // Of one start: the same session (its number is that session's while it
-    // runs, whatever its leader did since), or the same process.
-    bool same_start(const Claimant& o) const {
-        return session > 0 ? o.session == session : o.session == 0 && o.record == record;
-    }
-};
-
-std::optional<Claimant> this_claimant() {
+std::optional<TokenClaim> this_claimant() {
     if (const pid_t sid = ::getsid(0); sid > 0) {
-        Claimant c{sid, true, std::nullopt, {}};
+        TokenClaim c{sid, true, std::nullopt, {}};
         if (const auto leader = process_stat(sid); leader && leader->session == sid)
             c.leader_since = leader->since;
         return c;
@@ -107,16 +100,10 @@ std::optional<Claimant> this_claimant() {
     auto record = own_start_record();
     if (!record)
         return std::nullopt;
-    return Claimant{0, false, std::nullopt, std::move(*record)};
+    return TokenClaim{0, false, std::nullopt, std::move(*record)};
 }
 
-bool claimant_runs(const Claimant& c) {
-    if (c.session <= 0)
-        return running_record(c.record).has_value();
-    return c.leader_named ? named_session_runs(c.session, c.leader_since) : session_runs(c.session);
-}
-
-std::string claim_line(const Claimant& c) {
+std::string claim_line(const TokenClaim& c) {
     if (c.session <= 0)
         return fmt::format("claimed-by {}\n", c.record);
     return fmt::format("claimed {} {}\n", c.session,
@@ -139,7 +126,7 @@ struct TokenFile {
     // runs.
     std::string giver;
     std::string detail;
-    std::optional<Claimant> claimed;
+    std::optional<TokenClaim> claimed;
     // The session of the start it was given to, as its maker noted it once
     // that start ran.
     std::optional<pid_t> started;
@@ -182,7 +169,7 @@ std::optional<TokenFile> parse_token_file(std::string_view text) {
         const auto what = lines[i].substr(0, space_at);
         if (what == "claimed-by" && space_at != std::string_view::npos && !t.claimed) {
             t.claimed =
-                Claimant{0, false, std::nullopt, std::string(lines[i].substr(space_at + 1))};
+                TokenClaim{0, false, std::nullopt, std::string(lines[i].substr(space_at + 1))};
             continue;
         }
         auto rest =
@@ -199,7 +186,7 @@ std::optional<TokenFile> parse_token_file(std::string_view text) {
         if (!sid || *sid == 0 || *sid > std::uint32_t(std::numeric_limits<pid_t>::max()))
             return std::nullopt;
         if (what == "claimed" && !t.claimed) {
-            Claimant c{static_cast<pid_t>(*sid), leader.has_value(), std::nullopt, {}};
+            TokenClaim c{static_cast<pid_t>(*sid), leader.has_value(), std::nullopt, {}};
             if (leader && *leader != "-") {
                 c.leader_since = rt::parse_unsigned<std::uint64_t>(*leader);
                 if (!c.leader_since)
@@ -248,7 +235,7 @@ std::optional<std::string> cant_count(const TokenFile& t, const std::optional<st
     if (!boot || t.boot != *boot)
         return std::string("was given before this boot");
     if (t.claimed) {
-        if (claimant_runs(*t.claimed))
+        if (t.claimed->runs())
             return std::nullopt;
         if (t.claimed->session > 0)
             return fmt::format("was given to a start whose session ({}) has ended",
@@ -268,12 +255,25 @@ std::optional<std::string> cant_count(const TokenFile& t, const std::optional<st
 
 // The word's lock, which its claim and the sweep take: the sweep never
 // removes a word claimed meanwhile, and a claim never holds a word removed
-// meanwhile. Whether the file is still the word at its name.
-bool lock_token_file(int fd) {
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+// meanwhile. Each holds it for a read and a write; one held for longer than
+// `until` leaves is held by a process stopped or hung in its claim, which no
+// start waits for.
+enum class TokenLock {
+    Held,
+    Gone, // the file is no longer the word at its name
+    Busy, // another process held it past `until`
+};
+
+TokenLock lock_token_file(int fd, std::chrono::steady_clock::time_point until) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until)
+            return TokenLock::Busy;
+        ::usleep(5'000);
     }
     struct stat st {};
-    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0 ? TokenLock::Held : TokenLock::Gone;
 }
 
 // Every word's file beside `appimage`, with its value.
@@ -390,16 +390,21 @@ std::optional<std::error_code> start_followed(rt::ChildOptions options, const St
     }
 }
 
-std::optional<pid_t> start_token_session(const StartToken& token) {
-    const auto t = token_as_it_stands(token);
-    if (!t || !t->claimed || t->claimed->session <= 0)
-        return std::nullopt;
-    return t->claimed->session;
+bool TokenClaim::same_start(const TokenClaim& o) const {
+    return session > 0 ? o.session == session : o.session == 0 && o.record == record;
 }
 
-bool start_token_claimant_runs(const StartToken& token) {
-    const auto t = token_as_it_stands(token);
-    return t && t->claimed && claimant_runs(*t->claimed);
+bool TokenClaim::runs() const {
+    if (session <= 0)
+        return running_record(record).has_value();
+    return leader_named ? named_session_runs(session, leader_since) : session_runs(session);
+}
+
+std::optional<TokenClaim> start_token_claim(const StartToken& token) {
+    auto t = token_as_it_stands(token);
+    if (!t)
+        return std::nullopt;
+    return std::move(t->claimed);
 }
 
 void withdraw_start_token(const StartToken& token) {
@@ -432,9 +437,18 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
     // Two starts of one launcher may claim it at once: one claims, the other
     // finds it claimed for their session. A sweep that removed it meanwhile
     // found it couldn't count.
-    if (!lock_token_file(fd->get()))
+    switch (lock_token_file(fd->get(), std::chrono::steady_clock::now() + token_lock_limit)) {
+    case TokenLock::Held:
+        break;
+    case TokenLock::Gone:
         return refuse("names no start that Tarnik made from " + install_files::shown(*appimage) +
                       " any more (its word was swept away as one that can't count)");
+    case TokenLock::Busy:
+        return refuse(fmt::format("can't be claimed: another process has held its file {} for "
+                                  "over {:g} s, as a start stopped in its claim would",
+                                  install_files::shown(file),
+                                  std::chrono::duration<double>(token_lock_limit).count()));
+    }
     const auto text = read_token_file(fd->get());
     const auto t = text ? parse_token_file(*text) : std::nullopt;
     if (!t || t->kind != kind_word(kind))
@@ -445,7 +459,7 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
     if (!self)
         return refuse("can't be claimed: this start can't read its own process's start");
     if (t->claimed && !t->claimed->same_start(*self)) {
-        const auto whose = [](const Claimant& c) {
+        const auto whose = [](const TokenClaim& c) {
             return c.session > 0 ? fmt::format("{}", c.session)
                                  : fmt::format("hidden, of process {}", record_pid(c.record));
         };
@@ -515,14 +529,32 @@ bool hand_on_under_way(const fs::path& appimage, std::string_view data) {
            any_word_for(appimage, MadeStart::StepBuild, data, live);
 }
 
+namespace {
+
+// A hand-on's word for `data` given since this process began: one made for
+// its own click (a launcher's other tree of it), or for a click at the same
+// moment, whose Tarnik is this one's too. Either way this start makes none
+// of its own.
+bool given_since_this_start(const TokenFile& t, std::int64_t now) {
+    const auto began = process_began();
+    return began && t.made >= *began && now - t.made <= start_token_limit.count();
+}
+
+} // namespace
+
 bool hand_on_made_for_this_start(const fs::path& appimage, std::string_view data) {
-    // A start that can't see its session (0) can't tell another's from its own.
-    const pid_t session = ::getsid(0);
     return hand_on_under_way(appimage, data) ||
-           (session > 0 && any_word_for(appimage, MadeStart::HandedOn, data,
-                                        [session](const TokenFile& t, const auto&, std::int64_t) {
-                                            return t.maker == session && t.made >= process_began;
-                                        }));
+           any_word_for(appimage, MadeStart::HandedOn, data,
+                        [](const TokenFile& t, const auto&, std::int64_t now) {
+                            return given_since_this_start(t, now);
+                        });
+}
+
+bool own_hand_on_came_up(const fs::path& appimage, std::string_view data) {
+    return any_word_for(appimage, MadeStart::HandedOn, data,
+                        [](const TokenFile& t, const auto&, std::int64_t now) {
+                            return t.claimed && given_since_this_start(t, now);
+                        });
 }
 
 namespace {
@@ -530,26 +562,39 @@ namespace {
 // Whether a hand-on's word that can't count any more is still the record
 // that a click handed on: a launcher's other tree of the same click, slower
 // than the hand-on's build was to end, reads it (hand_on_made_for_this_start)
-// and makes no hand-on of its own. It is kept while the session that made it
-// runs, within the word's limit; it counts for nothing meanwhile.
-bool click_record(const TokenFile& t, std::int64_t now) {
-    return t.kind == kind_word(MadeStart::HandedOn) && t.maker > 0 &&
-           now - t.made <= start_token_limit.count() && session_runs(t.maker);
+// and makes no hand-on of its own. It is kept within the word's limit; it
+// counts for nothing meanwhile.
+bool click_record(const TokenFile& t, const std::optional<std::string>& boot, std::int64_t now) {
+    return t.kind == kind_word(MadeStart::HandedOn) && boot && t.boot == *boot &&
+           now - t.made <= start_token_limit.count();
 }
 
 } // namespace
 
-void drop_spent_start_tokens(const fs::path& appimage) {
+std::vector<std::string> drop_spent_start_tokens(const fs::path& appimage) {
     const auto boot = this_boot_id();
     const auto now = boot_ms();
+    // One limit for the whole sweep: it runs in the folder's lock, which
+    // every other start waits for.
+    const auto until = std::chrono::steady_clock::now() + token_lock_limit;
+    std::vector<std::string> held;
     each_token_file(appimage, [&](const fs::path& file) {
         auto fd = open_token_file(file);
-        if (!fd || !lock_token_file(fd->get()))
+        if (!fd)
             return;
+        switch (lock_token_file(fd->get(), until)) {
+        case TokenLock::Held:
+            break;
+        case TokenLock::Gone:
+            return;
+        case TokenLock::Busy:
+            held.push_back(install_files::shown(file));
+            return;
+        }
         const auto text = read_token_file(fd->get());
         const auto t = text ? parse_token_file(*text) : std::nullopt;
         if (t) {
-            if (cant_count(*t, boot, now) && !click_record(*t, now))
+            if (cant_count(*t, boot, now) && !click_record(*t, boot, now))
                 (void)::unlink(file.c_str());
             return;
         }
@@ -560,6 +605,7 @@ void drop_spent_start_tokens(const fs::path& appimage) {
             std::time(nullptr) - st.st_mtime >= start_token_limit.count() / 1000)
             (void)::unlink(file.c_str());
     });
+    return held;
 }
 
 } // namespace tarnik::app

@@ -92,13 +92,37 @@ Result<StartToken, std::string> give_start_token(const std::filesystem::path& ap
 std::optional<std::error_code> start_followed(rt::ChildOptions options, const StartToken& word,
                                               const std::function<void()>& let_go = {});
 
-// The session of the start that claimed the word, when one did and could
-// see its session.
-std::optional<pid_t> start_token_session(const StartToken& token);
+// How long a claim or a sweep waits for a word's file lock, which each holds
+// for a read and a write: another process that holds it longer was stopped
+// or hangs in its claim. The claim then counts for nothing, and the sweep
+// leaves that word as it is.
+inline constexpr std::chrono::milliseconds token_lock_limit = std::chrono::seconds(2);
 
-// Whether a start that claimed the word runs: one that may have come of a
-// start elsewhere than in the tree its giver follows.
-bool start_token_claimant_runs(const StartToken& token);
+// Who claimed a word: the session of the start that did, named by its
+// leader's start so that a session whose number the kernel gives again
+// counts for nothing; or, for a start that can't see its own session, that
+// start's process. A pid namespace whose session leader stays outside it (a
+// sandbox that keeps its caller's session) shows every session as 0, which
+// names none.
+struct TokenClaim {
+    pid_t session = 0; // > 0: the session
+    // Whether the claim named the leader ("claimed <sid> <since>", or "-"
+    // for a leader that had ended by then); a claim of an earlier build names
+    // the session alone.
+    bool leader_named = false;
+    std::optional<std::uint64_t> leader_since;
+    std::string record; // session 0: the start's record (start_record.hpp)
+    // Of one start: the same session (its number is that session's while it
+    // runs, whatever its leader did since), or the same process.
+    bool same_start(const TokenClaim& o) const;
+    // Whether the start that claimed it runs: a process of that session, or
+    // that process, wherever it came from.
+    bool runs() const;
+};
+
+// The word's claim as it stands; none while no start has claimed it, or once
+// its file is gone.
+std::optional<TokenClaim> start_token_claim(const StartToken& token);
 
 // Removes the word's file: no later start counts by it.
 void withdraw_start_token(const StartToken& token);
@@ -128,18 +152,26 @@ std::optional<std::string> claim_step_word(const std::filesystem::path& appimage
 // so that a launcher that runs the build twice makes one hand-on, not two.
 bool hand_on_under_way(const std::filesystem::path& appimage, std::string_view data);
 
-// The same, or a hand-on given for `data` since this process began by a
-// start of its own session: a launcher that ran the build's tree twice at
-// once, whose other tree has handed on. Whether it is still under way or
-// not, this start makes no hand-on of its own: one click makes one.
+// The same, or a hand-on given for `data` since this process began (the
+// kernel's start of it, however slow its way in): a launcher that ran the
+// build's tree twice at once, whose other tree has handed on, or a click at
+// the same moment. Whether it is still under way or not, this start makes
+// no hand-on of its own: one click makes one.
 bool hand_on_made_for_this_start(const std::filesystem::path& appimage, std::string_view data);
+
+// Whether a hand-on given for `data` since this process began brought its
+// start up: a start claimed its word. A launcher's other tree of a click
+// whose hand-on's build came up and ended makes no second one.
+bool own_hand_on_came_up(const std::filesystem::path& appimage, std::string_view data);
 
 // Removes the words beside `appimage` that can no longer count (of another
 // boot, unclaimed past start_token_limit or after their giver ended, or
 // claimed by a start that has ended), each in its lock; but a hand-on's word
-// stays within its limit while the session that made it runs, as the record
-// that its click handed on (hand_on_made_for_this_start). For a start's
-// sweep, in the AppImage folder's lock.
-void drop_spent_start_tokens(const std::filesystem::path& appimage);
+// stays within its limit, as the record that its click handed on
+// (hand_on_made_for_this_start). For a start's sweep, in the AppImage
+// folder's lock: it waits token_lock_limit at most in all for the words'
+// locks, and gives the words whose lock another process held past it, left
+// as they are.
+std::vector<std::string> drop_spent_start_tokens(const std::filesystem::path& appimage);
 
 } // namespace tarnik::app

@@ -161,7 +161,9 @@ std::optional<std::error_code> StartTree::reap() {
         int status = 0;
         const pid_t r = ::waitpid(it->first, &status, WNOHANG);
         if (r == it->first) {
-            (it->second ? root_exit_ : last_exit_) = rt::child_exit_of(status);
+            const auto exit = rt::child_exit_of(status);
+            (it->second ? root_exit_ : last_exit_) = exit;
+            exits_.insert_or_assign(it->first, exit);
             it = ours_.erase(it);
             continue;
         }
@@ -180,6 +182,11 @@ std::optional<std::error_code> StartTree::reap() {
         return std::error_code(errno, std::system_category());
     }
     return std::nullopt;
+}
+
+std::optional<rt::ChildExit> StartTree::exit_of(pid_t pid) const {
+    const auto at = exits_.find(pid);
+    return at == exits_.end() ? std::nullopt : std::optional<rt::ChildExit>(at->second);
 }
 
 Result<bool, std::error_code> StartTree::runs() {

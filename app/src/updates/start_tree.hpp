@@ -49,6 +49,10 @@ public:
     const std::optional<rt::ChildExit>& root_exit() const { return root_exit_; }
     // How the last of the other processes that came here ended.
     const std::optional<rt::ChildExit>& last_exit() const { return last_exit_; }
+    // How process `pid` of the tree ended, once it was reaped here; none
+    // while it runs, or when it was never this process's to reap (its own
+    // parent in the tree reaped it).
+    std::optional<rt::ChildExit> exit_of(pid_t pid) const;
     // Every process of the tree that has been this process's child: the
     // program started, and what came here of it.
     const std::vector<pid_t>& seen() const { return seen_; }
@@ -68,6 +72,7 @@ private:
     bool was_reaper_ = false;
     bool ended_ = false; // nothing of the tree is left, as runs() found
     std::optional<rt::ChildExit> root_exit_, last_exit_;
+    std::map<pid_t, rt::ChildExit> exits_; // of each process reaped here
     std::vector<pid_t> seen_;
 
     // Takes every child of this process that isn't one of `before_` for the

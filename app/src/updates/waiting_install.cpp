@@ -3,6 +3,7 @@
 #include "app/src/files/file_hash.hpp"
 #include "app/src/process/web_settings.hpp"
 #include "app/src/updates/apply.hpp"
+#include "app/src/updates/apply_step.hpp"
 #include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/feed.hpp"
 #include "app/src/updates/first_start_marker.hpp"

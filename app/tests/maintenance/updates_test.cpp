@@ -3,6 +3,8 @@
 
 #include "app/src/files/file_hash.hpp"
 #include "app/src/updates/apply.hpp"
+#include "app/src/updates/apply_step.hpp"
+#include "app/src/updates/build_watch.hpp"
 #include "app/src/updates/cut_leftovers.hpp"
 #include "app/src/updates/end_judgement.hpp"
 #include "app/src/updates/feed.hpp"
@@ -22,6 +24,7 @@
 #include "app/src/updates/waiting_install.hpp"
 #include "app/tests/log_capture.hpp"
 #include "app/tests/maintenance/command_loop.hpp"
+#include "app/tests/support/packed_appimage.hpp"
 #include "app/tests/support/service_windows.hpp"
 #include "app/tests/test_support.hpp"
 #include "db/tests/support.hpp"
@@ -103,6 +106,15 @@ std::string sha_hex(const std::string& bytes) {
     unsigned int n = 0;
     EVP_Digest(bytes.data(), bytes.size(), out, &n, EVP_sha256(), nullptr);
     return hex_lower(out, 32);
+}
+
+std::string base64(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(n));
+    return out;
 }
 
 // A feed site: documents by path, each signed unless told otherwise.
@@ -869,11 +881,25 @@ TEST(UpdateApply, TheApplyStepPutsBackABuildThatCantStart) {
     EXPECT_EQ(check_update_job(*m).kind, CheckOutcome::Kind::UpToDate);
 }
 
-// The apply step over a signed 4.1 whose package is `build`, downloaded
-// from a loopback feed, installed over a previous build that notes the
-// arguments it starts with. In `build`, @t@ stands for the test's folder,
-// @marker@ for the first-start marker, @image@ for the AppImage and
-// @previous@ for the kept build.
+// What stands at the AppImage's path once 4.1 is installed: an AppImage
+// whose AppRun is the build's script, or the script itself, which the step
+// takes for a launcher.
+enum class At { AppImage, Launcher };
+
+// The build `script` packed as `at` says (packed_appimage.hpp).
+std::string built(const fs::path& work, const std::string& script, At at) {
+    if (at == At::Launcher)
+        return script;
+    auto packed = test::packed_appimage(work, script);
+    return packed ? *packed : std::string();
+}
+
+// The apply step over a signed 4.1 whose package is `build` (as `at` says),
+// downloaded from a loopback feed, installed over a previous build that
+// notes the arguments it starts with. In `build`, @t@ stands for the
+// test's folder, @marker@ for the first-start marker, @image@ for the
+// AppImage and @previous@ for the kept build. An AppImage is copied out
+// into the test's folder as it starts.
 struct ApplyStepRun {
     test::TempDir t;
     Site site;
@@ -883,18 +909,26 @@ struct ApplyStepRun {
     std::string new_build;
     fs::path package;
     test::ScopedEnv appimage{"APPIMAGE", image.string()};
+    test::ScopedEnv extract{"APPIMAGE_EXTRACT_AND_RUN", "1"};
+    test::ScopedEnv tmp{"TMPDIR", (t / "tmp").string()};
 
-    explicit ApplyStepRun(const std::string& build) : new_build(placed(build)) {
-        site.file("/files/4.1.AppImage", WebReply::ok(new_build));
-        site.feed("live-linux", site.release("4.1", site.web->base() + "/files/4.1.AppImage",
-                                             new_build.size(), sha_hex(new_build)));
-        const auto config = site.config(t / "dl");
-        const auto found = check_feed(config, 0, "4.0.4");
-        EXPECT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
-        auto ready = download_release(config, found.release, {}, nullptr);
-        EXPECT_TRUE(ready) << ready.error();
-        if (ready)
-            package = ready->package;
+    explicit ApplyStepRun(const std::string& build, At at = At::AppImage)
+        : new_build(built(t / "pack", placed(build), at)) {
+        fs::create_directories(t / "tmp");
+        // As a finished download leaves it: the package and its record, which
+        // carries the feed the key signed.
+        package = t / "dl/4.1.AppImage";
+        fs::create_directories(package.parent_path());
+        write_text(package, new_build);
+        const auto feed = site.release("4.1", "https://127.0.0.1:9/4.1.AppImage", new_build.size(),
+                                       sha_hex(new_build));
+        write_text(fs::path(package.native() + ".ready"),
+                   nlohmann::json{{"version", "4.1"},
+                                  {"size", new_build.size()},
+                                  {"sha256", sha_hex(new_build)},
+                                  {"feed", feed},
+                                  {"signature", base64(sign(feed))}}
+                       .dump());
         write_text(image, old_build);
         fs::permissions(image, fs::perms::owner_all);
     }
@@ -920,39 +954,61 @@ struct ApplyStepRun {
 // A signed build that runs but ends, or hangs, before its first start is
 // recorded is taken back by the apply step as surely as one that can't
 // run: the previous build is back, noted, and started as the new one
-// would have been.
+// would have been. An AppImage's end is the build's, judged as it comes; a
+// launcher's (a script at the path) says nothing of the build, which a start
+// of it elsewhere may yet bring up: it is judged at the limit.
 TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
+    PACKED_APPIMAGES_OR_SKIP();
     using namespace std::chrono_literals;
     const struct {
         const char* name;
         std::string build;
+        At at;
         std::chrono::milliseconds limit;
         std::string why;
     } cases[] = {
-        {"ends at once", "#!/bin/sh\nexit 0\n", first_start_limit,
+        {"ends at once", "#!/bin/sh\nexit 0\n", At::AppImage, first_start_limit,
          "ended before its start was recorded (exit code 0)"},
-        {"its loader gives up", "#!/bin/sh\nexit 127\n", first_start_limit,
+        {"its loader gives up", "#!/bin/sh\nexit 127\n", At::AppImage, first_start_limit,
          "ended before its start was recorded (exit code 127)"},
-        {"crashes", "#!/bin/sh\nkill -SEGV $$\n", first_start_limit,
+        {"crashes", "#!/bin/sh\nkill -SEGV $$\n", At::AppImage, first_start_limit,
          "ended before its start was recorded (signal 11)"},
-        {"aborts", "#!/bin/sh\nkill -ABRT $$\n", first_start_limit,
+        {"aborts", "#!/bin/sh\nkill -ABRT $$\n", At::AppImage, first_start_limit,
          "ended before its start was recorded (signal 6)"},
-        {"hangs on its way in", "#!/bin/sh\nexec sleep 30\n", 300ms,
+        {"hangs on its way in", "#!/bin/sh\nexec sleep 30\n", At::AppImage, 300ms,
          "didn't record its start within 0.3 s and was stopped"},
-        {"has no interpreter here", "#!/nonexistent/ld.so\n", first_start_limit,
+        {"has no interpreter here", "#!/nonexistent/ld.so\n", At::Launcher, first_start_limit,
          "can't be run (No such file or directory)"},
-        // A launcher that starts the build in the background and ends: the
-        // build is what it left running.
-        {"ends at once behind a launcher that detaches", "#!/bin/sh\nsh -c 'sleep 0.2' &\nexit 0\n",
-         first_start_limit,
-         "ended before its start was recorded (exit code 0, and what it left running in the "
-         "background ended with exit code 0)"},
-        {"hangs behind a launcher that detaches", "#!/bin/sh\nsleep 30 &\nexit 0\n", 300ms,
-         "didn't record its start within 0.3 s and was stopped"},
+        // Behind a launcher nothing of the build ever came: its end is all
+        // there is to tell, once the limit has passed.
+        {"a launcher that ends at once", "#!/bin/sh\nexit 0\n", At::Launcher, 300ms,
+         "ended before its start was recorded (no start of it came within 0.3 s; its launcher "
+         "ended with exit code 0)"},
+        {"a launcher that fails", "#!/bin/sh\nexit 3\n", At::Launcher, 300ms,
+         "ended before its start was recorded (no start of it came within 0.3 s; its launcher "
+         "ended with exit code 3)"},
+        {"ends at once behind a launcher that detaches", "#!/bin/sh\nsh -c 'sleep 0.1' &\nexit 0\n",
+         At::Launcher, 500ms,
+         "ended before its start was recorded (no start of it came within 0.5 s; its launcher "
+         "ended with exit code 0, and what it left running ended with exit code 0)"},
+        {"ends at once in a session of its own behind a launcher",
+         "#!/bin/sh\nsetsid -f sh -c 'sleep 0.1'\nexit 0\n", At::Launcher, 500ms,
+         "ended before its start was recorded (no start of it came within 0.5 s; its launcher "
+         "ended with exit code 0, and what it left running ended with exit code 0)"},
+        {"ends at once in a group of its own behind a launcher",
+         "#!/bin/bash\nset -m\nsh -c 'sleep 0.1' &\nexit 0\n", At::Launcher, 500ms,
+         "ended before its start was recorded (no start of it came within 0.5 s; its launcher "
+         "ended with exit code 0, and what it left running ended with exit code 0)"},
+        {"ends at once behind a double fork", "#!/bin/sh\n( (sh -c 'sleep 0.1' &) & )\nexit 0\n",
+         At::Launcher, 500ms,
+         "ended before its start was recorded (no start of it came within 0.5 s; its launcher "
+         "ended with exit code 0, and what it left running ended with exit code 0)"},
+        {"hangs behind a launcher that detaches", "#!/bin/sh\nsleep 30 &\nexit 0\n", At::Launcher,
+         300ms, "didn't record its start within 0.3 s and was stopped"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ApplyStepRun f(c.build);
+        ApplyStepRun f(c.build, c.at);
         test::LogCapture logs;
         EXPECT_EQ(f.run(c.limit), 1);
         EXPECT_EQ(file_text(f.image), f.old_build);
@@ -965,13 +1021,14 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
     }
 }
 
-// A launcher that starts the build in the background and ends at once with
-// 0 says nothing of the build, whatever group or session it left the build
-// in: the step watches what came of its start as the build. Its start
+// A launcher that starts the build in the background and ends at once, with
+// 0 or with a failure of its own, says nothing of the build, whatever group
+// or session it left the build in: the step watches the build's start. It
 // records itself and settles, and is kept; records itself and dies, and is
-// taken back; or is stopped before its record, which says nothing of it
-// either.
+// taken back at once; or is stopped before its record, which says nothing
+// of it either, once the limit has passed without a start of it.
 TEST(UpdateApply, ABuildThatALauncherStartsInTheBackgroundIsWatchedAsTheBuild) {
+    using namespace std::chrono_literals;
     // A start's record, as the program writes it: its pid, its start in
     // clock ticks and the boot's id.
     const std::string records =
@@ -984,28 +1041,30 @@ TEST(UpdateApply, ABuildThatALauncherStartsInTheBackgroundIsWatchedAsTheBuild) {
     const struct {
         const char* name;
         std::string background;
+        std::chrono::milliseconds limit;
         int status;
         std::string said;
         bool kept;
     } cases[] = {
-        {"records itself and settles", records + settles, 0,
+        {"records itself and settles", records + settles, first_start_limit, 0,
          "the update has started well, so it is kept version=4.1", true},
-        {"records itself and dies", records + "exit 3", 1,
-         "the update to 4.1 ended before its first start went well", false},
-        {"is stopped before its record", "sleep 0.2; kill -TERM $$", 0,
+        {"records itself and dies", records + "exit 3", first_start_limit, 1,
+         "the update to 4.1 ended before its first start went well (exit code 3)", false},
+        {"is stopped before its record", "sleep 0.2; kill -TERM $$", 1500ms, 0,
          "the update to 4.1 was stopped from outside (SIGTERM) before it recorded its start, "
          "which says nothing of it",
          false},
     };
     // How a launcher leaves the build running and ends: "@@" stands for the
-    // build's command.
+    // build's command. Its own end, whatever it is, is not the build's.
     const struct {
         const char* name;
         std::string script;
     } launchers[] = {
+        {"in its own place", "#!/bin/sh\nexec @@\n"},
         {"in its background", "#!/bin/sh\n@@ &\nexit 0\n"},
-        {"in a subshell's background", "#!/bin/sh\n(@@ &)\nexit 0\n"},
-        {"in a session of its own", "#!/bin/sh\nsetsid -f @@\nexit 0\n"},
+        {"in a subshell's background, and fails", "#!/bin/sh\n(@@ &)\n[ -n \"$UNSET\" ]\n"},
+        {"in a session of its own, and ends with 3", "#!/bin/sh\nsetsid -f @@\nexit 3\n"},
         {"as a job in a group of its own", "#!/bin/bash\nset -m\n@@ &\nexit 0\n"},
         {"behind a double fork", "#!/bin/sh\n( (@@ &) & )\nexit 0\n"},
     };
@@ -1018,9 +1077,9 @@ TEST(UpdateApply, ABuildThatALauncherStartsInTheBackgroundIsWatchedAsTheBuild) {
                 background.replace(at, 1, "'\\''");
             std::string launcher = l.script;
             launcher.replace(launcher.find("@@"), 2, "sh -c '" + background + "'");
-            ApplyStepRun f(launcher);
+            ApplyStepRun f(launcher, At::Launcher);
             test::LogCapture logs;
-            EXPECT_EQ(f.run(), c.status) << logs.text();
+            EXPECT_EQ(f.run(c.limit), c.status) << logs.text();
             EXPECT_TRUE(logs.has(c.said)) << logs.text();
             EXPECT_FALSE(logs.has("ended before its start was recorded")) << logs.text();
             EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
@@ -1028,6 +1087,19 @@ TEST(UpdateApply, ABuildThatALauncherStartsInTheBackgroundIsWatchedAsTheBuild) {
             EXPECT_EQ(rolled_back_version(f.image),
                       c.kept || c.status == 0 ? std::nullopt : std::optional<std::string>("4.1"));
         }
+}
+
+// Ends the AppRun `pid` of a build that the step let go running, and its
+// runtime with it: still this process's child, to reap.
+void end_left_running(pid_t pid) {
+    const auto stat = file_text(fs::path("/proc") / std::to_string(pid) / "stat");
+    std::istringstream after(stat.substr(stat.rfind(')') + 1));
+    std::string state;
+    pid_t runtime = 0;
+    after >> state >> runtime;
+    EXPECT_EQ(::kill(pid, SIGKILL), 0) << "the build was no longer running";
+    ASSERT_GT(runtime, 1);
+    EXPECT_EQ(::waitpid(runtime, nullptr, 0), runtime) << "the build's runtime wasn't ours to reap";
 }
 
 // After its record the step watches the build until its first start
@@ -1044,8 +1116,8 @@ TEST(UpdateApply, AfterItsRecordTheStepWatchesTheBuildUntilItSettles) {
     // As the program settles: the settled note names it and its session
     // (the step starts the build in a session of its own), then the marker
     // goes.
-    const std::string settles =
-        "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\nrm -f '@marker@'\n";
+    const std::string settles = "printf '4.1\\n%s 1 boot\\n%s\\n' $$ \"$(cut -d' ' -f6 "
+                                "/proc/$$/stat)\" > '@settled@'\nrm -f '@marker@'\n";
     const struct {
         const char* name;
         std::string then;
@@ -1087,11 +1159,8 @@ TEST(UpdateApply, AfterItsRecordTheStepWatchesTheBuildUntilItSettles) {
         const auto pid =
             rt::parse_unsigned<std::uint32_t>(trim_ascii_space(file_text(f.t / "new-pid")));
         ASSERT_TRUE(pid);
-        if (c.then.ends_with("sleep 30\n")) {
-            // Still ours to end: the step let it go running.
-            EXPECT_EQ(::kill(static_cast<pid_t>(*pid), SIGKILL), 0);
-            EXPECT_EQ(::waitpid(static_cast<pid_t>(*pid), nullptr, 0), static_cast<pid_t>(*pid));
-        }
+        if (c.then.ends_with("sleep 30\n"))
+            end_left_running(static_cast<pid_t>(*pid));
         if (!c.said.empty()) {
             EXPECT_EQ(file_text(f.image), f.new_build);
             EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
@@ -1207,10 +1276,11 @@ TEST(UpdateApply, AStopBeforeTheRecordPutsThePreviousBuildBackToBeInstalledAgain
         EXPECT_FALSE(fs::exists(f.previous_started)) << "a stop was asked: nothing starts";
     }
     // Stopped once, then recorded and settled: kept, and the row is gone.
-    ApplyStepRun f("#!/bin/sh\nif [ -e '@t@/once' ]; then\n"
-                   "printf 'started\\n4.1\\n' > '@marker@.new' && mv '@marker@.new' '@marker@'\n"
-                   "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\n"
-                   "rm -f '@marker@'\nexit 0\nfi\ntouch '@t@/once'\nkill -TERM $$\n");
+    ApplyStepRun f(
+        "#!/bin/sh\nif [ -e '@t@/once' ]; then\n"
+        "printf 'started\\n4.1\\n' > '@marker@.new' && mv '@marker@.new' '@marker@'\n"
+        "printf '4.1\\n%s 1 boot\\n%s\\n' $$ \"$(cut -d' ' -f6 /proc/$$/stat)\" > '@settled@'\n"
+        "rm -f '@marker@'\nexit 0\nfi\ntouch '@t@/once'\nkill -TERM $$\n");
     test::LogCapture logs;
     EXPECT_EQ(f.run(), 0);
     EXPECT_EQ(file_text(unrecorded_stop_note(f.image)), "4.1\n");
@@ -1862,16 +1932,17 @@ TEST(UpdateApply, ATakeBackKeepsAFileThePlayerPutAtTheAppImagesPath) {
             break;
         }
         case By::TheStepsJudgement:
-            EXPECT_EQ(
-                judge_end(image, "4.1", {rt::ChildExit{rt::ChildExit::Kind::Exited, 1, {}}, 1})
-                    .kind,
-                EndVerdict::Kind::AnotherFile);
-            break;
-        case By::AStopBeforeTheRecord:
             EXPECT_EQ(judge_end(image, "4.1",
-                                {rt::ChildExit{rt::ChildExit::Kind::Signalled, SIGTERM, {}}, 1})
+                                {rt::ChildExit{rt::ChildExit::Kind::Exited, 1, {}}, "exit code 1"})
                           .kind,
                       EndVerdict::Kind::AnotherFile);
+            break;
+        case By::AStopBeforeTheRecord:
+            EXPECT_EQ(
+                judge_end(image, "4.1",
+                          {rt::ChildExit{rt::ChildExit::Kind::Signalled, SIGTERM, {}}, "signal 15"})
+                    .kind,
+                EndVerdict::Kind::AnotherFile);
             break;
         }
         if (by == By::AFolderThere)
@@ -1963,6 +2034,21 @@ TEST(UpdateApply, AStartTellsWhetherTheAppImageIsStillTheFileItCameFrom) {
     EXPECT_EQ(std::getenv("TARNIK_INSTALL_TRIED"), nullptr);
 }
 
+// A word's file with its line `index` replaced, or a line added; its value.
+std::string with_line(const StartToken& word, std::size_t index, const std::string& line) {
+    std::vector<std::string> lines;
+    std::istringstream in(file_text(word.file));
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    lines.resize(std::max(lines.size(), index + 1));
+    lines[index] = line;
+    std::string text;
+    for (const auto& l : lines)
+        text += l + "\n";
+    write_text(word.file, text);
+    return word.value;
+}
+
 // A start counts as one Tarnik made (the step's start of its build, a
 // hand-on, a start after an install that didn't happen) only on Tarnik's
 // own word for this AppImage. A value left in a shell, copied from another
@@ -2031,20 +2117,6 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
         auto word = give_start_token(image, kind, detail);
         EXPECT_TRUE(word) << word.error();
         return word ? *word : StartToken{};
-    };
-    // A word's file with its line `index` replaced, or a line added.
-    const auto with_line = [](const StartToken& word, std::size_t index, const std::string& line) {
-        std::vector<std::string> lines;
-        std::istringstream in(file_text(word.file));
-        for (std::string l; std::getline(in, l);)
-            lines.push_back(l);
-        lines.resize(std::max(lines.size(), index + 1));
-        lines[index] = line;
-        std::string text;
-        for (const auto& l : lines)
-            text += l + "\n";
-        write_text(word.file, text);
-        return word.value;
     };
     const auto shown_as = [&](MadeStart kind, const std::string& value) {
         StartWords words;
@@ -2152,6 +2224,9 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
             std::function<void(const StartToken&)> make;
             bool counts;
             std::string why; // the claim's refusal; empty: it holds
+            // Of this boot and within its limit: a hand-on's word that can't
+            // count stays as its click's record.
+            bool fresh = true;
         };
         const auto claimed = [&](const std::string& line) {
             return [&, line](const StartToken& word) { with_line(word, 4, line); };
@@ -2172,9 +2247,9 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
              ended_before_claim},
             {"unclaimed past its limit",
              [&](const StartToken& w) { with_line(w, 2, "0 " + std::to_string(own_session)); },
-             false, "ago to a start that never came"},
+             false, "ago to a start that never came", false},
             {"of an earlier boot", [&](const StartToken& w) { with_line(w, 1, "an-earlier-boot"); },
-             false, "was given before this boot"},
+             false, "was given before this boot", false},
             {"claimed by a session that runs, its leader named",
              claimed(fmt::format("claimed {} {}", other, other_since)), true, another_session},
             {"claimed by a session whose leader's number another process has since",
@@ -2201,55 +2276,54 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
              ended_before_claim},
             {"naming neither its giver nor its start's session, fresh", given_by(""), true, ""},
         };
-        // Each made by a click whose session has ended, so that the sweep
-        // keeps none as that click's record.
-        const auto made_by_an_ended_click = [&](const StartToken& word) {
-            auto line = made_line(word);
-            const auto maker_at = line.find(' ') + 1;
-            const auto maker_end = line.find(' ', maker_at);
-            line.replace(maker_at,
-                         maker_end == std::string::npos ? std::string::npos : maker_end - maker_at,
-                         std::to_string(ended));
-            with_line(word, 2, line);
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            const auto word = given(MadeStart::HandedOn, "/data/t");
-            c.make(word);
-            made_by_an_ended_click(word);
-            EXPECT_EQ(hand_on_under_way(image, "/data/t"), c.counts);
-            EXPECT_FALSE(hand_on_under_way(image, "/data/u"));
-            const auto read = shown_as(MadeStart::HandedOn, word.value);
-            EXPECT_EQ(read.handed_on, c.why.empty());
-            if (!c.why.empty()) {
-                ASSERT_EQ(read.unusable.size(), 1u);
-                EXPECT_NE(read.unusable[0].find(c.why), std::string::npos) << read.unusable[0];
+        // A hand-on's word, or the apply step's word for its build, which a
+        // start that would hand on weighs alike.
+        for (const auto kind : {MadeStart::HandedOn, MadeStart::StepBuild})
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(made_start_variable(kind)) + ": " + c.name);
+                const auto word = given(kind, "/data/t");
+                c.make(word);
+                EXPECT_EQ(hand_on_under_way(image, "/data/t"), c.counts);
+                EXPECT_FALSE(hand_on_under_way(image, "/data/u"));
+                const auto read = shown_as(kind, word.value);
+                EXPECT_EQ(read.made_from_path(), c.why.empty());
+                if (!c.why.empty()) {
+                    ASSERT_EQ(read.unusable.size(), 1u);
+                    EXPECT_NE(read.unusable[0].find(c.why), std::string::npos) << read.unusable[0];
+                }
+                drop_spent_start_tokens(image);
+                EXPECT_EQ(fs::exists(word.file),
+                          c.counts || (kind == MadeStart::HandedOn && c.fresh));
+                withdraw_start_token(word);
             }
-            drop_spent_start_tokens(image);
-            EXPECT_EQ(fs::exists(word.file), c.counts);
-            withdraw_start_token(word);
-        }
         // Claimed by a start that has ended: no longer under way.
         const auto waits = given(MadeStart::HandedOn, "/data/a");
         with_line(waits, 4, "claimed " + std::to_string(ended));
         ASSERT_FALSE(hand_on_under_way(image, "/data/a"));
-        // One that a start of this session gave since this one began was
-        // this click's: this start makes none of its own, even once the one
-        // it started has ended. Another session's is left to its own click.
-        // A start that can't see its session can't tell its own click's.
-        EXPECT_EQ(hand_on_made_for_this_start(image, "/data/a"), own_session > 0);
-        // The sweep keeps it as this click's record while this session
-        // runs, within its limit, for a slower tree of the same click.
+        // One given since this start began was this click's (a launcher's
+        // other tree of it handed on), or a click's at the same moment,
+        // whatever its session: this start makes none of its own, even once
+        // the one it started has ended, and its start came up.
+        EXPECT_TRUE(hand_on_made_for_this_start(image, "/data/a"));
+        EXPECT_TRUE(own_hand_on_came_up(image, "/data/a"));
+        // The sweep keeps it as that click's record within its limit, for a
+        // slower tree of the same click.
         drop_spent_start_tokens(image);
-        EXPECT_EQ(fs::exists(waits.file), own_session > 0);
-        EXPECT_EQ(hand_on_made_for_this_start(image, "/data/a"), own_session > 0);
+        EXPECT_TRUE(fs::exists(waits.file));
+        EXPECT_TRUE(hand_on_made_for_this_start(image, "/data/a"));
         EXPECT_FALSE(hand_on_under_way(image, "/data/a"));
-        if (own_session > 0) {
-            with_line(waits, 2, "1 " + std::to_string(own_session));
-            EXPECT_FALSE(hand_on_made_for_this_start(image, "/data/a"));
-            drop_spent_start_tokens(image);
-            EXPECT_FALSE(fs::exists(waits.file));
-        }
+        // Given before this start began, it is another click's.
+        with_line(waits, 2, "1 " + std::to_string(own_session));
+        EXPECT_FALSE(hand_on_made_for_this_start(image, "/data/a"));
+        EXPECT_FALSE(own_hand_on_came_up(image, "/data/a"));
+        drop_spent_start_tokens(image);
+        EXPECT_FALSE(fs::exists(waits.file));
+        // One whose start never claimed it never came up.
+        const auto unclaimed = given(MadeStart::HandedOn, "/data/b");
+        with_line(unclaimed, 2, made_and_maker(unclaimed) + " " + ended_record);
+        EXPECT_TRUE(hand_on_made_for_this_start(image, "/data/b"));
+        EXPECT_FALSE(own_hand_on_came_up(image, "/data/b"));
+        withdraw_start_token(unclaimed);
     }
     // Each start's sweep takes away every word that can no longer count,
     // and only those: a word cut off while it was written goes once it is
@@ -2318,17 +2392,20 @@ TEST(UpdateApply, AWordIsSweptAndClaimedInItsLockNeverBetween) {
         EXPECT_EQ(::flock(fd.get(), LOCK_EX), 0);
         return fd;
     };
-    // Whether another waits for the lock on the file open as `fd`, as the
-    // kernel's table of locks shows a blocked request: "-> FLOCK ... <dev>:<inode> ...".
-    const auto someone_waits = [](int fd) {
+    // Whether another waits for the lock on the file open as `fd`: it has the
+    // file open too (it opens the word before it locks it), and hasn't done.
+    const auto someone_waits = [](int fd, const std::atomic<bool>& done) {
         struct stat st {};
         EXPECT_EQ(::fstat(fd, &st), 0);
-        const auto inode = fmt::format(":{} ", st.st_ino);
         for (int i = 0; i < 2000; ++i) {
-            std::istringstream locks(file_text("/proc/locks"));
-            for (std::string line; std::getline(locks, line);)
-                if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos)
-                    return true;
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator("/proc/self/fd", ec)) {
+                struct stat other {};
+                if (e.path().filename() != std::to_string(fd) &&
+                    ::stat(e.path().c_str(), &other) == 0 && other.st_ino == st.st_ino &&
+                    other.st_dev == st.st_dev)
+                    return !done;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
@@ -2344,8 +2421,12 @@ TEST(UpdateApply, AWordIsSweptAndClaimedInItsLockNeverBetween) {
         text.replace(line_start, made_end - line_start, "0");
         write_text(word->file, text);
         auto claim = locked(word->file);
-        std::thread sweep([&] { drop_spent_start_tokens(image); });
-        EXPECT_TRUE(someone_waits(claim.get())) << "the sweep didn't wait for the claim";
+        std::atomic<bool> swept{false};
+        std::thread sweep([&] {
+            drop_spent_start_tokens(image);
+            swept = true;
+        });
+        EXPECT_TRUE(someone_waits(claim.get(), swept)) << "the sweep didn't wait for the claim";
         EXPECT_TRUE(fs::exists(word->file));
         const auto line = fmt::format("claimed {} {}\n", other.pid, since->since);
         ASSERT_EQ(::pwrite(claim.get(), line.data(), line.size(),
@@ -2363,21 +2444,45 @@ TEST(UpdateApply, AWordIsSweptAndClaimedInItsLockNeverBetween) {
         ASSERT_TRUE(word) << word.error();
         auto sweeping = locked(word->file);
         TokenHeld held;
-        std::thread claim(
-            [&] { held = take_start_token(image, MadeStart::HandedOn, word->value); });
-        EXPECT_TRUE(someone_waits(sweeping.get())) << "the claim didn't wait for the sweep";
+        std::atomic<bool> claimed{false};
+        std::thread claim([&] {
+            held = take_start_token(image, MadeStart::HandedOn, word->value);
+            claimed = true;
+        });
+        EXPECT_TRUE(someone_waits(sweeping.get(), claimed))
+            << "the claim didn't wait for the sweep";
         ASSERT_EQ(::unlink(word->file.c_str()), 0);
         sweeping.reset();
         claim.join();
         EXPECT_FALSE(held.holds);
         EXPECT_NE(held.refused.find("its word was swept away"), std::string::npos) << held.refused;
     }
+    // Held past the limit, as by a start stopped in its claim: the sweep
+    // leaves the word as it is, though it can't count, and says which; a
+    // claim counts for nothing. Neither waits longer.
+    {
+        auto word = give_start_token(image, MadeStart::HandedOn, "/data");
+        ASSERT_TRUE(word) << word.error();
+        with_line(*word, 4, "claimed-by 1 1 boot");
+        const auto stuck = locked(word->file);
+        EXPECT_EQ(drop_spent_start_tokens(image), std::vector<std::string>{word->file.string()});
+        EXPECT_TRUE(fs::exists(word->file));
+        const auto held = take_start_token(image, MadeStart::HandedOn, word->value);
+        EXPECT_FALSE(held.holds);
+        EXPECT_NE(held.refused.find("can't be claimed: another process has held its file " +
+                                    word->file.string() + " for over 2 s"),
+                  std::string::npos)
+            << held.refused;
+        withdraw_start_token(*word);
+    }
 }
 
 // A start that left the hand-on to another start's waits for it only while
 // that one's word counts, and never past its limit: a session that only
 // seems to be that hand-on's (its number given again) holds it no longer
-// than the moment given to a Tarnik that has just begun.
+// than the moment given to a Tarnik that has just begun. Once no Tarnik is
+// left to take its link, it ends where its own click's hand-on brought its
+// start up, and otherwise starts the installed build itself.
 TEST(UpdateApply, AStartWaitsForAnotherStartsHandOnOnlyWhileItsWordCountsAndNoLonger) {
     using namespace std::chrono_literals;
     test::TempDir t;
@@ -2420,8 +2525,105 @@ TEST(UpdateApply, AStartWaitsForAnotherStartsHandOnOnlyWhileItsWordCountsAndNoLo
     claim(leader->since + 1);
     EXPECT_EQ(hand_link_to_hand_on(step, never, no_stop, 60s), 1);
     ASSERT_FALSE(said.empty());
-    EXPECT_NE(said.back().find("ended without taking this start's link"), std::string::npos)
+    EXPECT_NE(said.back().find("the Tarnik that this start's click started in its place ended "
+                               "without taking this start's link; this start ends"),
+              std::string::npos)
         << said.back();
+    withdraw_start_token(*word);
+    // A hand-on whose start never came up: its giver ended before any start
+    // claimed its word (killed, or cut off). Nothing is left to take the
+    // link, so this start makes a hand-on of its own.
+    word = give_start_token(image, MadeStart::HandedOn, "/data");
+    ASSERT_TRUE(word) << word.error();
+    ASSERT_TRUE(hand_on_under_way(image, "/data"));
+    {
+        rt::ChildOptions o;
+        o.program = "/bin/true";
+        const auto ended = rt::start_child(o);
+        ASSERT_TRUE(ended);
+        const auto gone = start_record_of(*ended);
+        (void)rt::wait_child(*ended);
+        ASSERT_TRUE(gone);
+        auto text = file_text(word->file);
+        const auto own = own_start_record();
+        ASSERT_TRUE(own);
+        text.replace(text.find(*own), own->size(), *gone);
+        write_text(word->file, text);
+    }
+    said.clear();
+    EXPECT_EQ(hand_link_to_hand_on(step, never, no_stop, 60s), std::nullopt);
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find("never came up to take this start's link, so this start starts "
+                               "the installed build in its place itself"),
+              std::string::npos)
+        << said.back();
+    withdraw_start_token(*word);
+}
+
+// Whether a hand-on was given since a start began is told by the kernel's
+// start of its process, never by when its program came: a launcher's second
+// tree may load long after the other tree of the same click handed on. Run
+// as a child that execs only once the hand-on is given, this program's
+// static data come after it; the start still began before.
+TEST(UpdateApply, AHandOnGivenSinceAStartsProcessBeganIsItsClicksHoweverLateItsProgramCame) {
+    if (const char* image = std::getenv("TARNIK_TEST_HAND_ON_IMAGE")) {
+        // The child's part: what a start of it would make of the word.
+        write_text(fs::path(image).parent_path() / "answer",
+                   fmt::format("{} {}\n", hand_on_made_for_this_start(image, "/data"),
+                               own_hand_on_came_up(image, "/data")));
+        return;
+    }
+    test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "build");
+    const auto exe = fs::read_symlink("/proc/self/exe");
+    for (const bool given_before : {false, true}) {
+        SCOPED_TRACE(given_before ? "given before the start began" : "given since it began");
+        fs::remove(t / "answer");
+        std::optional<StartToken> word;
+        const auto give = [&] {
+            auto given = give_start_token(image, MadeStart::HandedOn, "/data");
+            ASSERT_TRUE(given) << given.error();
+            word = *given;
+            with_line(*word, 4, "claimed-by 1 1 boot");
+        };
+        // A tick of the kernel's clock apart, on either side.
+        if (given_before) {
+            give();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        int go[2];
+        ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+        rt::ChildOptions o;
+        o.program = "/bin/sh";
+        o.args = {
+            "-c",
+            "read _ && exec \"$0\" --gtest_filter=" +
+                std::string(
+                    ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+                "." + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+            exe.string()};
+        o.environment = rt::current_environment();
+        o.environment->push_back("TARNIK_TEST_HAND_ON_IMAGE=" + image.string());
+        o.std_in = rt::ChildStream::from(go[0]);
+        o.std_out = rt::ChildStream::null();
+        const auto child = rt::start_child(o);
+        ::close(go[0]);
+        ASSERT_TRUE(child) << child.error().message();
+        if (!given_before) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            give();
+        }
+        ASSERT_EQ(::write(go[1], "\n", 1), 1);
+        ::close(go[1]);
+        const auto exit = rt::wait_child(*child);
+        EXPECT_TRUE(exit.success()) << rt::describe_child_exit(exit);
+        // Claimed by a start that has ended: under way no longer, but this
+        // click's where it was given since.
+        EXPECT_EQ(file_text(t / "answer"), given_before ? "false false\n" : "true true\n");
+        if (word)
+            withdraw_start_token(*word);
+    }
 }
 
 // The same words hold, and fail, for a start that can't see its session: in
@@ -2460,7 +2662,8 @@ TEST(UpdateApply, TheStepHoldsTheLockItIsHandedThroughItsWaitAndItsInstall) {
     // The build waits for the test to have looked.
     ApplyStepRun f("#!/bin/sh\nwhile [ ! -e '@t@/looked' ]; do sleep 0.02; done\n"
                    "printf 'started\\n4.1\\n' > '@marker@.new' && mv '@marker@.new' '@marker@'\n"
-                   "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\nrm -f '@marker@'\n");
+                   "printf '4.1\\n%s 1 boot\\n%s\\n' $$ \"$(cut -d' ' -f6 /proc/$$/stat)\" > "
+                   "'@settled@'\nrm -f '@marker@'\n");
     const auto folder = f.image.parent_path();
     std::optional<FolderLock> asking(std::in_place, folder);
     ASSERT_GE(asking->fd(), 0);
@@ -2655,10 +2858,11 @@ TEST(UpdateApply, APutBackWritesItsNoteFirstRenamesNextAndRemovesTheMarkerLast) 
             break;
         }
         case By::TheStepsStopBeforeTheRecord:
-            EXPECT_EQ(judge_end(image, "4.1",
-                                {rt::ChildExit{rt::ChildExit::Kind::Signalled, SIGTERM, {}}, 1})
-                          .kind,
-                      EndVerdict::Kind::PutBackStopped);
+            EXPECT_EQ(
+                judge_end(image, "4.1",
+                          {rt::ChildExit{rt::ChildExit::Kind::Signalled, SIGTERM, {}}, "signal 15"})
+                    .kind,
+                EndVerdict::Kind::PutBackStopped);
             break;
         }
         const std::string note = by == By::TheStepsStopBeforeTheRecord
@@ -2962,7 +3166,7 @@ TEST(UpdateApply, AStartWaitingForTheAppImagesFolderSaysSoOnceAndGoesOnAtItsLimi
 TEST(UpdateApply, OnlyOneStepShownItsWordTakesTheInstall) {
     const std::string settles =
         "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@.new' && mv '@marker@.new' '@marker@'\n"
-        "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\n"
+        "printf '4.1\\n%s 1 boot\\n%s\\n' $$ \"$(cut -d' ' -f6 /proc/$$/stat)\" > '@settled@'\n"
         "rm -f '@marker@'\n";
     ApplyStepRun f(settles);
     const auto word = give_start_token(f.image, MadeStart::ApplyStep, "/data");
@@ -3001,7 +3205,7 @@ TEST(UpdateApply, OnlyOneStepShownItsWordTakesTheInstall) {
 TEST(UpdateApply, ALockHandedToTheStepThatItCantUseIsSaid) {
     const std::string settles =
         "#!/bin/sh\nprintf 'started\\n4.1\\n' > '@marker@.new' && mv '@marker@.new' '@marker@'\n"
-        "printf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '@settled@'\n"
+        "printf '4.1\\n%s 1 boot\\n%s\\n' $$ \"$(cut -d' ' -f6 /proc/$$/stat)\" > '@settled@'\n"
         "rm -f '@marker@'\n";
     {
         ApplyStepRun f(settles);
@@ -3285,7 +3489,7 @@ TEST(UpdateApply, TheStartThatRunsTheDataFolderCarriesTheFirstStartsRecordOn) {
         // started it follows this one.
         rt::ChildExit handed;
         handed.kind = rt::ChildExit::Kind::Exited;
-        const auto verdict = judge_end(image, "4.1", BuildEnd{handed, *other});
+        const auto verdict = judge_end(image, "4.1", BuildEnd{handed, "exit code 0"});
         EXPECT_EQ(verdict.kind, EndVerdict::Kind::LeftToRun);
         EXPECT_EQ(verdict.other, ::getpid());
     }
@@ -3354,8 +3558,7 @@ TEST(UpdateApply, AFirstStartThatCantBeRecordedKeepsTheUpdate) {
     const auto pid =
         rt::parse_unsigned<std::uint32_t>(trim_ascii_space(file_text(f.t / "new-pid")));
     ASSERT_TRUE(pid);
-    EXPECT_EQ(::kill(static_cast<pid_t>(*pid), SIGKILL), 0);
-    EXPECT_EQ(::waitpid(static_cast<pid_t>(*pid), nullptr, 0), static_cast<pid_t>(*pid));
+    end_left_running(static_cast<pid_t>(*pid));
     EXPECT_EQ(file_text(f.image), f.new_build);
     EXPECT_EQ(rolled_back_version(f.image), std::nullopt);
 }
@@ -3474,6 +3677,14 @@ TEST(UpdateApply, AStartTreeLeavesTheChildrenThatCameBeforeIt) {
     EXPECT_EQ(::waitpid(*before, &status, 0), *before) << "the earlier child was reaped";
 }
 
+// The watch of a build started as the build itself, with no word.
+BuildWatch watching(const fs::path& marker) {
+    BuildWatch w;
+    w.marker = marker;
+    w.program = StartedProgram::TheBuild;
+    return w;
+}
+
 TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
     test::TempDir t;
     const auto marker = t / ".Tarnik.AppImage.update-pending";
@@ -3484,7 +3695,7 @@ TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
     std::optional<StartTree> build(std::in_place);
     auto pid = build->start(o);
     ASSERT_TRUE(pid) << pid.error().message();
-    const auto seen = watch_first_start(*build, marker, [&] {
+    const auto seen = watch_first_start(*build, watching(marker), [&] {
         write_text(marker, "started\n4.1\n");
         return true;
     });
@@ -3501,7 +3712,7 @@ TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
     rt::UniqueFd folder(::open(t.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ASSERT_TRUE(folder);
     std::thread recording;
-    const auto late = watch_first_start(*build, marker, [&] {
+    const auto late = watch_first_start(*build, watching(marker), [&] {
         if (!recording.joinable()) {
             EXPECT_EQ(::flock(folder.get(), LOCK_EX), 0);
             recording = std::thread([&] {
@@ -3535,7 +3746,7 @@ TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
     for (int i = 0; i < 1000 && noted_so_far() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(noted_so_far(), 3) << file_text(strays);
-    EXPECT_EQ(watch_first_start(*build, marker, [] { return true; }).kind,
+    EXPECT_EQ(watch_first_start(*build, watching(marker), [] { return true; }).kind,
               FirstStartWatch::Kind::Silent);
     EXPECT_NE(::kill(*pid, 0), 0) << "the build was stopped and reaped";
     std::istringstream noted(file_text(strays));
@@ -3695,7 +3906,11 @@ TEST(UpdateApply, AMarkerThatSaysNothingBlocksEveryInstallAndNotesNothing) {
         {"a NUL after its version", std::string("applied\n4.1\n\0\0\0", 15), says_nothing},
         {"a state no build writes", "settled\n4.1\n", says_nothing},
         {"no version", "applied\n\n", says_nothing},
-        {"a version that isn't one", "taken back\n../4.1\n", says_nothing},
+        {"a state no build writes, and a version that isn't one", "taken back\n../4.1\n",
+         says_nothing},
+        {"a version that isn't one", "applied\n../4.1\n", says_nothing},
+        {"a version too long to be one", "applied\n4." + std::string(200, '1') + "\n",
+         says_nothing},
         {"nothing", "", says_nothing},
         {"over 4 KiB", "applied\n4.1\n" + std::string(5000, 'x') + "\n", "File too large"},
     };

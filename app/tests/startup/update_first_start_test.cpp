@@ -10,6 +10,7 @@
 
 #include "app/src/files/file_hash.hpp"
 #include "app/src/updates/apply.hpp"
+#include "app/src/updates/apply_step.hpp"
 #include "app/src/updates/folder_lock.hpp"
 #include "app/src/updates/start_check.hpp"
 #include "app/src/updates/start_record.hpp"
@@ -17,11 +18,13 @@
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/support/dbus_stand_ins.hpp"
 #include "app/tests/support/leftover_processes.hpp"
+#include "app/tests/support/packed_appimage.hpp"
 #include "app/tests/support/tray_menu.hpp"
 #include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
+#include "rt/src/unique_fd.hpp"
 #include "rt/tests/support/private_bus.hpp"
 
 #include <QCoreApplication>
@@ -30,11 +33,14 @@
 #include <openssl/evp.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -108,6 +114,14 @@ std::optional<int> reap(pid_t pid, std::chrono::milliseconds within) {
     if (!ended || theirs || !WIFEXITED(status))
         return std::nullopt;
     return WEXITSTATUS(status);
+}
+
+// The process of the build's start `program` that comes to the test once
+// the apply step has ended: the AppImage's runtime that runs it, which ends
+// as its program does; the program itself where no runtime runs it.
+pid_t comes_to_the_test(pid_t program) {
+    const auto st = process_stat(program);
+    return st && st->parent != ::getpid() && st->parent > 1 ? st->parent : program;
 }
 
 // Whether that process has ended, reaped by the test or by the step.
@@ -196,14 +210,19 @@ std::string marker_says(const fs::path& image) {
 }
 
 // A player's AppImage at 4.0.4 (a script that notes that it started) with
-// 4.1 downloaded beside it: 4.1 is tarnik-client saying 4.1, its pid noted
-// at each start. `wrapped` goes before tarnik-client in the script (an
-// `env` that changes its start), `prelude` before the line that starts it.
+// 4.1 downloaded beside it: 4.1 is an AppImage of the test's own
+// (packed_appimage.hpp) whose AppRun notes its pid and runs tarnik-client
+// saying 4.1 in its own place, copied out into the test's folder at each
+// start. `wrapped` goes before tarnik-client in AppRun (an `env` that changes
+// its start), `prelude` before the line that starts it. Without the runtime
+// the same script stands at the path and names its file as the runtime
+// would.
 struct UpdatedInstall {
     TempDir dir;
     fs::path image = dir / "apps/Tarnik.AppImage";
     fs::path data = dir / "data";
     fs::path runtime = dir / "run";
+    fs::path tmp = dir / "tmp";
     fs::path package = dir / "updates/4.1.AppImage";
     fs::path new_pid = dir / "new-pid";
     fs::path old_started = dir / "old-started";
@@ -215,11 +234,16 @@ struct UpdatedInstall {
         fs::create_directories(runtime);
         write_file(image, old_build);
         fs::permissions(image, fs::perms::owner_all);
-        new_build = "#!/bin/sh\necho $$ > '" + new_pid.string() + "'\n" + names_its_file + prelude +
-                    "exec " + wrapped + "'" + client_of_version(dir / "new-tree", "4.1").string() +
-                    "' \"$@\"\n";
+        const auto runs = prelude + "exec " + wrapped + "'" +
+                          client_of_version(dir / "new-tree", "4.1").string() + "' \"$@\"\n";
+        const auto noted = "#!/bin/sh\necho $$ > '" + new_pid.string() + "'\n";
+        const auto packed = can_pack_appimages() ? packed_appimage(dir / "pack", noted + runs)
+                                                 : std::optional<std::string>();
+        new_build = packed ? *packed : noted + names_its_file + runs;
         download(package, "4.1", new_build);
         env = {{"APPIMAGE", image.string()}, {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}};
+        for (const auto& e : packed_appimage_environment(tmp))
+            env.emplace(e.substr(0, e.find('=')), e.substr(e.find('=') + 1));
     }
     // `build` downloaded at `at` as `version`, as a finished download
     // leaves it: the package and its record, signed by the feed's key.
@@ -343,6 +367,7 @@ TEST(UpdateFirstStart, AFirstStartHiddenInTheTrayKeepsTheUpdateHoweverItsSession
         const pid_t pid = u.started_pid();
         ASSERT_GT(pid, 0) << u.said();
         EndsWithTheTest ends{pid};
+        const pid_t ours = comes_to_the_test(pid);
         // In the tray, with its store read: the session a player leaves
         // running until the evening.
         ASSERT_TRUE(eventually([&] { return watcher.registered().size() > items_before; }, limit))
@@ -364,19 +389,19 @@ TEST(UpdateFirstStart, AFirstStartHiddenInTheTrayKeepsTheUpdateHoweverItsSession
                 },
                 limit));
             click(bus, service, entry_id(menu, QStringLiteral("Quit Tarnik")));
-            EXPECT_EQ(reap(pid, limit), 0) << u.said();
+            EXPECT_EQ(reap(ours, limit), 0) << u.said();
             break;
         }
         case End::Hangup:
             ::kill(pid, SIGHUP);
-            EXPECT_EQ(reap(pid, limit), 0) << u.said();
+            EXPECT_EQ(reap(ours, limit), 0) << u.said();
             break;
         case End::DisplayCloses:
             // Qt ends the process when its display goes; the end is ours,
             // in order, while the services are at work: no static data
             // goes under their threads.
             x->stop();
-            EXPECT_EQ(reap(pid, limit), 1) << u.said();
+            EXPECT_EQ(reap(ours, limit), 1) << u.said();
             EXPECT_TRUE(u.logged("the display went away, so the program ends in order"))
                 << u.said();
             EXPECT_TRUE(u.logged("Tarnik Client 4.0 has shut down status=1")) << u.said();
@@ -572,7 +597,7 @@ TEST(UpdateFirstStart, ATrayFirstStartHungUpAtAnyMomentIsKeptOnceALaterStartSett
                      : when == When::AfterItsRecord ? "after its record"
                                                     : "twice after its record");
         // The first start holds itself before it runs the program.
-        UpdatedInstall u("", "held=\"${0%/*}/../held-once\"\n"
+        UpdatedInstall u("", "held=\"$TMPDIR/held-once\"\n"
                              "[ -e \"$held\" ] || { : > \"$held\"; kill -STOP $$; }\n");
         u.env["DBUS_SESSION_BUS_ADDRESS"] = tray.session.address();
         const std::vector<std::string> args = {"--tray", "--data", u.data.string()};
@@ -1022,10 +1047,23 @@ TEST(UpdateFirstStart, AFolderOfTheNewVersionBesideItsInstallHandsOnToTheInstall
 
 // How a launcher at the AppImage's path runs the build's tree: in its own
 // place; in the background of a script that ends at once with 0, as some
-// wrappers do; twice at once, waiting for both; or, ending at once with 0,
-// in a session of its own (`setsid -f`), as a job in a process group of
-// its own (`set -m`), or behind a double fork.
-enum class Launcher { Exec, Detach, Twice, OwnSession, OwnGroup, DoubleFork };
+// wrappers do; twice at once, waiting for both, or with the second tree's
+// program slow to come; or, ending at once with 0, in a session of its own
+// (`setsid -f`), as a job in a process group of its own (`set -m`), or
+// behind a double fork; or in the background of a script that then fails
+// (a last line that tests what isn't set), or in a session of its own with
+// the script ending with 3.
+enum class Launcher {
+    Exec,
+    Detach,
+    Twice,
+    TwiceTheSecondSlow,
+    OwnSession,
+    OwnGroup,
+    DoubleFork,
+    DetachThenFail,
+    OwnSessionThenExit3,
+};
 
 const char* launcher_name(Launcher l) {
     switch (l) {
@@ -1035,6 +1073,12 @@ const char* launcher_name(Launcher l) {
         return "a launcher that detaches";
     case Launcher::Twice:
         return "a launcher that runs the tree twice";
+    case Launcher::TwiceTheSecondSlow:
+        return "a launcher that runs the tree twice, the second slow to come";
+    case Launcher::DetachThenFail:
+        return "a launcher that detaches and then fails";
+    case Launcher::OwnSessionThenExit3:
+        return "a launcher that detaches with setsid -f and ends with 3";
     case Launcher::OwnSession:
         return "a launcher that detaches with setsid -f";
     case Launcher::OwnGroup:
@@ -1080,6 +1124,18 @@ std::string launcher_run(UpdatedInstall& u, const std::string& version,
     case Launcher::Twice:
         return text + named + client + " &\necho $! >> " + pids + "\n" + named + client +
                " &\necho $! >> " + pids + "\nwait\n";
+    case Launcher::TwiceTheSecondSlow:
+        // Its process begins with the first's; its program comes seconds
+        // later, once the first tree's hand-on has come and gone.
+        return text + named + client + " &\necho $! >> " + pids + "\n" +
+               in_a_shell("sleep 3; " + named + "exec " + client) + " &\necho $! >> " + pids +
+               "\nwait\n";
+    case Launcher::DetachThenFail:
+        return text + "(" + named + "exec " + client + " >/dev/null 2>&1 & echo $! >> " + pids +
+               ")\n[ -n \"$TARNIK_TEST_UNSET\" ] && echo started\n";
+    case Launcher::OwnSessionThenExit3:
+        return text + "setsid -f " +
+               in_a_shell("echo $$ >> " + pids + "; " + named + "exec " + client) + "\nexit 3\n";
     case Launcher::OwnSession:
         return text + "setsid -f " +
                in_a_shell("echo $$ >> " + pids + "; " + named + "exec " + client) + "\nexit 0\n";
@@ -1090,6 +1146,11 @@ std::string launcher_run(UpdatedInstall& u, const std::string& version,
                ") & )\nexit 0\n";
     }
     return text;
+}
+
+// How a click on the launcher ends, whatever became of the build.
+int launcher_status(Launcher l) {
+    return l == Launcher::DetachThenFail ? 1 : l == Launcher::OwnSessionThenExit3 ? 3 : 0;
 }
 
 // The starts of the build at the path, and an end to each that runs.
@@ -1104,7 +1165,7 @@ void end_launcher_runs(const UpdatedInstall& u) {
     write_file(u.dir / "pids", "");
 }
 
-enum class JudgedBy { TheStep, LaterStarts, TheStepAfterAStopOnItsWayIn };
+enum class JudgedBy { TheStep, LaterStarts };
 
 struct LauncherCase {
     std::string name;
@@ -1142,10 +1203,7 @@ void judged_behind_launchers(const std::vector<LauncherCase>& cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UpdatedInstall u;
-        const std::string held = "held=\"" + (u.dir / "held-once").string() +
-                                 "\"\n[ -e \"$held\" ] || { : > \"$held\"; kill -STOP $$; }\n";
-        u.new_build = launcher_run(u, "4.1", c.wrapped,
-                                   c.by == By::TheStepAfterAStopOnItsWayIn ? held : "", c.launcher);
+        u.new_build = launcher_run(u, "4.1", c.wrapped, "", c.launcher);
         UpdatedInstall::download(u.package, "4.1", u.new_build);
         const std::vector<std::string> args = {"--data", u.data.string()};
         const std::string went_well = "the update's first start went well, so it is kept";
@@ -1170,7 +1228,7 @@ void judged_behind_launchers(const std::vector<LauncherCase>& cases) {
                 SCOPED_TRACE(start);
                 const auto before = starts_of(u);
                 auto first = u.start(args);
-                EXPECT_EQ(first->wait(limit), 0) << u.said();
+                EXPECT_EQ(first->wait(limit), launcher_status(c.launcher)) << u.said();
                 ASSERT_TRUE(eventually(
                     [&] {
                         return u.count(went_well) == 1 || fs::exists(u.old_started) ||
@@ -1182,43 +1240,12 @@ void judged_behind_launchers(const std::vector<LauncherCase>& cases) {
             }
             break;
         }
-        case By::TheStepAfterAStopOnItsWayIn: {
-            auto step = u.apply(args);
-            pid_t pid = -1;
-            ASSERT_TRUE(eventually(
-                [&] {
-                    const auto pids = read_file(u.dir / "pids");
-                    const auto id = rt::parse_unsigned<std::uint32_t>(
-                        trim_ascii_space(pids.substr(0, pids.find('\n'))));
-                    pid = id ? static_cast<pid_t>(*id) : -1;
-                    return pid > 0 && stopped_process(pid);
-                },
-                limit))
-                << u.said();
-            ::kill(pid, SIGTERM);
-            ::kill(pid, SIGCONT);
-            EXPECT_EQ(step->wait(limit), 0) << u.said();
-            EXPECT_TRUE(u.logged("the update to 4.1 was stopped from outside (SIGTERM) before it "
-                                 "recorded its start, which says nothing of it"))
-                << u.said();
-            EXPECT_EQ(read_file(u.image), u.old_build);
-            ASSERT_TRUE(fs::exists(u.package)) << "the download went";
-            // The next start installs it again, and its first start settles.
-            write_file(u.dir / "pids", "");
-            auto again = u.apply(args);
-            EXPECT_EQ(again->wait(limit), 0) << u.said();
-            ASSERT_TRUE(eventually([&] { return u.count(went_well) == 1; }, limit)) << u.said();
-            break;
-        }
         }
         if (c.good) {
             EXPECT_EQ(read_file(u.image), u.new_build) << u.said();
             EXPECT_FALSE(fs::exists(first_start_marker(u.image))) << u.said();
             EXPECT_EQ(rolled_back_version(u.image), std::nullopt) << u.said();
-            // A stop on its way in said nothing of it: the step put the
-            // previous build back until the next start installed it again.
-            if (c.by != By::TheStepAfterAStopOnItsWayIn)
-                EXPECT_FALSE(u.logged("the previous version is back")) << u.said();
+            EXPECT_FALSE(u.logged("the previous version is back")) << u.said();
             EXPECT_FALSE(u.logged("before its start was recorded (exit code 0)")) << u.said();
             EXPECT_FALSE(fs::exists(u.old_started)) << "the previous build ran";
         } else {
@@ -1231,9 +1258,10 @@ void judged_behind_launchers(const std::vector<LauncherCase>& cases) {
             // What it left running may have been reaped by the launcher
             // itself before the launcher ended.
             if (c.wrapped == "true ")
-                EXPECT_TRUE(u.logged("the update to 4.1 ended before its start was recorded "
-                                     "(exit code 0") &&
-                            u.logged("exit code 0); the previous version is back"))
+                EXPECT_TRUE(u.logged("the update to 4.1 ended before its start was recorded (no "
+                                     "start of it came within 60 s; its launcher ended with exit "
+                                     "code 0, and what it left running ended with exit code 0); "
+                                     "the previous version is back"))
                     << u.said();
         }
         end_launcher_runs(u);
@@ -1257,7 +1285,7 @@ void judged_behind_launchers(const std::vector<LauncherCase>& cases) {
             } else {
                 end_launcher_runs(u);
             }
-            EXPECT_EQ(next->wait(limit), 0) << u.said();
+            EXPECT_EQ(next->wait(limit), launcher_status(c.launcher)) << u.said();
         }
         if (c.by != By::TheStep)
             continue;
@@ -1281,19 +1309,16 @@ void judged_behind_launchers(const std::vector<LauncherCase>& cases) {
 // makes from the AppImage's path (the apply step's start of the build it
 // installed, or a start handed on to) is the one judged, behind a launcher
 // that execs, one that detaches and one that runs the tree twice: a good
-// update is kept and a later one installs too, a broken one is taken back
-// whether the step watches it or a power cut left it to later starts, a
-// build that ends at once with 0 is put back, and a good one stopped on its
-// way in is kept once a later start settles it. While an install waits for
-// its first start a click makes two starts of the launcher at most (one
-// hand-on, however many trees it runs), and one once it has settled.
+// update is kept and a later one installs too, and a broken one is taken
+// back whether the step watches it or a power cut left it to later starts.
+// A build that ends at once with 0 is put back once the step's limit has
+// passed without a start of it: behind a launcher, one may yet come. While
+// an install waits for its first start a click makes two starts of the
+// launcher at most (one hand-on, however many trees it runs), and one once
+// it has settled.
 TEST(UpdateFirstStart, WhereALauncherRunsTheAppImageTheStartsMadeFromItsPathAreJudged) {
     const Subreaper reaper;
     auto cases = launcher_cases({Launcher::Exec, Launcher::Detach, Launcher::Twice});
-    cases.push_back({"a good update stopped on its way in", true,
-                     JudgedBy::TheStepAfterAStopOnItsWayIn, Launcher::Exec, ""});
-    // Its start never records itself: the step can't tell it from one that
-    // starts in the background until what was left running has ended too.
     cases.push_back({"a build that ends at once with 0 behind a launcher that detaches", false,
                      JudgedBy::TheStep, Launcher::Detach, "true "});
     judged_behind_launchers(cases);
@@ -1301,16 +1326,16 @@ TEST(UpdateFirstStart, WhereALauncherRunsTheAppImageTheStartsMadeFromItsPathAreJ
 
 // The same where the launcher moves the build out of the group the step
 // started it in (into a session of its own, a group of its own, or behind a
-// double fork) and ends at once with 0: the step follows whatever came of
-// its start.
+// double fork) and ends at once, with 0 or with a failure of its own: the
+// step watches the build's own start, wherever it went, and never takes the
+// launcher's end for the build's. And where the launcher's second tree is
+// slow to come, long after the first tree's hand-on ended: a click still
+// makes two starts at most.
 TEST(UpdateFirstStart, WhereALauncherMovesTheBuildElsewhereTheStepFollowsItThere) {
     const Subreaper reaper;
-    auto cases = launcher_cases({Launcher::OwnSession, Launcher::OwnGroup, Launcher::DoubleFork});
-    for (const auto launcher : {Launcher::OwnSession, Launcher::OwnGroup, Launcher::DoubleFork})
-        cases.push_back(
-            {std::string("a build that ends at once with 0 behind ") + launcher_name(launcher),
-             false, JudgedBy::TheStep, launcher, "true "});
-    judged_behind_launchers(cases);
+    judged_behind_launchers(launcher_cases(
+        {Launcher::OwnSession, Launcher::OwnGroup, Launcher::DoubleFork, Launcher::DetachThenFail,
+         Launcher::OwnSessionThenExit3, Launcher::TwiceTheSecondSlow}));
 }
 
 // Installs the download as an earlier start would have, the step cut off by
@@ -1391,6 +1416,215 @@ TEST(UpdateFirstStart, BehindALauncherThatRunsTheTreeTwiceADownloadIsInstalledOn
     EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
 }
 
+// A long-lived process started before the click, as a user's service
+// manager is (systemd-run --user -E …): each job handed to it (a file named
+// on a line of its FIFO) runs as its own child, in a session of its own,
+// with the environment the job file sets.
+struct ServiceManager {
+    fs::path fifo;
+    std::unique_ptr<ClientProcess> process;
+    explicit ServiceManager(const UpdatedInstall& u) : fifo(u.dir / "service-jobs") {
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        process = std::make_unique<ClientProcess>(
+            "/bin/sh",
+            std::vector<std::string>{"-c", "while :; do read -r job < '" + fifo.string() +
+                                               "' || continue; setsid sh \"$job\" & done"},
+            u.runtime, u.dir / "service-stderr");
+    }
+    ~ServiceManager() { stop(); }
+    // Ends it: what it ran comes to the test, which reaps it.
+    void stop() {
+        process->signal(SIGKILL);
+        (void)process->wait(limit);
+    }
+    ServiceManager(const ServiceManager&) = delete;
+    ServiceManager& operator=(const ServiceManager&) = delete;
+    // A launcher at the AppImage's path that hands the client of `version`
+    // to this service with its environment and arguments, and ends with 0.
+    std::string launcher(UpdatedInstall& u, const std::string& version,
+                         const std::string& wrapped = "") const {
+        std::string text = R"(#!/bin/sh
+echo x >> '@starts@'
+job='@dir@/job-'$$
+{
+  export -p
+  printf 'set --'
+  for a in "$@"; do printf " '%s'" "$a"; done
+  echo
+  echo "echo \$\$ >> '@pids@'"
+  echo "APPIMAGE='$0' exec @wrapped@'@client@' \"\$@\""
+} > "$job"
+echo "$job" > '@fifo@'
+exit 0
+)";
+        const std::pair<std::string, std::string> names[] = {
+            {"@starts@", (u.dir / "starts").string()},
+            {"@dir@", u.dir.path().string()},
+            {"@pids@", (u.dir / "pids").string()},
+            {"@wrapped@", wrapped},
+            {"@client@", client_of_version(u.dir / ("tree-" + version), version).string()},
+            {"@fifo@", fifo.string()}};
+        for (const auto& [name, value] : names)
+            for (auto at = text.find(name); at != std::string::npos; at = text.find(name))
+                text.replace(at, name.size(), value);
+        return text;
+    }
+};
+
+// A launcher that hands the tree to a process started before the click,
+// which runs it as its own child, and ends with 0: nothing of the step's
+// tree runs any more, and the step waits for the build's own start wherever
+// it runs. A good build claims its word there, records itself and settles,
+// and is kept; a broken one dies after its record and is taken back as soon
+// as it has ended.
+TEST(UpdateFirstStart, ABuildThatALauncherHandsToAServiceIsJudgedByItsOwnStart) {
+    const Subreaper reaper;
+    for (const bool good : {true, false}) {
+        SCOPED_TRACE(good ? "a good build" : "a broken build");
+        UpdatedInstall u;
+        ServiceManager service(u);
+        u.new_build =
+            service.launcher(u, "4.1", good ? "" : "env QT_QPA_PLATFORM=no-such-platform ");
+        UpdatedInstall::download(u.package, "4.1", u.new_build);
+        const std::vector<std::string> args = {"--data", u.data.string()};
+        auto step = u.apply(args);
+        EXPECT_EQ(step->wait(limit), good ? 0 : 1) << u.said();
+        EXPECT_EQ(starts_of(u), 1u);
+        if (good) {
+            EXPECT_TRUE(u.logged("the update has started well, so it is kept version=4.1"))
+                << u.said();
+            EXPECT_EQ(read_file(u.image), u.new_build);
+            EXPECT_EQ(rolled_back_version(u.image), std::nullopt);
+            EXPECT_FALSE(u.logged("the previous version is back")) << u.said();
+        } else {
+            EXPECT_TRUE(u.logged("the update to 4.1 ended before its first start went well "
+                                 "(its start behind a launcher, which the step followed); the "
+                                 "previous version is back"))
+                << u.said();
+            ASSERT_TRUE(eventually([&] { return read_file(u.old_started).ends_with('\n'); }, limit))
+                << u.said();
+            EXPECT_EQ(read_file(u.image), u.old_build);
+            EXPECT_EQ(rolled_back_version(u.image), "4.1");
+        }
+        service.stop();
+        end_launcher_runs(u);
+    }
+}
+
+// Another process holds the lock of a word's file (a start stopped in its
+// claim would): a start with no update waiting says so once and goes on,
+// leaving that word as it is, and so does the next start, which waits for
+// no folder's lock; a start shown that word counts for nothing, as it says.
+TEST(UpdateFirstStart, AWordWhoseLockAnotherProcessHoldsHoldsNoStartBack) {
+    const Subreaper reaper;
+    TempDir dir;
+    const auto image = dir / "apps/Tarnik.AppImage";
+    const auto data = dir / "data";
+    fs::create_directories(dir / "run");
+    fs::create_directories(image.parent_path());
+    write_file(image, counting_appimage(client_of_version(dir / "tree", "4.0.4"), dir / "starts",
+                                        dir / "pids"));
+    fs::permissions(image, fs::perms::owner_all);
+    const auto word = give_start_token(image, MadeStart::HandedOn, data.string());
+    ASSERT_TRUE(word) << word.error();
+    // One process, which holds the lock until it is killed.
+    ClientProcess holder("/bin/sh",
+                         {"-c", "exec 9<>\"$0\"; flock 9; exec sleep 300", word->file.string()},
+                         dir / "run", dir / "holder-stderr");
+    ASSERT_TRUE(eventually(
+        [&] {
+            rt::UniqueFd fd(::open(word->file.c_str(), O_RDONLY | O_CLOEXEC));
+            return fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0;
+        },
+        limit));
+    const auto logs = [&] { return read_logs(data / "logs"); };
+    const std::string held = "another process has held the lock of Tarnik's word " +
+                             word->file.string() + " for over 2 s";
+    const std::map<std::string, std::string> env = {{"APPIMAGE", image.string()},
+                                                    {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}};
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        auto shown = env;
+        // The last is shown the word, as a hand-on's start would be.
+        if (start == 2)
+            shown["TARNIK_HANDED_ON"] = word->value;
+        ClientProcess click(image.string(), {"--data", data.string()}, dir / "run", dir / "stderr",
+                            shown);
+        ASSERT_TRUE(eventually(
+            [&] { return times_in(logs(), "no 3.x data to take over") == std::size_t(start) + 1; },
+            limit))
+            << logs() << read_file(dir / "stderr");
+        EXPECT_EQ(times_in(logs(), held), std::size_t(start) + 1) << logs();
+        end_noted(dir / "pids");
+        write_file(dir / "pids", "");
+        EXPECT_EQ(click.wait(limit), 0);
+    }
+    EXPECT_EQ(times_in(logs(), "TARNIK_HANDED_ON is \"" + word->value +
+                                   "\", which can't be claimed: another process has held its "
+                                   "file " +
+                                   word->file.string() + " for over 2 s"),
+              1u)
+        << logs();
+    EXPECT_EQ(times_in(logs(), "waits for the AppImage's folder"), 0u) << logs();
+    EXPECT_TRUE(fs::exists(word->file));
+}
+
+// A double click behind a launcher, a power cut having left an update to
+// its first start: the first click hands on, and the start it made is
+// stopped (SIGSTOP) before it comes up; the second click hands its link to
+// that one's Tarnik and waits. Once the first click's hand-on can no longer
+// bring a Tarnik up (here its giver is killed), the second click starts the
+// installed build itself: a click always leaves one Tarnik running.
+TEST(UpdateFirstStart, AClickWhoseHandOnNeverComesUpStartsTheInstalledBuildItself) {
+    const Subreaper reaper;
+    UpdatedInstall u;
+    const auto stopped = u.dir / "stopped-pid";
+    const std::string held = "if [ -n \"$TARNIK_HANDED_ON\" ] && [ ! -e '" +
+                             (u.dir / "held-once").string() + "' ]; then : > '" +
+                             (u.dir / "held-once").string() + "'; echo $$ > '" + stopped.string() +
+                             "'; kill -STOP $$; fi\n";
+    u.new_build = launcher_run(u, "4.1", "", held, Launcher::Exec);
+    UpdatedInstall::download(u.package, "4.1", u.new_build);
+    installed_without_a_step(u);
+    const std::vector<std::string> args = {"--data", u.data.string()};
+    auto first = u.start(args);
+    pid_t receiver = -1;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto pid =
+                rt::parse_unsigned<std::uint32_t>(trim_ascii_space(read_file(stopped)));
+            receiver = pid ? static_cast<pid_t>(*pid) : -1;
+            return receiver > 0 && stopped_process(receiver);
+        },
+        limit))
+        << u.said();
+    const EndsWithTheTest receiver_ends{receiver};
+    auto second = u.start(args);
+    ASSERT_TRUE(eventually(
+        [&] {
+            return u.logged("this start waits to hand its link to the Tarnik that another start "
+                            "started in its place");
+        },
+        limit))
+        << u.said();
+    first->signal(SIGKILL);
+    EXPECT_EQ(second->wait(limit), 0) << u.said();
+    EXPECT_EQ(u.count("the Tarnik that another start was to start in this one's place never came "
+                      "up to take this start's link, so this start starts the installed build in "
+                      "its place itself"),
+              1u)
+        << u.said();
+    EXPECT_FALSE(u.logged("this start ends")) << u.said();
+    ASSERT_TRUE(eventually(
+        [&] { return u.logged("the update's first start went well, so it is kept"); }, limit))
+        << u.said();
+    EXPECT_TRUE(stopped_process(receiver)) << "the stopped start was touched";
+    ::kill(receiver, SIGKILL);
+    EXPECT_TRUE(gone(receiver, limit));
+    end_launcher_runs(u);
+    EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+}
+
 // A start counts as one Tarnik made (the step's start of its build, a
 // hand-on, a start after an install that didn't happen) only on Tarnik's
 // own word: one left in the player's shell, copied from another start or
@@ -1451,13 +1685,22 @@ TEST(UpdateFirstStart, AStartWithALeftoverWordOfTarniksCountsForNothing) {
                 text.replace(at, own->size(), dead_giver);
             write_file(orphaned.file, text);
         }
-        std::vector<std::pair<std::string, std::string>> out{
-            {"junk", "stale"},
-            {"a number", "1"},
-            {"a live process's pid", std::to_string(::getpid())},
-            {"the word of a start that has ended", ended.value},
-            {"a word copied from a start of another session", copied.value},
-            {"the word of a start killed before it claimed it", orphaned.value},
+        // Each with why it counts for nothing, as the start says it.
+        struct Leftover {
+            std::string name, value, why;
+        };
+        const std::string not_a_word = "isn't a word Tarnik gives";
+        std::vector<Leftover> out{
+            {"junk", "stale", not_a_word},
+            {"a number", "1", not_a_word},
+            {"a live process's pid", std::to_string(::getpid()), not_a_word},
+            {"the word of a start that has ended", ended.value,
+             "names no start that Tarnik made from " + image.string()},
+            {"a word copied from a start of another session", copied.value,
+             "was given to a start of another session (" + std::to_string(*other) + ";"},
+            {"the word of a start killed before it claimed it", orphaned.value,
+             "was given to a start that ended, with whatever came of it, before it claimed the "
+             "word"},
         };
         // Claimed by this session as it was once, under a leader that
         // started at another time: the same number given again. Where this
@@ -1466,8 +1709,9 @@ TEST(UpdateFirstStart, AStartWithALeftoverWordOfTarniksCountsForNothing) {
             const auto reused = word();
             std::ofstream(reused.file, std::ios::app)
                 << "claimed " << ::getsid(0) << " " << own_leader->since + 1 << "\n";
-            out.emplace_back("a word claimed by a session whose number was given again",
-                             reused.value);
+            out.push_back({"a word claimed by a session whose number was given again", reused.value,
+                           "was given to a start whose session (" + std::to_string(::getsid(0)) +
+                               ") has ended"});
         }
         return out;
     };
@@ -1476,7 +1720,7 @@ TEST(UpdateFirstStart, AStartWithALeftoverWordOfTarniksCountsForNothing) {
         const std::string variable(made_start_variable(kind));
         for (std::size_t row = 0; row < kinds_of_leftover; ++row) {
             UpdatedInstall u("env QT_QPA_PLATFORM=no-such-platform ");
-            const auto [name, value] = leftovers(u.image, kind)[row];
+            const auto [name, value, why] = leftovers(u.image, kind)[row];
             SCOPED_TRACE(variable + ": " + name);
             installed_without_a_step(u);
             auto env = u.env;
@@ -1489,6 +1733,7 @@ TEST(UpdateFirstStart, AStartWithALeftoverWordOfTarniksCountsForNothing) {
             ASSERT_GT(recorded, 0) << u.said();
             ASSERT_TRUE(gone(recorded, limit)) << u.said();
             EXPECT_EQ(u.count(variable + " is \"" + value + "\", which "), 1u) << u.said();
+            EXPECT_EQ(u.count(variable + " is \"" + value + "\", which " + why), 1u) << u.said();
             EXPECT_EQ(u.count("whose first start only a start of that file speaks for, so the "
                               "installed build starts in its place"),
                       1u)
@@ -1509,7 +1754,7 @@ TEST(UpdateFirstStart, AStartWithALeftoverWordOfTarniksCountsForNothing) {
         write_file(image, counting_appimage(client_of_version(dir / "tree", "4.0.4"),
                                             dir / "starts", dir / "pids"));
         fs::permissions(image, fs::perms::owner_all);
-        const auto [name, value] = leftovers(image, MadeStart::InstallTried)[row];
+        const auto [name, value, why] = leftovers(image, MadeStart::InstallTried)[row];
         SCOPED_TRACE(std::string("TARNIK_INSTALL_TRIED: ") + name);
         UpdatedInstall::download(data / "updates/4.1.AppImage", "4.1", "#!/bin/sh\nexit 0\n");
         ClientProcess start(image.string(), {"--data", data.string()}, dir / "run", dir / "stderr",
@@ -1520,7 +1765,7 @@ TEST(UpdateFirstStart, AStartWithALeftoverWordOfTarniksCountsForNothing) {
         ASSERT_TRUE(
             eventually([&] { return times_in(logs(), "no 3.x data to take over") == 1; }, limit))
             << logs() << read_file(dir / "stderr");
-        EXPECT_EQ(times_in(logs(), "TARNIK_INSTALL_TRIED is \"" + value + "\", which "), 1u)
+        EXPECT_EQ(times_in(logs(), "TARNIK_INSTALL_TRIED is \"" + value + "\", which " + why), 1u)
             << logs();
         EXPECT_EQ(times_in(logs(), "the update to 4.1 couldn't be installed: "), 1u) << logs();
         EXPECT_EQ(times_in(logs(), "so it doesn't try again"), 0u) << logs();

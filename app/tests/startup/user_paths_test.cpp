@@ -14,6 +14,7 @@
 #include "app/src/share/server_file.hpp"
 #include "app/src/startup/program.hpp"
 #include "app/src/updates/apply.hpp"
+#include "app/src/updates/apply_step.hpp"
 #include "app/tests/desktop/standin_chooser.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/startup/help_paths.hpp"

@@ -1,0 +1,542 @@
+#include "app/src/updates/apply_step.hpp"
+
+#include "app/src/updates/build_watch.hpp"
+#include "app/src/updates/download_folder.hpp"
+#include "app/src/updates/end_judgement.hpp"
+#include "app/src/updates/first_start_marker.hpp"
+#include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/install_files.hpp"
+#include "app/src/updates/start_record.hpp"
+#include "app/src/updates/start_token.hpp"
+#include "app/src/updates/start_tree.hpp"
+#include "app/src/updates/update_log.hpp"
+#include "rt/src/child_process.hpp"
+#include "rt/src/log.hpp"
+#include "rt/src/numbers.hpp"
+#include "rt/src/text.hpp"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <limits>
+#include <unistd.h>
+
+namespace tarnik::app {
+
+namespace fs = std::filesystem;
+using install_files::shown;
+
+std::vector<std::string> apply_update_arguments(const fs::path& package, int pid,
+                                                const fs::path& state_folder,
+                                                const std::vector<std::string>& start,
+                                                int locked_folder, const std::string& step_word) {
+    std::vector<std::string> out = {std::string(apply_update_argument),
+                                    package.string(),
+                                    "--wait-pid",
+                                    std::to_string(pid),
+                                    "--state-folder",
+                                    state_folder.string()};
+    if (locked_folder >= 0)
+        out.insert(out.end(), {"--locked-folder", std::to_string(locked_folder)});
+    if (!step_word.empty())
+        out.insert(out.end(), {"--step-word", step_word});
+    out.push_back("--");
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        if (start[i] == "--wait-pid") {
+            ++i;
+            continue;
+        }
+        out.push_back(start[i]);
+    }
+    return out;
+}
+
+Result<void, std::string> start_apply_step(const fs::path& appimage, const fs::path& package,
+                                           const fs::path& state_folder, const std::string& data,
+                                           const std::vector<std::string>& start,
+                                           const FolderLock& lock) {
+    // Without its word the step still runs, as the only one: a word that
+    // can't be written (no room) stops nothing.
+    auto word = give_start_token(appimage, MadeStart::ApplyStep, data);
+    rt::ChildOptions options;
+    options.program = appimage.string();
+    options.args = apply_update_arguments(package, ::getpid(), state_folder, start, lock.fd(),
+                                          word ? word->value : std::string());
+    options.keep_fd = lock.fd();
+    if (auto started = rt::start_detached(options); !started) {
+        if (word)
+            withdraw_start_token(*word);
+        return err(appimage.string() + " couldn't start: " + started.error().message());
+    }
+    return {};
+}
+
+ApplyStepArguments read_apply_step_arguments(const std::vector<std::string>& args) {
+    ApplyStepArguments step;
+    std::size_t options_end = args.size();
+    for (std::size_t i = 0; i < args.size(); ++i)
+        if (args[i] == "--") {
+            options_end = i;
+            step.restart.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
+    auto number = [](const std::string& text) -> std::optional<int> {
+        const auto n = rt::parse_unsigned<std::uint32_t>(text);
+        if (!n || *n > std::uint32_t(std::numeric_limits<int>::max()))
+            return std::nullopt;
+        return static_cast<int>(*n);
+    };
+    for (std::size_t i = 0; i + 1 < options_end; ++i) {
+        if (args[i] == apply_update_argument)
+            step.package = fs::path(args[i + 1]);
+        else if (args[i] == "--state-folder")
+            step.state_folder = fs::path(args[i + 1]);
+        else if (args[i] == "--step-word")
+            step.step_word = args[i + 1];
+        else if (args[i] == "--wait-pid") {
+            if (auto pid = number(args[i + 1]); pid && *pid > 0)
+                step.wait_pid = *pid;
+        } else if (args[i] == "--locked-folder") {
+            if (auto fd = number(args[i + 1]); fd && *fd > 2)
+                step.locked_folder = *fd;
+            else
+                step.locked_folder_refused = utf8_lossy(utf8_prefix(args[i + 1], 32));
+        }
+    }
+    return step;
+}
+
+namespace {
+
+// Whether the process that asked for the step ended within `limit`.
+bool wait_for_end(pid_t pid, std::chrono::milliseconds limit) {
+    // The apply step waits for the process that asked for it; it ends in
+    // moments once its event loop has stopped. One that doesn't holds the
+    // update back, which the log must be able to explain. A zombie has
+    // ended: whoever started it may never reap it.
+    const auto until = std::chrono::steady_clock::now() + limit;
+    bool said = false;
+    while (process_runs(pid)) {
+        if (!said) {
+            updates_log()->info("the update is applied once the Tarnik that asked for it has "
+                                "ended pid={}",
+                                pid);
+            said = true;
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        ::usleep(50'000);
+    }
+    return true;
+}
+
+// Whether the error of a build's start says that the build itself can't
+// run: not a program for this system, not executable, its interpreter or
+// loader missing or broken. Any other (no process or descriptor to spare,
+// no memory, arguments too long) is this step's own failure to start it,
+// which says nothing of the build.
+bool build_cant_run(const std::error_code& e) {
+    if (e.category() != std::system_category())
+        return false;
+    switch (e.value()) {
+    case ENOEXEC:
+    case EACCES:
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case EISDIR:
+    case ELIBBAD:
+    case EINVAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Its pid, which leads its session; -1 when it couldn't start (said).
+pid_t start_again(const rt::ChildOptions& options) {
+    auto started = rt::start_detached(options);
+    if (!started) {
+        step_says(spdlog::level::err,
+                  fmt::format("{} couldn't start: {}", options.program, started.error().message()));
+        return -1;
+    }
+    return *started;
+}
+
+// The build at the path, started as it is after an update this step didn't
+// install: told so on Tarnik's word, it installs nothing, and a later start
+// tries again. The step follows that start until it has claimed the word,
+// wherever a launcher took it.
+void start_untried(rt::ChildOptions options, const fs::path& appimage, const std::string& tried) {
+    auto word = give_start_token(appimage, MadeStart::InstallTried, tried);
+    if (!word) {
+        step_says(spdlog::level::warn,
+                  fmt::format("the build at the AppImage's path can't be told that the update "
+                              "wasn't installed ({}), so it may try the install once more",
+                              word.error()));
+        start_again(options);
+        return;
+    }
+    if (const auto failed = start_followed(options, *word))
+        step_says(spdlog::level::err,
+                  fmt::format("{} couldn't start: {}", options.program, failed->message()));
+}
+
+// take_back_in_lock in the folder's lock, then the previous build started
+// with the new one's arguments. The step's status: 1.
+int take_back(const fs::path& appimage, const std::string& version, const std::string& why,
+              const rt::ChildOptions& start) {
+    TakeBack back = TakeBack::Failed;
+    {
+        const FolderLock lock(appimage.parent_path());
+        back = take_back_in_lock(appimage, version, why);
+    }
+    if (back == TakeBack::Done)
+        start_again(start);
+    return 1;
+}
+
+// What the step says once the marker has gone while it watched; its status:
+// 1 when a start of the build took it back. The start that settled it is
+// the build's when it was a process of the step's start (`build`), or of the
+// session that claimed the build's word (`claim`), where a launcher moved it.
+int say_settled(const fs::path& appimage, const std::string& version, const StartTree& build,
+                const std::optional<TokenClaim>& claim) {
+    std::vector<pid_t> builds = build.seen();
+    if (claim && claim->session > 0)
+        builds.push_back(claim->session);
+    switch (settled_by(appimage, version, builds)) {
+    case SettledBy::ItsBuild:
+        updates_log()->info("the update has started well, so it is kept version={}", version);
+        return 0;
+    case SettledBy::AnotherStart:
+        updates_log()->info("the update has started well in another start of it, so it is kept "
+                            "version={}",
+                            version);
+        return 0;
+    case SettledBy::Nobody:
+        // A start of it took it back and says why in its own lines: one
+        // that found an earlier start of it ended unsettled, or a build
+        // that doesn't say it is V.
+        if (rolled_back_version(appimage) == version) {
+            step_says(spdlog::level::err,
+                      fmt::format("the update to {} was taken back by a start of it; the previous "
+                                  "version starts in its place",
+                                  version));
+            return 1;
+        }
+        step_says(spdlog::level::warn,
+                  fmt::format("the update to {} is left as it is: its first-start marker went "
+                              "without a start of it settling it, so this step can't tell how "
+                              "it started",
+                              version));
+        return 0;
+    }
+    return 0;
+}
+
+// Follows another start of the build that recorded itself (one started
+// beside the step's own, which handed over to it or ended) until it ends or
+// the marker goes, within `limit`. True once it has; false when it still
+// runs at the limit.
+bool follow_other_start(pid_t other, const fs::path& marker, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (process_runs(other) && read_marker_state(marker).says != MarkerSays::Gone) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        ::usleep(20'000);
+    }
+    return true;
+}
+
+// The AppImage folder's lock for the step: the one handed on by whoever
+// checked the download, or taken now, before the wait, so that no start that
+// comes while the one that asked for this ends can install the same download
+// beside it.
+FolderLock hold_folder(const ApplyStepArguments& step, const fs::path& appimage) {
+    if (step.locked_folder) {
+        if (auto lock = FolderLock::adopt(*step.locked_folder, appimage.parent_path()))
+            return std::move(*lock);
+        step_says(spdlog::level::warn,
+                  fmt::format("the lock handed to this step (descriptor {}) isn't one of the "
+                              "AppImage's folder {}, so the step takes that lock itself",
+                              *step.locked_folder, shown(appimage.parent_path())));
+    } else if (step.locked_folder_refused) {
+        step_says(spdlog::level::warn,
+                  fmt::format("the lock handed to this step (\"{}\") isn't a descriptor it can "
+                              "use, so the step takes that lock itself",
+                              *step.locked_folder_refused));
+    }
+    return FolderLock(appimage.parent_path());
+}
+
+// An update the step didn't install: a stale download goes, and the build
+// at the path starts as it is, told not to try again. The step's status.
+int not_installed(const InstallRefused& refused, const fs::path& appimage,
+                  const Result<DownloadFolder, std::string>& downloads, const fs::path& name,
+                  const rt::ChildOptions& options) {
+    // The version tried, for the line and for the start made now.
+    const auto& tried = refused.version;
+    if (refused.why == InstallRefused::Why::Stale && downloads) {
+        // Weighed against the build installed, which is this one: the
+        // download can never be installed, so it goes, and the build at
+        // the path starts as it is.
+        drop_download(*downloads, name);
+        updates_log()->info("a download that can't be installed any more was removed: {} ({})",
+                            downloads->shown(name), refused.text);
+        start_untried(options, appimage, tried);
+        return 0;
+    }
+    step_says(spdlog::level::err,
+              fmt::format("the update{} couldn't be installed: {}; the installed version starts "
+                          "as it is, and a later start tries again",
+                          tried.empty() ? std::string() : " to " + tried, refused.text));
+    start_untried(options, appimage, tried);
+    return 1;
+}
+
+// What the step makes of the watch of its build, `version` installed at
+// `appimage`: the step's status. `keep_download` is set where the download
+// is still wanted.
+// `build` goes before the previous build is started: that is no part of the
+// build's.
+int judge_watched(const fs::path& appimage, const std::string& version,
+                  std::optional<StartTree>& build, const FirstStartWatch& seen,
+                  const rt::ChildOptions& options, std::chrono::milliseconds start_limit,
+                  bool& keep_download) {
+    using Kind = FirstStartWatch::Kind;
+    switch (seen.kind) {
+    case Kind::Settled:
+        return say_settled(appimage, version, *build, seen.claim);
+    case Kind::Running:
+        updates_log()->info("the update has started; its first start settles it version={}",
+                            version);
+        return 0;
+    case Kind::Unwatched:
+        step_says(spdlog::level::warn,
+                  fmt::format("the update to {} is left to run: its start can't be followed: {}",
+                              version, seen.error.message()));
+        return 0;
+    case Kind::Unreadable:
+        step_says(spdlog::level::warn,
+                  fmt::format("the update to {} is left to run: its first-start marker can't be "
+                              "read: {}",
+                              version, seen.why));
+        return 0;
+    case Kind::Silent:
+        build.reset();
+        return take_back(appimage, version,
+                         fmt::format("didn't record its start within {:g} s and was stopped",
+                                     std::chrono::duration<double>(start_limit).count()),
+                         options);
+    case Kind::Ended:
+        break;
+    }
+    const auto marker = first_start_marker(appimage);
+    BuildEnd end = seen.end;
+    for (;;) {
+        const auto verdict = judge_end(appimage, version, end);
+        switch (verdict.kind) {
+        case EndVerdict::Kind::Kept:
+            return say_settled(appimage, version, *build, seen.claim);
+        case EndVerdict::Kind::Undecided:
+            updates_log()->info("the update's {}; its next start settles the update version={}",
+                                verdict.said, version);
+            return 0;
+        case EndVerdict::Kind::LeftToRun:
+            // A later start of it, which this one handed over to: followed
+            // to its own end, and judged as this one would have been.
+            if (!follow_other_start(verdict.other, marker, start_limit)) {
+                updates_log()->info("the update's first start ended, and a later start of it "
+                                    "that runs settles the update version={}",
+                                    version);
+                return 0;
+            }
+            end = BuildEnd{std::nullopt, "a later start of it, which the step followed"};
+            continue;
+        case EndVerdict::Kind::Unreadable:
+            step_says(spdlog::level::warn,
+                      fmt::format("the update to {} is left as it is: its first-start marker "
+                                  "can't be read: {}",
+                                  version, verdict.said));
+            return 0;
+        case EndVerdict::Kind::TakenBack:
+            build.reset();
+            start_again(options);
+            return 1;
+        case EndVerdict::Kind::PutBackStopped:
+            keep_download = verdict.keep_download;
+            return verdict.noted ? 1 : 0;
+        case EndVerdict::Kind::NotPutBack:
+            return 1;
+        case EndVerdict::Kind::AnotherFile:
+            return 0;
+        }
+        return 1;
+    }
+}
+
+// The build `version`, just installed at `appimage`, started with Tarnik's
+// word (`word`, given in the folder's lock; an error where it couldn't be)
+// and watched until its first start can be judged, then judged. The step's
+// status.
+int start_and_judge(const fs::path& appimage, const std::string& version,
+                    const rt::ChildOptions& options, const Result<StartToken, std::string>& word,
+                    const DownloadFolder& downloads, const fs::path& name,
+                    std::chrono::milliseconds start_limit) {
+    bool keep_download = false;
+    // Once judged, the download goes, and with it any row of stops before
+    // the record: only a first such stop leaves the update to be installed
+    // again.
+    struct DropsDownload {
+        const DownloadFolder& folder;
+        const fs::path& name;
+        const fs::path& appimage;
+        const bool& keep;
+        ~DropsDownload() {
+            if (keep)
+                return;
+            drop_download(folder, name);
+            std::error_code ec;
+            fs::remove(unrecorded_stop_note(appimage), ec);
+        }
+    } drops{downloads, name, appimage, keep_download};
+    // Our own child, so that its end is seen; in a session of its own, as
+    // a detached start would be, since it outlives this step.
+    auto watched = options;
+    // Told on Tarnik's word that it is the build this step installed: where
+    // whatever runs the AppImage names no file to it, it is still the start
+    // to judge. The word goes with the step: a later start is an ordinary one.
+    watched.environment = rt::current_environment();
+    std::optional<StartToken> given;
+    if (word) {
+        given = *word;
+        watched.environment->push_back(given->entry());
+    } else {
+        step_says(spdlog::level::warn,
+                  fmt::format("the update's build can't be told that this step started it ({}), "
+                              "so where it can't tell which file it runs it starts the installed "
+                              "file in its place",
+                              word.error()));
+    }
+    struct Withdrawn {
+        const std::optional<StartToken> word;
+        ~Withdrawn() {
+            if (word)
+                withdraw_start_token(*word);
+        }
+    } withdrawn{given};
+    // Looked at before it starts, for a start that ends before the step
+    // can see what it runs.
+    const auto own_code = runs_by_its_own_code(appimage);
+    // Whatever comes of it is followed while the step watches it, and only
+    // then: the previous build it may start after a take-back is no part
+    // of the build's.
+    std::optional<StartTree> build(std::in_place);
+    auto pid = build->start(watched);
+    if (!pid && !build_cant_run(pid.error())) {
+        // Nothing of the build was tried: it stays, and its next start is
+        // its first.
+        step_says(spdlog::level::err,
+                  fmt::format("the update to {} is installed, but couldn't be started: {}; it "
+                              "starts with Tarnik's next start",
+                              version, pid.error().message()));
+        return 1;
+    }
+    if (!pid) {
+        build.reset();
+        return take_back(appimage, version, fmt::format("can't be run ({})", pid.error().message()),
+                         options);
+    }
+    BuildWatch watch{first_start_marker(appimage), started_program(*pid, own_code), given,
+                     start_limit};
+    if (watch.program == StartedProgram::Launcher)
+        updates_log()->info("what stands at the AppImage's path doesn't run the installed file "
+                            "itself, so it is taken for a launcher: the update's own start is "
+                            "watched, not how the launcher ends version={}",
+                            version);
+    const auto until = std::chrono::steady_clock::now() + start_limit;
+    const auto seen = watch_first_start(
+        *build, watch, [until] { return std::chrono::steady_clock::now() >= until; });
+    return judge_watched(appimage, version, build, seen, options, start_limit, keep_download);
+}
+
+} // namespace
+
+int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
+                     std::chrono::milliseconds start_limit, std::chrono::milliseconds asker_limit,
+                     const StartImage& image) {
+    const auto step = read_apply_step_arguments(args);
+    if (!step.package) {
+        step_says(spdlog::level::err, "the update to apply isn't named");
+        return 2;
+    }
+    const auto appimage = appimage_from_environment();
+    if (!appimage) {
+        if (step.wait_pid)
+            (void)wait_for_end(static_cast<pid_t>(*step.wait_pid), asker_limit);
+        step_says(spdlog::level::err, "there is no AppImage to update");
+        return 1;
+    }
+    // Only one step of an install goes on: a launcher at the path that ran
+    // this one twice has started another with the same word. This one
+    // touches nothing, the lock it shares with that one least of all.
+    std::string data;
+    if (step.step_word) {
+        std::string refused;
+        const auto claimed = claim_step_word(*appimage, *step.step_word, refused);
+        if (!claimed) {
+            updates_log()->info("this apply step ends, as another takes the install: {}", refused);
+            return 0;
+        }
+        data = *claimed;
+    }
+    // Held from here to the rename.
+    auto lock = hold_folder(step, *appimage);
+    // A Tarnik that doesn't end holds the lock here, and every start with
+    // it: the step gives up in the end and leaves the download to a later
+    // start, which it doesn't start itself while that Tarnik runs.
+    if (step.wait_pid && !wait_for_end(static_cast<pid_t>(*step.wait_pid), asker_limit)) {
+        lock.release();
+        step_says(spdlog::level::warn,
+                  fmt::format("the Tarnik that asked for the update (pid {}) hasn't ended within "
+                              "{:g} s, so the update isn't installed now: its download waits for a "
+                              "later start",
+                              *step.wait_pid, std::chrono::duration<double>(asker_limit).count()));
+        return 1;
+    }
+    rt::ChildOptions options;
+    options.program = appimage->string();
+    options.args = step.restart;
+    if (runs_installed(*appimage, image) == RunsInstalled::No) {
+        lock.release();
+        updates_log()->info("the AppImage was replaced while the update waited: another start "
+                            "installed an update, which starts in its place");
+        start_again(options);
+        return 0;
+    }
+    // Opened once, refusing a link at its name: the download is read, and
+    // later removed, through it.
+    auto downloads = DownloadFolder::open_existing(step.package->parent_path());
+    const auto name = step.package->filename();
+    using Applied = Result<std::string, InstallRefused>;
+    auto applied =
+        !trust ? Applied(err(InstallRefused{
+                     InstallRefused::Why::Failed, "the update feed's key isn't known", {}}))
+        : !downloads
+            ? Applied(err(InstallRefused{InstallRefused::Why::Failed, downloads.error(), {}}))
+            : apply_update_file(*downloads, name, *appimage, *trust, FolderLocked::Yes);
+    if (!applied) {
+        lock.release();
+        return not_installed(applied.error(), *appimage, downloads, name, options);
+    }
+    // The word for the build this step starts is there before the lock goes:
+    // a start that finds the install in the lock finds that its start is
+    // under way too, and leaves the hand-on to it.
+    const auto word = give_start_token(*appimage, MadeStart::StepBuild, data);
+    lock.release();
+    return start_and_judge(*appimage, *applied, options, word, *downloads, name, start_limit);
+}
+
+} // namespace tarnik::app

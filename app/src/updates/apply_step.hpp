@@ -1,0 +1,102 @@
+#pragma once
+// The apply step: the process that installs a downloaded update over the
+// AppImage (apply.hpp), starts the new build and watches its first start
+// (build_watch.hpp) until that is judged (end_judgement.hpp). Whoever asks
+// for an install starts it (start_apply_step); the program runs it when
+// its first argument is apply_update_argument.
+// Blocking file and process work.
+
+#include "app/src/updates/apply.hpp"
+#include "app/src/updates/start_image.hpp"
+#include "rt/src/result.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnik::app {
+
+// The first argument of the apply step: "--apply-update <package>
+// --wait-pid <pid>".
+inline constexpr std::string_view apply_update_argument = "--apply-update";
+
+// The apply step's arguments: "--apply-update <package> --wait-pid <pid>
+// --state-folder <folder> [--locked-folder <fd>] [--step-word <word>] --"
+// and then the arguments the new version starts with (`start` without its
+// own "--wait-pid"). The state folder is the program's, whose log the step
+// writes to; the locked folder the AppImage folder's lock, handed on
+// (folder_lock.hpp); the word the step's own (start_token.hpp), which only
+// one step takes.
+std::vector<std::string> apply_update_arguments(const std::filesystem::path& package, int pid,
+                                                const std::filesystem::path& state_folder,
+                                                const std::vector<std::string>& start,
+                                                int locked_folder = -1,
+                                                const std::string& step_word = {});
+
+class FolderLock;
+
+// Starts the apply step for `package` from the AppImage at `appimage`, with
+// the AppImage folder's lock `lock` (held by the caller, who checked the
+// download in it) handed on, and a word of its own that only one step takes:
+// a launcher at the path that runs what it is given twice starts two steps,
+// of which the second ends at once. `data` is the data folder of the start
+// that asks for it, `start` its arguments.
+Result<void, std::string>
+start_apply_step(const std::filesystem::path& appimage, const std::filesystem::path& package,
+                 const std::filesystem::path& state_folder, const std::string& data,
+                 const std::vector<std::string>& start, const FolderLock& lock);
+
+// The apply step's arguments read back.
+struct ApplyStepArguments {
+    std::optional<std::filesystem::path> package;
+    std::optional<int> wait_pid;
+    std::optional<std::filesystem::path> state_folder;
+    std::optional<int> locked_folder;
+    // "--locked-folder" with what no descriptor of the lock can be.
+    std::optional<std::string> locked_folder_refused;
+    std::optional<std::string> step_word;
+    std::vector<std::string> restart;
+};
+ApplyStepArguments read_apply_step_arguments(const std::vector<std::string>& args);
+
+// How long the apply step gives the new build to record its first start,
+// the first thing it does once it runs. One that neither does nor ends in
+// that time hangs on its way in (its loader, its runtime): it is stopped
+// and taken back, or every start of it would hang the same way.
+inline constexpr std::chrono::milliseconds first_start_limit = std::chrono::seconds(60);
+
+// How long the apply step waits for the Tarnik that asked for it to end, as
+// the client's own --wait-pid does. One that hangs on its way out would
+// hold the AppImage folder's lock, and every start waiting for it.
+inline constexpr std::chrono::milliseconds asker_end_limit = std::chrono::seconds(30);
+
+// The apply step as its own process: holds the AppImage folder's lock
+// (handed on, or its own) from its start, waits for --wait-pid to end
+// (within `asker_limit`: past it the lock goes, nothing is installed or
+// started, and the download waits for a later start), applies the package
+// to $APPIMAGE, releases the lock and starts the new
+// build with the arguments after "--", then watches it until its first
+// start settles, its start ends, or the limit passes (watch_first_start:
+// where the program at the path is a launcher, the build's start is watched
+// rather than the launcher), and judges its end (judge_end). A build that can't be run or hangs
+// before it records its start is taken back too: the previous build is put back, noted as taken
+// back and started with the same arguments. Where the AppImage is no
+// longer the file this step began from, another start installed an update
+// meanwhile: nothing is installed over it, and it starts as any later
+// start would. An update it doesn't install starts the build at the path
+// as it is, told (TARNIK_INSTALL_TRIED) not to try again: one that failed
+// is said once with what would let it through; a stale download goes.
+// Its exit status: 0 unless the build was taken back, or the update
+// couldn't be installed or started. What it says goes to standard error and, once the
+// program's log is set up, to the log. Without a key (the feed's settings
+// can't be read) nothing is applied and the old version starts again.
+// `image` is what this process was told of the AppImage file it runs.
+int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
+                     std::chrono::milliseconds start_limit = first_start_limit,
+                     std::chrono::milliseconds asker_limit = asker_end_limit,
+                     const StartImage& image = {});
+
+} // namespace tarnik::app

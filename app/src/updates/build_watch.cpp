@@ -1,0 +1,207 @@
+#include "app/src/updates/build_watch.hpp"
+
+#include "app/src/updates/first_start_marker.hpp"
+#include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/install_files.hpp"
+#include "app/src/updates/start_record.hpp"
+#include "app/src/updates/start_tree.hpp"
+#include "rt/src/unique_fd.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarnik::app {
+
+namespace fs = std::filesystem;
+
+std::optional<FileId> runs_by_its_own_code(const fs::path& appimage) {
+    rt::UniqueFd fd(::open(appimage.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::array<char, 4> head{};
+    if (::pread(fd.get(), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+        std::memcmp(head.data(),
+                    "\x7f"
+                    "ELF",
+                    head.size()) != 0)
+        return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+namespace {
+
+// The file process `pid` runs, as the kernel names it; none once it has
+// ended (a zombie has no program) or when it can't be read.
+std::optional<FileId> program_of(pid_t pid) {
+    struct stat st {};
+    if (::stat(fmt::format("/proc/{}/exe", pid).c_str(), &st) != 0)
+        return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+} // namespace
+
+StartedProgram started_program(pid_t started, const std::optional<FileId>& own_code) {
+    if (!own_code)
+        return StartedProgram::Launcher;
+    // A binfmt handler registered for AppImages runs its own program instead.
+    if (const auto runs = program_of(started))
+        return *runs == *own_code ? StartedProgram::TheBuild : StartedProgram::Launcher;
+    return StartedProgram::TheBuild;
+}
+
+namespace {
+
+using Kind = FirstStartWatch::Kind;
+
+constexpr const char* took_its_word_and_ended =
+    "the start of it that took its word ended before it recorded itself";
+
+// Behind a launcher: the end of the build's start, once nothing of it that
+// the step knows of runs; none while it may still run or come. `m` is the
+// marker as it stands, `claim` the build's word's.
+// `recorded`: the last start the marker recorded, which a start's end
+// without a verdict ("handed-over", "stopped") no longer names.
+std::optional<BuildEnd> start_behind_launcher_ended(StartTree& build, const Marker& m,
+                                                    const std::optional<TokenClaim>& claim,
+                                                    std::optional<pid_t> recorded) {
+    // The cheap look first: the recorded start runs while the build's window
+    // is on its way, which is most of the watch.
+    if (m.state == MarkerState::Started && running_record(m.third))
+        return std::nullopt;
+    if (m.state == MarkerState::Applied || m.state == MarkerState::Other) {
+        // Nothing has recorded itself: only the end of the start that took
+        // the word tells, and until one does, a start of it may still come.
+        if (!claim || claim->runs())
+            return std::nullopt;
+        return BuildEnd{std::nullopt, took_its_word_and_ended};
+    }
+    // A start of it that claimed the word may still carry the record on, or
+    // take it back: its end is the one to judge.
+    if (claim && claim->runs())
+        return std::nullopt;
+    // The recorded start's own exit, where it came to this step to be reaped:
+    // it has ended, and waits for that now if it hadn't before.
+    std::optional<rt::ChildExit> exit;
+    if (recorded) {
+        (void)build.runs();
+        exit = build.exit_of(*recorded);
+    }
+    if (exit)
+        return BuildEnd{exit, rt::describe_child_exit(*exit)};
+    return BuildEnd{std::nullopt, "its start behind a launcher, which the step followed"};
+}
+
+// At the limit, behind a launcher whose tree has ended with nothing of the
+// build ever claiming its word: the build never came, as far as the tree
+// tells. What the launcher left running is the nearest to the build there
+// was, and its end stands for the build's only here, once the limit has
+// passed; the launcher's own only where it left nothing: a stop from
+// outside of either says nothing of the build.
+BuildEnd never_came(const StartTree& build, std::chrono::milliseconds limit) {
+    const auto said = [&](const std::string& launcher) {
+        return fmt::format("no start of it came within {:g} s; {}",
+                           std::chrono::duration<double>(limit).count(), launcher);
+    };
+    const auto& root = build.root_exit();
+    if (!root)
+        return BuildEnd{std::nullopt, said("its launcher's end wasn't seen")};
+    const auto& left = build.last_exit();
+    if (left)
+        return BuildEnd{left, said(fmt::format("its launcher ended with {}, and what it left "
+                                               "running ended with {}",
+                                               rt::describe_child_exit(*root),
+                                               rt::describe_child_exit(*left)))};
+    return BuildEnd{root, said("its launcher ended with " + rt::describe_child_exit(*root))};
+}
+
+} // namespace
+
+FirstStartWatch watch_first_start(StartTree& build, const BuildWatch& watch,
+                                  const std::function<bool()>& limit_passed) {
+    const bool behind_launcher = watch.program == StartedProgram::Launcher;
+    FirstStartWatch seen;
+    const auto done = [&](Kind kind) {
+        seen.kind = kind;
+        return seen;
+    };
+    const auto unreadable = [&](const std::error_code& e) {
+        seen.why = fmt::format("{}: {}", install_files::shown(watch.marker), read_error_text(e));
+        return done(Kind::Unreadable);
+    };
+    const auto ended = [&](BuildEnd end) {
+        seen.end = std::move(end);
+        return done(Kind::Ended);
+    };
+    std::optional<pid_t> recorded;
+    for (;;) {
+        const auto runs = build.runs();
+        if (!runs) {
+            seen.error = runs.error();
+            return done(Kind::Unwatched);
+        }
+        // A claim stays as it was made, and a later start's sweep may take
+        // the word away once its start has ended: the first one seen holds.
+        if (watch.word && !seen.claim)
+            seen.claim = start_token_claim(*watch.word);
+        // Where the program started is the build, its end is judged as it
+        // comes, whatever the marker says: judge_end reads that in the lock.
+        if (!behind_launcher)
+            if (const auto& root = build.root_exit())
+                return ended(BuildEnd{root, rt::describe_child_exit(*root)});
+        // The time is looked at before the marker, so that the read that
+        // decides comes after it: a start recorded while the limit ran out
+        // is seen, not stopped.
+        const bool late = limit_passed();
+        const auto read = read_marker(watch.marker);
+        if (!read) {
+            if (read.error() == std::errc::no_such_file_or_directory)
+                return done(Kind::Settled);
+            return unreadable(read.error());
+        }
+        if (read->state == MarkerState::Started)
+            if (const auto pid = recorded_pid(read->third))
+                recorded = pid;
+        if (behind_launcher)
+            if (auto end = start_behind_launcher_ended(build, *read, seen.claim, recorded))
+                return ended(std::move(*end));
+        if (late) {
+            if (read->state != MarkerState::Applied && read->state != MarkerState::Other)
+                return done(Kind::Running);
+            // The last look and the stop in the folder's lock: a start that
+            // records itself takes that lock, so it has either recorded
+            // itself by now or is stopped before it can.
+            const FolderLock lock(watch.marker.parent_path());
+            const auto last = read_marker_state(watch.marker);
+            if (last.says == MarkerSays::Gone)
+                return done(Kind::Settled);
+            if (last.says == MarkerSays::Unreadable)
+                return unreadable(last.error);
+            if (last.says == MarkerSays::Recorded)
+                return done(Kind::Running);
+            if (behind_launcher) {
+                if (watch.word && !seen.claim)
+                    seen.claim = start_token_claim(*watch.word);
+                if (seen.claim && !seen.claim->runs())
+                    return ended(BuildEnd{std::nullopt, took_its_word_and_ended});
+                const auto still = build.runs();
+                if (!seen.claim && still && !*still)
+                    return ended(never_came(build, watch.limit));
+            }
+            // All of it: an AppImage's runtime has a child of its own, and a
+            // launcher may have left the build running anywhere in the tree.
+            build.kill_all();
+            return done(Kind::Silent);
+        }
+        ::usleep(20'000);
+    }
+}
+
+} // namespace tarnik::app

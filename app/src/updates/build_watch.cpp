@@ -66,9 +66,9 @@ constexpr const char* took_its_word_and_ended =
 
 // Behind a launcher: the end of the build's start, once nothing of it that
 // the step knows of runs; none while it may still run or come. `m` is the
-// marker as it stands, `claim` the build's word's.
-// `recorded`: the last start the marker recorded, which a start's end
-// without a verdict ("handed-over", "stopped") no longer names.
+// marker as it stands, `claim` the build's word's, and `recorded` the last
+// start the marker recorded, which a start's end without a verdict
+// ("handed-over", "stopped") no longer names.
 std::optional<BuildEnd> start_behind_launcher_ended(StartTree& build, const Marker& m,
                                                     const std::optional<TokenClaim>& claim,
                                                     std::optional<pid_t> recorded) {

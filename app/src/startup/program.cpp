@@ -872,6 +872,8 @@ int run_client(int argc, char** argv) {
             switch (look_for_waiting_update(std::move(look))) {
             case WaitingUpdate::Installing:
                 return handed_on();
+            case WaitingUpdate::UnderWay:
+                return hand_link_over();
             case WaitingUpdate::Replaced:
                 p.update.next = StartAnswer::Next::HandOn;
                 p.update.hand_on_why = "another build was put at the AppImage's path while this "

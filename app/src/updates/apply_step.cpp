@@ -492,6 +492,17 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
         }
         data = *claimed;
     }
+    // While it stands, a start that takes the folder's lock before this step
+    // does (a launcher ran this step where the lock couldn't follow) leaves
+    // the install to it: it goes with the step.
+    struct StepWordWithdrawn {
+        const fs::path& appimage;
+        const std::optional<std::string>& word;
+        ~StepWordWithdrawn() {
+            if (word)
+                withdraw_step_word(appimage, *word);
+        }
+    } step_word_withdrawn{*appimage, step.step_word};
     // Held from here to the rename.
     auto lock = hold_folder(step, *appimage);
     // A Tarnik that doesn't end holds the lock here, and every start with

@@ -76,6 +76,10 @@ std::optional<BuildEnd> start_behind_launcher_ended(StartTree& build, const Mark
     // is on its way, which is most of the watch.
     if (m.state == MarkerState::Started && running_record(m.third))
         return std::nullopt;
+    // A record that names no start (as markers were before starts recorded
+    // themselves) can't be followed: without a claim, only the limit tells.
+    if (m.state == MarkerState::Started && !recorded_pid(m.third) && !claim)
+        return std::nullopt;
     if (m.state == MarkerState::Applied || m.state == MarkerState::Other) {
         // Nothing has recorded itself: only the end of the start that took
         // the word tells, and until one does, a start of it may still come.

@@ -68,8 +68,11 @@ StepTaken hand_on(const std::string& why, const StartStep& step, bool after_wait
         }
         word = std::move(*given);
     }
-    step.say({StartLine::Level::Info,
-              fmt::format("{}, so the installed build starts in its place", why), false});
+    // After a wait, the wait's own line said why: what this start found at
+    // first may no longer stand (a take-back meanwhile).
+    if (!after_waiting)
+        step.say({StartLine::Level::Info,
+                  fmt::format("{}, so the installed build starts in its place", why), false});
     rt::ChildOptions start;
     start.program = step.appimage.string();
     start.args = step.args;

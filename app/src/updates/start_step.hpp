@@ -56,9 +56,10 @@ StepTaken take_start_step(const StartAnswer& answer, const StartStep& step);
 // The hand-on alone, with its why: for a start that finds itself replaced
 // once it looks at a downloaded update. Its start is followed until it
 // claims its word (start_followed), once this start has let go of what
-// it lets go. `after_waiting`: this start waited out its limit for another
-// start's hand-on (hand_link_to_hand_on), and makes its own whatever that
-// one's word says.
+// it lets go. `after_waiting`: this start waited for another start's hand-on
+// that no Tarnik came of (hand_link_to_hand_on, which said so), and makes its
+// own whatever that one's word says; `why` is then not said again, as what
+// this start found at first may no longer stand.
 StepTaken hand_on(const std::string& why, const StartStep& step, bool after_waiting = false);
 
 // What a start says of an update once its log is set up: into the log,

@@ -103,6 +103,14 @@ std::optional<TokenClaim> this_claimant() {
     return TokenClaim{0, false, std::nullopt, std::move(*record)};
 }
 
+// This process alone, for a word that counts while this very process runs.
+std::optional<TokenClaim> own_process_claimant() {
+    auto record = own_start_record();
+    if (!record)
+        return std::nullopt;
+    return TokenClaim{0, false, std::nullopt, std::move(*record)};
+}
+
 std::string claim_line(const TokenClaim& c) {
     if (c.session <= 0)
         return fmt::format("claimed-by {}\n", c.record);
@@ -455,7 +463,15 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
         return refuse("names no start of that kind that Tarnik made");
     if (const auto why = cant_count(*t, this_boot_id(), boot_ms()))
         return refuse(*why);
-    const auto self = this_claimant();
+    // The apply step's word is taken once, by the step's own process, and
+    // counts while that runs: a launcher that ran the step twice has the
+    // second end at once, and a start that finds it under way leaves the
+    // install to it.
+    const bool step_word = kind == MadeStart::ApplyStep;
+    if (step_word && t->claimed)
+        return refuse(fmt::format("was taken by another step of the same install (process {})",
+                                  record_pid(t->claimed->record)));
+    auto self = step_word ? own_process_claimant() : this_claimant();
     if (!self)
         return refuse("can't be claimed: this start can't read its own process's start");
     if (t->claimed && !t->claimed->same_start(*self)) {
@@ -485,14 +501,17 @@ std::optional<std::string> claim_step_word(const fs::path& appimage, std::string
         refused = held.refused;
         return std::nullopt;
     }
-    // Of two steps shown it, the one whose removal takes it has it.
-    if (::unlink(token_file(appimage, value).c_str()) != 0) {
-        refused = fmt::format("the apply step's word {} was taken by another step of the same "
-                              "install",
-                              shown_on_a_line(value, 40));
-        return std::nullopt;
-    }
     return held.detail;
+}
+
+void withdraw_step_word(const fs::path& appimage, std::string_view value) {
+    if (!token_value(value))
+        return;
+    StartToken token;
+    token.kind = MadeStart::ApplyStep;
+    token.value = std::string(value);
+    token.file = token_file(appimage, value);
+    withdraw_start_token(token);
 }
 
 namespace {
@@ -521,12 +540,20 @@ bool any_word_for(const fs::path& appimage, MadeStart kind, std::string_view dat
 
 } // namespace
 
+bool apply_step_under_way(const fs::path& appimage, std::string_view data) {
+    return any_word_for(appimage, MadeStart::ApplyStep, data,
+                        [](const TokenFile& t, const auto& boot, std::int64_t now) {
+                            return !cant_count(t, boot, now);
+                        });
+}
+
 bool hand_on_under_way(const fs::path& appimage, std::string_view data) {
     const auto live = [](const TokenFile& t, const auto& boot, std::int64_t now) {
         return !cant_count(t, boot, now);
     };
     return any_word_for(appimage, MadeStart::HandedOn, data, live) ||
-           any_word_for(appimage, MadeStart::StepBuild, data, live);
+           any_word_for(appimage, MadeStart::StepBuild, data, live) ||
+           apply_step_under_way(appimage, data);
 }
 
 namespace {

@@ -139,16 +139,28 @@ struct TokenHeld {
 TokenHeld take_start_token(const std::optional<std::filesystem::path>& appimage, MadeStart kind,
                            std::string_view value);
 
-// Takes the apply step's word, once: the first step that shows it has it
-// (its detail given back) and it is gone; another step shown the same word
-// (a launcher that ran the step twice) has none, nor one with a word that
-// doesn't hold. Why it has none goes in `refused`.
+// Takes the apply step's word, once: the first step that shows it claims it
+// for its own process (its detail given back), and the word counts while
+// that step runs; another step shown the same word (a launcher that ran the
+// step twice) has none, nor one with a word that doesn't hold. Why it has
+// none goes in `refused`. The step that has it withdraws it as it ends
+// (withdraw_step_word).
 std::optional<std::string> claim_step_word(const std::filesystem::path& appimage,
                                            std::string_view value, std::string& refused);
+void withdraw_step_word(const std::filesystem::path& appimage, std::string_view value);
+
+// Whether an apply step for the data folder `data` is under way: its word,
+// given by the start that asked for it, is fresh and unclaimed, or claimed by
+// a step that runs. Where a launcher at the AppImage's path runs the step
+// elsewhere than as the asker's child (a service manager), the AppImage
+// folder's lock can't be handed to it, and a start that takes the lock
+// meanwhile finds this instead: it leaves the install to that step.
+bool apply_step_under_way(const std::filesystem::path& appimage, std::string_view data);
 
 // Whether a hand-on given for the data folder `data` is under way: its word,
 // or that of the apply step's start of the build it installed for `data`,
-// can still count. A start that would hand on then leaves it to that one,
+// or that of an apply step for `data` (apply_step_under_way), can still
+// count. A start that would hand on then leaves it to that one,
 // so that a launcher that runs the build twice makes one hand-on, not two.
 bool hand_on_under_way(const std::filesystem::path& appimage, std::string_view data);
 

@@ -7,6 +7,7 @@
 #include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/feed.hpp"
 #include "app/src/updates/first_start_marker.hpp"
+#include "app/src/updates/start_token.hpp"
 #include "app/src/updates/update_log.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
@@ -93,6 +94,14 @@ WaitingUpdate start_waiting_update(const WaitingInstall& start) {
         log->warn("another build was put at the AppImage's path, but this start was itself "
                   "started in place of another, so it runs as it is and installs nothing");
         return WaitingUpdate::None;
+    }
+    // Another start asked for a step that the lock couldn't be handed to (a
+    // launcher at the path ran it as a service manager's child): it takes
+    // the install, and starts the Tarnik this start's link goes to.
+    if (apply_step_under_way(start.appimage, start.data)) {
+        log->info("another start's apply step for this data folder is under way, so this start "
+                  "leaves the install to it");
+        return WaitingUpdate::UnderWay;
     }
     // Installing reads the download: never through a link at the folder.
     auto downloads = DownloadFolder::open_existing(start.downloads);

@@ -44,10 +44,15 @@ enum class WaitingUpdate {
     None,       // nothing to install: this start goes on
     Installing, // the apply step installs it once this process has ended
     Replaced,   // another start installed one meanwhile: this start is the old build
+    // Another start's apply step for this data folder is under way, which a
+    // launcher at the path ran where the folder's lock couldn't follow it:
+    // this start hands its link to the Tarnik that step starts.
+    UnderWay,
 };
 
 // Removes what can never be installed (said in the log, each with why) and
-// starts the apply step for the newest download that may be, in the lock;
+// starts the apply step for the newest download that may be, in the lock,
+// unless another start's step for this data folder is under way;
 // or, after a check that found the player's file at the AppImage's path,
 // removes the downloads of the update it replaced and installs nothing. An
 // install that can't begin (install_blocked) is said once, with what would

@@ -2701,6 +2701,45 @@ TEST(UpdateApply, TheStepHoldsTheLockItIsHandedThroughItsWaitAndItsInstall) {
     EXPECT_TRUE(logs.has("the update has started well, so it is kept version=4.1")) << logs.text();
 }
 
+// Where the lock can't be handed to the step (a launcher at the path ran it
+// as a service's child), a start that takes the folder's lock first finds
+// the step's word: while it is fresh, or claimed by a step that runs, the
+// start installs nothing and hands its link to the Tarnik that step starts;
+// once the step has ended and withdrawn it, the download is the start's to
+// install.
+TEST(UpdateApply, AStartLeavesTheInstallToAnotherStartsStepUnderWay) {
+    ApplyStepRun f("#!/bin/sh\nexit 0\n");
+    WaitingInstall look;
+    look.appimage = f.image;
+    look.version = "4.0.4";
+    look.image.file = file_id_at(f.image);
+    look.key = test_public_key();
+    look.downloads = f.package.parent_path();
+    look.state = f.t / "state";
+    look.data = "/data";
+    const auto word = give_start_token(f.image, MadeStart::ApplyStep, "/data");
+    ASSERT_TRUE(word) << word.error();
+    EXPECT_TRUE(apply_step_under_way(f.image, "/data"));
+    EXPECT_TRUE(hand_on_under_way(f.image, "/data"));
+    EXPECT_FALSE(apply_step_under_way(f.image, "/other"));
+    EXPECT_EQ(start_waiting_update(look), WaitingUpdate::UnderWay);
+    // Claimed by the step, which runs: under way still, and taken once.
+    std::string refused;
+    ASSERT_EQ(claim_step_word(f.image, word->value, refused), std::optional<std::string>("/data"));
+    EXPECT_TRUE(apply_step_under_way(f.image, "/data"));
+    EXPECT_EQ(claim_step_word(f.image, word->value, refused), std::nullopt);
+    EXPECT_NE(refused.find("was taken by another step of the same install (process " +
+                           std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << refused;
+    EXPECT_EQ(start_waiting_update(look), WaitingUpdate::UnderWay);
+    EXPECT_EQ(file_text(f.image), f.old_build);
+    EXPECT_TRUE(fs::exists(f.package));
+    withdraw_step_word(f.image, word->value);
+    EXPECT_FALSE(fs::exists(word->file));
+    EXPECT_FALSE(apply_step_under_way(f.image, "/data"));
+}
+
 // A download that can never be installed (not newer than the installed
 // build, or than a version taken back), which a step cut off before its
 // verdict leaves, goes at the next start; a newer one waits on.

@@ -1441,8 +1441,9 @@ struct ServiceManager {
     ServiceManager& operator=(const ServiceManager&) = delete;
     // A launcher at the AppImage's path that hands the client of `version`
     // to this service with its environment and arguments, and ends with 0.
+    // `before` is a line the job runs first.
     std::string launcher(UpdatedInstall& u, const std::string& version,
-                         const std::string& wrapped = "") const {
+                         const std::string& wrapped = "", const std::string& before = "") const {
         std::string text = R"(#!/bin/sh
 echo x >> '@starts@'
 job='@dir@/job-'$$
@@ -1451,6 +1452,7 @@ job='@dir@/job-'$$
   printf 'set --'
   for a in "$@"; do printf " '%s'" "$a"; done
   echo
+  echo '@before@'
   echo "echo \$\$ >> '@pids@'"
   echo "APPIMAGE='$0' exec @wrapped@'@client@' \"\$@\""
 } > "$job"
@@ -1462,6 +1464,7 @@ exit 0
             {"@dir@", u.dir.path().string()},
             {"@pids@", (u.dir / "pids").string()},
             {"@wrapped@", wrapped},
+            {"@before@", before},
             {"@client@", client_of_version(u.dir / ("tree-" + version), version).string()},
             {"@fifo@", fifo.string()}};
         for (const auto& [name, value] : names)
@@ -1509,6 +1512,58 @@ TEST(UpdateFirstStart, ABuildThatALauncherHandsToAServiceIsJudgedByItsOwnStart) 
         service.stop();
         end_launcher_runs(u);
     }
+}
+
+// A download that waits, behind a launcher at the path that hands every
+// start to a service (the apply step too, which the AppImage folder's lock
+// then can't follow), and two clicks at once: one click's step takes the
+// install, and the other click, finding that step under way when it gets the
+// folder's lock, leaves the install to it and hands its link to the Tarnik
+// it starts: one install, one Tarnik.
+TEST(UpdateFirstStart, BehindALauncherThatHandsEveryStartToAServiceADownloadIsInstalledOnce) {
+    const Subreaper reaper;
+    UpdatedInstall u;
+    ServiceManager service(u);
+    // The service is slow to bring the step up: the second click takes the
+    // folder's lock first.
+    u.old_build = service.launcher(u, "4.0.4", "", "[ \"$1\" != --apply-update ] || sleep 3");
+    write_file(u.image, u.old_build);
+    u.new_build = service.launcher(u, "4.1");
+    u.package = u.data / "updates/4.1.AppImage";
+    UpdatedInstall::download(u.package, "4.1", u.new_build);
+    const std::vector<std::string> args = {"--data", u.data.string()};
+    auto one = u.start(args);
+    ASSERT_TRUE(eventually(
+        [&] { return u.logged("the downloaded update is installed before Tarnik starts"); }, limit))
+        << u.said();
+    auto other = u.start(args);
+    ASSERT_TRUE(eventually(
+        [&] {
+            return u.logged("another start's apply step for this data folder is under way, so "
+                            "this start leaves the install to it");
+        },
+        limit))
+        << u.said();
+    const std::string went_well = "the update has started well, so it is kept";
+    ASSERT_TRUE(eventually([&] { return u.count(went_well) == 1; }, limit)) << u.said();
+    EXPECT_EQ(one->wait(limit), 0) << u.said();
+    EXPECT_EQ(other->wait(limit), 0) << u.said();
+    EXPECT_EQ(u.count("the downloaded update is installed before Tarnik starts"), 1u) << u.said();
+    EXPECT_EQ(u.count("couldn't be installed"), 0u) << u.said();
+    EXPECT_TRUE(eventually(
+        [&] {
+            return u.count("this start's link went to the Tarnik that another start started in "
+                           "its place") +
+                       u.count("another client is running; this start's link went to it") ==
+                   1;
+        },
+        limit))
+        << u.said();
+    EXPECT_EQ(read_file(u.image), u.new_build);
+    EXPECT_EQ(rolled_back_version(u.image), std::nullopt);
+    service.stop();
+    end_launcher_runs(u);
+    EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
 }
 
 // Another process holds the lock of a word's file (a start stopped in its

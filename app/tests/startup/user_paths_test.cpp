@@ -1180,6 +1180,10 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
         },
         10s))
         << run.logs();
+    // The step ends a moment after its verdict is said.
+    EXPECT_TRUE(eventually(
+        [&] { return processes_left({run.dir.path().string()}, running_children()).empty(); },
+        30s));
     EXPECT_EQ(read_file(image), package);
     EXPECT_EQ(fs::file_size(previous_file(image)), fs::file_size(own_program()));
     EXPECT_FALSE(fs::exists(first_start_marker(image)));

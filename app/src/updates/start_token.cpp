@@ -90,6 +90,14 @@ std::string one_line(std::string_view text) {
     return out;
 }
 
+// This process alone, for a word that counts while this very process runs.
+std::optional<TokenClaim> own_process_claimant() {
+    auto record = own_start_record();
+    if (!record)
+        return std::nullopt;
+    return TokenClaim{0, false, std::nullopt, std::move(*record)};
+}
+
 std::optional<TokenClaim> this_claimant() {
     if (const pid_t sid = ::getsid(0); sid > 0) {
         TokenClaim c{sid, true, std::nullopt, {}};
@@ -97,18 +105,7 @@ std::optional<TokenClaim> this_claimant() {
             c.leader_since = leader->since;
         return c;
     }
-    auto record = own_start_record();
-    if (!record)
-        return std::nullopt;
-    return TokenClaim{0, false, std::nullopt, std::move(*record)};
-}
-
-// This process alone, for a word that counts while this very process runs.
-std::optional<TokenClaim> own_process_claimant() {
-    auto record = own_start_record();
-    if (!record)
-        return std::nullopt;
-    return TokenClaim{0, false, std::nullopt, std::move(*record)};
+    return own_process_claimant();
 }
 
 std::string claim_line(const TokenClaim& c) {
@@ -415,10 +412,19 @@ std::optional<TokenClaim> start_token_claim(const StartToken& token) {
     return std::move(t->claimed);
 }
 
-void withdraw_start_token(const StartToken& token) {
+namespace {
+
+// A word's file goes; anything else at its name stays.
+void remove_word_file(const fs::path& file) {
     struct stat st {};
-    if (!token.file.empty() && ::lstat(token.file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        (void)::unlink(token.file.c_str());
+    if (!file.empty() && ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        (void)::unlink(file.c_str());
+}
+
+} // namespace
+
+void withdraw_start_token(const StartToken& token) {
+    remove_word_file(token.file);
 }
 
 TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart kind,
@@ -505,21 +511,17 @@ std::optional<std::string> claim_step_word(const fs::path& appimage, std::string
 }
 
 void withdraw_step_word(const fs::path& appimage, std::string_view value) {
-    if (!token_value(value))
-        return;
-    StartToken token;
-    token.kind = MadeStart::ApplyStep;
-    token.value = std::string(value);
-    token.file = token_file(appimage, value);
-    withdraw_start_token(token);
+    if (token_value(value))
+        remove_word_file(token_file(appimage, value));
 }
 
 namespace {
 
-// Whether a word of `kind` for `data` beside `appimage` answers `counts`.
+// Whether a word of one of `kinds` for `data` beside `appimage` answers
+// `counts`: one look through the folder.
 template <typename Counts>
-bool any_word_for(const fs::path& appimage, MadeStart kind, std::string_view data,
-                  Counts&& counts) {
+bool any_word_for(const fs::path& appimage, std::initializer_list<MadeStart> kinds,
+                  std::string_view data, Counts&& counts) {
     const auto boot = this_boot_id();
     const auto now = boot_ms();
     const auto wanted = one_line(data);
@@ -532,31 +534,22 @@ bool any_word_for(const fs::path& appimage, MadeStart kind, std::string_view dat
             return;
         const auto text = read_token_file(fd->get());
         const auto t = text ? parse_token_file(*text) : std::nullopt;
-        found = t && t->kind == kind_word(kind) && t->detail == wanted && boot &&
-                t->boot == *boot && counts(*t, boot, now);
+        found = t &&
+                std::any_of(kinds.begin(), kinds.end(),
+                            [&](MadeStart kind) { return t->kind == kind_word(kind); }) &&
+                t->detail == wanted && boot && t->boot == *boot && counts(*t, boot, now);
     });
     return found;
 }
 
-} // namespace
+// The words a start that would hand on weighs: a hand-on's, the apply
+// step's start of its build, and the apply step's own.
+constexpr std::initializer_list<MadeStart> under_way_kinds = {
+    MadeStart::HandedOn, MadeStart::StepBuild, MadeStart::ApplyStep};
 
-bool apply_step_under_way(const fs::path& appimage, std::string_view data) {
-    return any_word_for(appimage, MadeStart::ApplyStep, data,
-                        [](const TokenFile& t, const auto& boot, std::int64_t now) {
-                            return !cant_count(t, boot, now);
-                        });
+bool can_count(const TokenFile& t, const std::optional<std::string>& boot, std::int64_t now) {
+    return !cant_count(t, boot, now);
 }
-
-bool hand_on_under_way(const fs::path& appimage, std::string_view data) {
-    const auto live = [](const TokenFile& t, const auto& boot, std::int64_t now) {
-        return !cant_count(t, boot, now);
-    };
-    return any_word_for(appimage, MadeStart::HandedOn, data, live) ||
-           any_word_for(appimage, MadeStart::StepBuild, data, live) ||
-           apply_step_under_way(appimage, data);
-}
-
-namespace {
 
 // A hand-on's word for `data` given since this process began: one made for
 // its own click (a launcher's other tree of it), or for a click at the same
@@ -564,21 +557,29 @@ namespace {
 // of its own.
 bool given_since_this_start(const TokenFile& t, std::int64_t now) {
     const auto began = process_began();
-    return began && t.made >= *began && now - t.made <= start_token_limit.count();
+    return t.kind == kind_word(MadeStart::HandedOn) && began && t.made >= *began &&
+           now - t.made <= start_token_limit.count();
 }
 
 } // namespace
 
+bool apply_step_under_way(const fs::path& appimage, std::string_view data) {
+    return any_word_for(appimage, {MadeStart::ApplyStep}, data, can_count);
+}
+
+bool hand_on_under_way(const fs::path& appimage, std::string_view data) {
+    return any_word_for(appimage, under_way_kinds, data, can_count);
+}
+
 bool hand_on_made_for_this_start(const fs::path& appimage, std::string_view data) {
-    return hand_on_under_way(appimage, data) ||
-           any_word_for(appimage, MadeStart::HandedOn, data,
-                        [](const TokenFile& t, const auto&, std::int64_t now) {
-                            return given_since_this_start(t, now);
+    return any_word_for(appimage, under_way_kinds, data,
+                        [](const TokenFile& t, const auto& boot, std::int64_t now) {
+                            return can_count(t, boot, now) || given_since_this_start(t, now);
                         });
 }
 
 bool own_hand_on_came_up(const fs::path& appimage, std::string_view data) {
-    return any_word_for(appimage, MadeStart::HandedOn, data,
+    return any_word_for(appimage, {MadeStart::HandedOn}, data,
                         [](const TokenFile& t, const auto&, std::int64_t now) {
                             return t.claimed && given_since_this_start(t, now);
                         });

@@ -49,6 +49,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -909,12 +910,12 @@ struct ApplyStepRun {
     std::string new_build;
     fs::path package;
     test::ScopedEnv appimage{"APPIMAGE", image.string()};
-    test::ScopedEnv extract{"APPIMAGE_EXTRACT_AND_RUN", "1"};
-    test::ScopedEnv tmp{"TMPDIR", (t / "tmp").string()};
+    std::list<test::ScopedEnv> packed_env;
 
     explicit ApplyStepRun(const std::string& build, At at = At::AppImage)
         : new_build(built(t / "pack", placed(build), at)) {
-        fs::create_directories(t / "tmp");
+        for (const auto& [name, value] : test::packed_appimage_environment(t / "tmp"))
+            packed_env.emplace_back(name.c_str(), value);
         // As a finished download leaves it: the package and its record, which
         // carries the feed the key signed.
         package = t / "dl/4.1.AppImage";

@@ -7,6 +7,7 @@
 // runtime (TARNIK_APPIMAGE_RUNTIME) or mksquashfs.
 
 #include "app/tests/startup/client_process.hpp"
+#include "app/tests/support/packed_appimage.hpp"
 #include "app/tests/test_support.hpp"
 #include "packaging/appimage/image_path.h"
 #include "rt/src/child_process.hpp"
@@ -56,14 +57,6 @@ std::optional<RuntimeTools> runtime_tools() {
     if (!name)                                                                                     \
     GTEST_SKIP() << "needs TARNIK_APPIMAGE_RUNTIME (tarnik_appimage_test) and mksquashfs"
 
-// One entry of a test image; `link` makes `content` a symlink's target.
-struct ImageEntry {
-    std::string path;
-    std::string content;
-    fs::perms mode = fs::perms(0644);
-    bool link = false;
-};
-
 // The program of every test image: it tells the test it ran (the folder
 // it runs from, and that it sees its "lib..so"), then, when asked, holds
 // on until its standard input ends, and ends with status 0.
@@ -103,47 +96,11 @@ std::string runtime_read_at(const fs::path& p, std::uint64_t at, std::size_t n) 
     return out;
 }
 
-// `entries` packed behind the runtime as dir/name. A `rename` replaces a
-// name's bytes in the image's directory table, packed uncompressed for it:
-// names mksquashfs never writes ("..", a name with slashes).
+// `entries` packed behind the runtime as dir/name (pack_appimage).
 fs::path make_runtime_image(const RuntimeTools& tools, const fs::path& dir, const std::string& name,
                             const std::vector<ImageEntry>& entries,
-                            std::pair<std::string, std::string> rename = {}) {
-    const auto tree = dir / (name + ".AppDir");
-    fs::create_directories(tree);
-    fs::permissions(tree, fs::perms(0755));
-    for (const auto& e : entries) {
-        const auto at = tree / e.path;
-        fs::create_directories(at.parent_path());
-        if (e.link) {
-            fs::create_symlink(e.content, at);
-            continue;
-        }
-        std::ofstream(at, std::ios::binary) << e.content;
-        fs::permissions(at, e.mode);
-    }
-    const auto image = dir / (name + ".squashfs");
-    rt::ChildOptions mk;
-    mk.program = tools.mksquashfs.string();
-    mk.args = {tree.string(), image.string(), "-noappend", "-quiet", "-no-progress", "-all-root",
-               "-no-xattrs",  "-all-time",    "0",         "-comp",  "zstd"};
-    if (!rename.first.empty())
-        mk.args.insert(mk.args.end(), {"-noI", "-noD", "-noF", "-noX"});
-    mk.std_out = rt::ChildStream::null();
-    auto made = rt::run_child(mk);
-    EXPECT_TRUE(made && made->success()) << name;
-    std::string bytes = runtime_read(image);
-    if (!rename.first.empty()) {
-        const auto at = bytes.find(rename.first);
-        EXPECT_NE(at, std::string::npos) << rename.first;
-        EXPECT_EQ(bytes.find(rename.first, at + 1), std::string::npos) << rename.first;
-        if (at != std::string::npos)
-            bytes.replace(at, rename.first.size(), rename.second);
-    }
-    const auto out = dir / (name + ".AppImage");
-    std::ofstream(out, std::ios::binary) << runtime_read(tools.runtime) << bytes;
-    fs::permissions(out, fs::perms(0755));
-    return out;
+                            const std::pair<std::string, std::string>& rename = {}) {
+    return pack_appimage(tools.mksquashfs, tools.runtime, dir, name, entries, rename);
 }
 
 // A start of the runtime in `cwd` with TMPDIR `tmp`; its program writes

@@ -241,9 +241,8 @@ struct UpdatedInstall {
                                                  : std::optional<std::string>();
         new_build = packed ? *packed : noted + names_its_file + runs;
         download(package, "4.1", new_build);
-        env = {{"APPIMAGE", image.string()}, {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}};
-        for (const auto& e : packed_appimage_environment(tmp))
-            env.emplace(e.substr(0, e.find('=')), e.substr(e.find('=') + 1));
+        env = packed_appimage_environment(tmp);
+        env.insert({{"APPIMAGE", image.string()}, {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}});
     }
     // `build` downloaded at `at` as `version`, as a finished download
     // leaves it: the package and its record, signed by the feed's key.

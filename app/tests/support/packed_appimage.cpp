@@ -20,6 +20,46 @@ std::string bytes_of(const fs::path& p) {
 
 } // namespace
 
+fs::path pack_appimage(const fs::path& mksquashfs, const fs::path& runtime, const fs::path& dir,
+                       const std::string& name, const std::vector<ImageEntry>& entries,
+                       const std::pair<std::string, std::string>& rename) {
+    const auto tree = dir / (name + ".AppDir");
+    fs::create_directories(tree);
+    fs::permissions(tree, fs::perms(0755));
+    for (const auto& e : entries) {
+        const auto at = tree / e.path;
+        fs::create_directories(at.parent_path());
+        if (e.link) {
+            fs::create_symlink(e.content, at);
+            continue;
+        }
+        std::ofstream(at, std::ios::binary) << e.content;
+        fs::permissions(at, e.mode);
+    }
+    const auto image = dir / (name + ".squashfs");
+    rt::ChildOptions mk;
+    mk.program = mksquashfs.string();
+    mk.args = {tree.string(), image.string(), "-noappend", "-quiet", "-no-progress", "-all-root",
+               "-no-xattrs",  "-all-time",    "0",         "-comp",  "zstd"};
+    if (!rename.first.empty())
+        mk.args.insert(mk.args.end(), {"-noI", "-noD", "-noF", "-noX"});
+    mk.std_out = rt::ChildStream::null();
+    auto made = rt::run_child(mk);
+    EXPECT_TRUE(made && made->success()) << name;
+    std::string bytes = bytes_of(image);
+    if (!rename.first.empty()) {
+        const auto at = bytes.find(rename.first);
+        EXPECT_NE(at, std::string::npos) << rename.first;
+        EXPECT_EQ(bytes.find(rename.first, at + 1), std::string::npos) << rename.first;
+        if (at != std::string::npos)
+            bytes.replace(at, rename.first.size(), rename.second);
+    }
+    const auto out = dir / (name + ".AppImage");
+    std::ofstream(out, std::ios::binary) << bytes_of(runtime) << bytes;
+    fs::permissions(out, fs::perms(0755));
+    return out;
+}
+
 bool can_pack_appimages() {
 #ifdef TARNIK_APPIMAGE_RUNTIME
     return true;
@@ -36,27 +76,13 @@ std::optional<std::string> packed_appimage(const fs::path& work, const std::stri
                          "installs)";
         return std::nullopt;
     }
-    // A folder of its own for each, so that two builds of one test never
+    // A name of its own for each, so that two builds of one test never
     // share a tree.
     fs::create_directories(work);
-    const auto tree = work / ("tree-" + std::to_string(std::distance(fs::directory_iterator(work),
-                                                                     fs::directory_iterator())));
-    fs::create_directories(tree);
-    fs::permissions(tree, fs::perms(0755));
-    std::ofstream(tree / "AppRun", std::ios::binary) << apprun;
-    fs::permissions(tree / "AppRun", fs::perms(0755));
-    const auto image = fs::path(tree.native() + ".squashfs");
-    rt::ChildOptions mk;
-    mk.program = mksquashfs->string();
-    mk.args = {tree.string(), image.string(), "-noappend", "-quiet", "-no-progress", "-all-root",
-               "-no-xattrs",  "-all-time",    "0",         "-comp",  "zstd"};
-    mk.std_out = rt::ChildStream::null();
-    const auto made = rt::run_child(mk);
-    if (!made || !made->success()) {
-        ADD_FAILURE() << "mksquashfs couldn't pack " << tree;
-        return std::nullopt;
-    }
-    return bytes_of(TARNIK_APPIMAGE_RUNTIME) + bytes_of(image);
+    const auto name = "build-" + std::to_string(std::distance(fs::directory_iterator(work),
+                                                              fs::directory_iterator()));
+    return bytes_of(pack_appimage(*mksquashfs, TARNIK_APPIMAGE_RUNTIME, work, name,
+                                  {{"AppRun", apprun, fs::perms(0755)}}));
 #else
     (void)work;
     (void)apprun;
@@ -65,9 +91,9 @@ std::optional<std::string> packed_appimage(const fs::path& work, const std::stri
 #endif
 }
 
-std::vector<std::string> packed_appimage_environment(const fs::path& tmp) {
+std::map<std::string, std::string> packed_appimage_environment(const fs::path& tmp) {
     fs::create_directories(tmp);
-    return {"APPIMAGE_EXTRACT_AND_RUN=1", "TMPDIR=" + tmp.string()};
+    return {{"APPIMAGE_EXTRACT_AND_RUN", "1"}, {"TMPDIR", tmp.string()}};
 }
 
 } // namespace tarnik::app::test

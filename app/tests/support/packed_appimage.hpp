@@ -1,18 +1,38 @@
 #pragma once
 // AppImages of a test's own: the real runtime (tarnik-appimage-runtime) with
-// an image whose AppRun is a script of the test's, packed by mksquashfs as
-// the recipe packs the real one. Started from the AppImage's path, the
-// kernel runs the runtime, which is the file itself: the build as the
-// apply step sees an AppImage, where a script at that path is a launcher.
-// The tests start them copied out rather than mounted (FUSE is rarely had
-// in a container), into a temporary folder of the test's.
+// an image of the test's own entries, packed by mksquashfs as the recipe
+// packs the real one. Started from the AppImage's path, the kernel runs the
+// runtime, which is the file itself: the build as the apply step sees an
+// AppImage, where a script at that path is a launcher. The tests start them
+// copied out rather than mounted (FUSE is rarely had in a container), into
+// a temporary folder of the test's.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnik::app::test {
+
+// One entry of a test image; `link` makes `content` a symlink's target.
+struct ImageEntry {
+    std::string path;
+    std::string content;
+    std::filesystem::perms mode = std::filesystem::perms(0644);
+    bool link = false;
+};
+
+// `entries` packed behind `runtime` by `mksquashfs` as dir/name.AppImage,
+// their tree and image beside it. A `rename` replaces a name's bytes in the
+// image's directory table, packed uncompressed for it: names mksquashfs
+// never writes ("..", a name with slashes). A failure fails the test.
+std::filesystem::path pack_appimage(const std::filesystem::path& mksquashfs,
+                                    const std::filesystem::path& runtime,
+                                    const std::filesystem::path& dir, const std::string& name,
+                                    const std::vector<ImageEntry>& entries,
+                                    const std::pair<std::string, std::string>& rename = {});
 
 // Whether this build made the runtime; without it, nothing can be packed.
 bool can_pack_appimages();
@@ -23,8 +43,9 @@ bool can_pack_appimages();
 std::optional<std::string> packed_appimage(const std::filesystem::path& work,
                                            const std::string& apprun);
 
-// What a start of one needs in its environment: copied out into `tmp`.
-std::vector<std::string> packed_appimage_environment(const std::filesystem::path& tmp);
+// What a start of one needs in its environment: copied out into `tmp`,
+// which is made.
+std::map<std::string, std::string> packed_appimage_environment(const std::filesystem::path& tmp);
 
 } // namespace tarnik::app::test
 

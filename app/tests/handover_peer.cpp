@@ -1,7 +1,7 @@
 // A later start in a process of its own: hands its link to the running
 // instance for a data folder. Arguments: the data folder, then the start's
 // arguments. Exit status 0 when the link was taken, 3 when not, 4 when the
-// running instance can't take a link that long.
+// running instance can't take a link that long, 5 when it takes none in time.
 
 #include "app/src/process/single_instance.hpp"
 #include "app/src/process/start_link.hpp"
@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
         return 0;
     case tarnik::app::HandOver::TooLong:
         return 4;
+    case tarnik::app::HandOver::NotTaking:
+        return 5;
     case tarnik::app::HandOver::NoInstance:
         break;
     }

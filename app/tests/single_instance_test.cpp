@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,7 +14,27 @@
 #include <unistd.h>
 
 #include <functional>
+#include <future>
 #include <thread>
+
+namespace tarnik::app {
+void PrintTo(HandOver h, std::ostream* os) {
+    switch (h) {
+    case HandOver::Taken:
+        *os << "Taken";
+        return;
+    case HandOver::NoInstance:
+        *os << "NoInstance";
+        return;
+    case HandOver::NotTaking:
+        *os << "NotTaking";
+        return;
+    case HandOver::TooLong:
+        *os << "TooLong";
+        return;
+    }
+}
+} // namespace tarnik::app
 
 using namespace tarnik::app;
 using tarnik::app::test::ScopedEnv;
@@ -66,6 +87,38 @@ tarnik::rt::UniqueFd connect_to(const fs::path& path) {
     if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
         return tarnik::rt::UniqueFd();
     return fd;
+}
+
+// Connects without waiting until the listener's backlog is full; the
+// connections are held, never written. False when something else than a
+// full backlog stopped them.
+bool fill_backlog(const fs::path& path, std::vector<tarnik::rt::UniqueFd>& held) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    for (int n = 0; n < 256; ++n) {
+        tarnik::rt::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
+            return errno == EAGAIN;
+        held.push_back(std::move(fd));
+    }
+    return false;
+}
+
+// A hand-over on a thread of its own, waited for within a safety bound:
+// when it hasn't ended by then, `unblock` makes it end, so that a hand-over
+// that waits without end fails the test instead of holding it.
+HandOver hand_over_within(std::chrono::seconds bound, const std::string& name,
+                          std::optional<pid_t>& listener, const std::function<void()>& unblock) {
+    std::promise<HandOver> done;
+    auto ended = done.get_future();
+    std::thread t([&] { done.set_value(hand_over_link(name, std::nullopt, &listener)); });
+    const bool in_time = ended.wait_for(bound) == std::future_status::ready;
+    if (!in_time)
+        unblock();
+    t.join();
+    EXPECT_TRUE(in_time) << "the hand-over didn't end within " << bound.count() << " s";
+    return ended.get();
 }
 
 struct Primary {
@@ -324,6 +377,76 @@ TEST_F(SingleInstance, IdleOversizedOrGarbledPeersCannotBlockTheHandover) {
     EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_url("tnk://after"))
         << "only the well-formed link arrives";
     EXPECT_FALSE(wait_for_link(primary.rx, std::chrono::milliseconds(100)));
+}
+
+// A stopped or hung instance accepts nothing: a connection its backlog
+// holds is taken (it is read once the instance goes on), and the one past a
+// full backlog is given up within the hand-over's limit as NotTaking,
+// never as NoInstance, which would send a start to take a lock held for
+// ever.
+TEST_F(SingleInstance, AnInstanceThatAcceptsNothingIsGivenUpWithinTheLimit) {
+    auto name = single_instance_socket_name(instance_folder(data));
+    auto path = single_instance_socket_path(name);
+    auto bound = bind_single_instance(name);
+    ASSERT_TRUE(bound) << bound.error();
+    ASSERT_EQ(::listen(bound->fd.get(), 1), 0) << "a small backlog, filled sooner";
+
+    std::optional<pid_t> listener;
+    EXPECT_EQ(hand_over_link(name, StartLink::make_url("tnk://queued"), &listener),
+              HandOver::Taken);
+    EXPECT_EQ(listener, ::getpid()) << "the listening process, from the peer's credentials";
+    std::vector<tarnik::rt::UniqueFd> held;
+    ASSERT_TRUE(fill_backlog(path, held));
+
+    listener.reset();
+    const auto over =
+        hand_over_within(std::chrono::seconds(10), name, listener, [&] { bound->fd.reset(); });
+    EXPECT_EQ(over, HandOver::NotTaking);
+    EXPECT_FALSE(listener) << "no connection was made";
+    ASSERT_TRUE(bound->fd);
+
+    // Going on, the instance reads what its backlog held first.
+    held.clear();
+    Primary primary(std::move(bound->fd),
+                    ListenerLimits{max_handover_bytes, std::chrono::milliseconds(200)});
+    EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_url("tnk://queued"));
+}
+
+// The holder of the data folder's lock is found by the lock file's device
+// and inode, not by any lock of the same kind.
+TEST_F(SingleInstance, TheLockHolderIsTheProcessThatLockedTheFolder) {
+    fs::create_directories(data);
+    EXPECT_EQ(data_folder_lock_holder(data), std::nullopt) << "no lock file yet";
+    tarnik::app::test::write_file(data / "other", "");
+    tarnik::rt::UniqueFd other(::open((data / "other").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(other.get(), LOCK_EX), 0) << "another file's lock, of this process";
+
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        // Holds the lock until the test closes its end of `release`.
+        ::close(release[1]);
+        auto lock = lock_data_folder(data);
+        char c = lock ? 'y' : 'n';
+        if (::write(ready[1], &c, 1) != 1 || ::read(release[0], &c, 1) < 0)
+            ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char c = 0;
+    const auto n = ::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    if (n == 1 && c == 'y')
+        EXPECT_EQ(data_folder_lock_holder(data), child);
+    else
+        ADD_FAILURE() << "the child couldn't lock the folder";
+    ::close(release[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(data_folder_lock_holder(data), std::nullopt) << "free once its holder ended";
 }
 
 TEST_F(SingleInstance, PeersOfAnotherUserAreRefused) {

@@ -18,12 +18,15 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace tarnik::app {
 
@@ -43,25 +46,67 @@ std::optional<sockaddr_un> socket_address(const fs::path& path) {
     return addr;
 }
 
-bool peer_is_this_user(int fd) {
+std::optional<ucred> peer_credentials(int fd) {
     ucred cred{};
     socklen_t len = sizeof(cred);
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
-        return false;
-    return cred.uid == ::geteuid();
+        return std::nullopt;
+    return cred;
 }
 
-bool write_all(int fd, std::string_view data) {
+bool peer_is_this_user(int fd) {
+    const auto cred = peer_credentials(fd);
+    return cred && cred->uid == ::geteuid();
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Bounds the next connect or send on `fd` by what is left of the
+// hand-over's time: none once set, else how the hand-over ends. A limit of
+// 0 would mean none, so what is left is rounded up and the end itself
+// counts as over.
+std::optional<HandOver> limit_to(int fd, Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - Clock::now());
+    if (left.count() <= 0)
+        return HandOver::NotTaking;
+    timeval tv{};
+    tv.tv_sec = static_cast<time_t>(left.count() / 1'000'000);
+    tv.tv_usec = static_cast<suseconds_t>(left.count() % 1'000'000);
+    if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv)) != 0)
+        return HandOver::NoInstance; // the call would wait without a limit
+    return std::nullopt;
+}
+
+// None once connected, else how the hand-over ends. A UNIX stream connect
+// waits for room in the listener's backlog for as long as the send limit
+// allows, and a stopped listener never makes room.
+std::optional<HandOver> connect_until(int fd, const sockaddr_un& addr, Clock::time_point deadline) {
+    for (;;) {
+        if (const auto ended = limit_to(fd, deadline))
+            return ended;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0)
+            return std::nullopt;
+        // EAGAIN: the backlog stayed full for the time given; EINTR leaves
+        // the socket unconnected, to try again with what is left.
+        if (errno != EAGAIN && errno != EINTR)
+            return HandOver::NoInstance;
+    }
+}
+
+// None once the whole of `data` is written, else how the hand-over ends.
+std::optional<HandOver> send_until(int fd, std::string_view data, Clock::time_point deadline) {
     while (!data.empty()) {
+        if (const auto ended = limit_to(fd, deadline))
+            return ended;
         auto n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;
-            return false;
+            return HandOver::NoInstance; // the instance closed it: it ended
         }
         data.remove_prefix(static_cast<std::size_t>(n));
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -117,7 +162,9 @@ Result<fs::path, std::string> prepare_single_instance_folder() {
     return dir;
 }
 
-HandOver hand_over_link(const std::string& name, const std::optional<StartLink>& link) {
+HandOver hand_over_link(const std::string& name, const std::optional<StartLink>& link,
+                        std::optional<pid_t>* listener) {
+    const auto deadline = Clock::now() + handover_limit;
     // The instance answers nothing: a message it drops as too long would
     // pass for one it took.
     const auto message = handover_message(link);
@@ -132,15 +179,16 @@ HandOver hand_over_link(const std::string& name, const std::optional<StartLink>&
     rt::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd)
         return HandOver::NoInstance;
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof(*addr)) != 0)
-        return HandOver::NoInstance;
+    if (const auto ended = connect_until(fd.get(), *addr, deadline))
+        return *ended;
     // The link goes only to an instance of this same user.
-    if (!peer_is_this_user(fd.get()))
+    const auto cred = peer_credentials(fd.get());
+    if (!cred || cred->uid != ::geteuid())
         return HandOver::NoInstance;
-    timeval tv{2, 0};
-    ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
-    if (!write_all(fd.get(), message))
-        return HandOver::NoInstance;
+    if (listener && cred->pid > 0)
+        *listener = cred->pid;
+    if (const auto ended = send_until(fd.get(), message, deadline))
+        return *ended;
     if (::shutdown(fd.get(), SHUT_WR) != 0 && errno != ENOTCONN)
         return HandOver::NoInstance;
     return HandOver::Taken;
@@ -212,6 +260,28 @@ Result<rt::UniqueFd, DataFolderLockError> lock_data_folder(const fs::path& data_
         return err(cant_write(errno));
     }
     return fd;
+}
+
+std::optional<pid_t> data_folder_lock_holder(const fs::path& data_folder) {
+    struct stat st {};
+    if (::stat((data_folder / data_folder_lock_name).c_str(), &st) != 0)
+        return std::nullopt;
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        // "1: FLOCK  ADVISORY  WRITE 4242 fe:01:1234 0 EOF", the device as
+        // major:minor in hex; a waiter's line has "->" before its kind and
+        // never matches.
+        char kind[16] = {};
+        long pid = 0;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(line.c_str(), "%*d: %15s %*s %*s %ld %x:%x:%llu", kind, &pid, &major,
+                        &minor, &inode) == 5 &&
+            std::strcmp(kind, "FLOCK") == 0 && pid > 0 && ::makedev(major, minor) == st.st_dev &&
+            inode == st.st_ino)
+            return static_cast<pid_t>(pid);
+    }
+    return std::nullopt;
 }
 
 asio::awaitable<void> link_listener_task(rt::UniqueFd listener, rt::Sender<StartLink> links,

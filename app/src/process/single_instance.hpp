@@ -2,7 +2,10 @@
 // One windowed instance per data folder. A later start hands its link to the
 // running instance over a UNIX stream socket and ends; the running instance
 // listens for the whole of its life, passes every link into one channel and
-// removes its socket file as it ends.
+// removes its socket file as it ends. A hand-over, its connect included,
+// lasts at most handover_limit: an instance that is stopped or hung takes
+// no connection once its backlog is full, and a later start learns that
+// (NotTaking) instead of waiting for it.
 // The store itself is guarded by an exclusive lock on a file in the data
 // folder, held for the program's life: whatever happens to the socket, no
 // second instance writes the same client.db.
@@ -56,17 +59,27 @@ Result<std::filesystem::path, std::string> prepare_single_instance_folder();
 // that a running instance reads; it drops a longer one unread.
 inline constexpr std::size_t max_handover_bytes = 64 * 1024;
 
+// The longest one hand-over takes, on either side: a later start's connect
+// and write together, and a running instance's read of one connection.
+inline constexpr std::chrono::milliseconds handover_limit = std::chrono::seconds(2);
+
 enum class HandOver {
-    Taken,      // a server of this user accepted the connection and the whole message
-    NoInstance, // no server of this user answered, or the message couldn't be written
+    Taken,      // a server of this user took the connection and the whole message
+    NoInstance, // nothing listens (no socket file, the connection refused), the
+                // server is another user's, or it closed the connection
+    NotTaking,  // a server listens but took the connection or the whole message
+                // not within handover_limit: the instance is stopped or hung
     TooLong,    // the message is longer than an instance reads: none was asked
 };
 
-// Offers this start's link to a running instance; nothing is logged here.
-// A message an instance would drop unread is never offered (even a
-// connection closed unwritten reads as "show" there), so that a start never
-// takes a link it lost for one handed over.
-HandOver hand_over_link(const std::string& name, const std::optional<StartLink>& link);
+// Offers this start's link to a running instance, within handover_limit in
+// all; nothing is logged here. A message an instance would drop unread is
+// never offered (even a connection closed unwritten reads as "show" there),
+// so that a start never takes a link it lost for one handed over.
+// `listener`, when given, is set to the listening process once the
+// connection was made (the peer's credentials), and left alone otherwise.
+HandOver hand_over_link(const std::string& name, const std::optional<StartLink>& link,
+                        std::optional<pid_t>* listener = nullptr);
 
 // The socket file an instance bound: its path, and the device and inode
 // the file had once bound, which tell it from a socket bound there later.
@@ -111,9 +124,13 @@ struct DataFolderLockError {
 Result<rt::UniqueFd, DataFolderLockError>
 lock_data_folder(const std::filesystem::path& data_folder);
 
+// The process that holds the data folder's lock, as /proc/locks names it;
+// none when no one holds it or /proc doesn't tell who does.
+std::optional<pid_t> data_folder_lock_holder(const std::filesystem::path& data_folder);
+
 struct ListenerLimits {
     std::size_t max_message_bytes = max_handover_bytes;
-    std::chrono::milliseconds per_connection = std::chrono::seconds(2);
+    std::chrono::milliseconds per_connection = handover_limit;
 };
 
 // The running instance's listener: serves one connection after another,

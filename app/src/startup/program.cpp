@@ -200,24 +200,47 @@ enum class NotPrimary {
     Stopped,    // a stop signal came while it waited for the instance
 };
 
+// What a start says when the Tarnik of its data folder took none of its
+// hand-over within the limit, naming that Tarnik's process where it is
+// known (the listener it reached, else the holder of the folder's lock), so
+// that the one who started it can tell which one to end.
+std::string not_taking_links_line(const std::filesystem::path& data,
+                                  std::optional<pid_t> listener) {
+    if (!listener)
+        listener = data_folder_lock_holder(data);
+    return fmt::format(
+        "the Tarnik running for the data folder {}{} doesn't take links: it took none of this "
+        "start's within {:g} s, so this start ends",
+        data.string(), listener ? fmt::format(" (process {})", *listener) : std::string(),
+        std::chrono::duration<double>(handover_limit).count());
+}
+
 // The single-instance step: hands this start's link to the running instance
 // of the data folder (the process then ends with status 0), or takes the
 // folder's lock and is the primary. A start that can do neither says so
 // and ends with status 1; so does one whose link is longer than a running
-// instance takes, which it then never offers. The lock is the store's
-// guard; the socket only carries links.
+// instance takes, which it then never offers, and one that finds the
+// instance taking no links (stopped or hung), which it doesn't offer again.
+// The lock is the store's guard; the socket only carries links.
 Result<rt::UniqueFd, NotPrimary> decide_instance(const std::string& name,
                                                  const std::optional<StartLink>& link,
                                                  const std::filesystem::path& data) {
     auto tnk = tarnik::log::get("tarnik::tnk");
     bool too_long = false;
+    // Set once an instance took none of the hand-over within its limit: each
+    // try would wait that long again.
+    bool not_taking = false;
+    std::optional<pid_t> listener;
     auto handed = [&] {
-        switch (hand_over_link(name, link)) {
+        switch (hand_over_link(name, link, &listener)) {
         case HandOver::Taken:
             tnk->info("another client is running; this start's link went to it");
             return true;
         case HandOver::TooLong:
             too_long = true;
+            break;
+        case HandOver::NotTaking:
+            not_taking = true;
             break;
         case HandOver::NoInstance:
             break;
@@ -229,8 +252,8 @@ Result<rt::UniqueFd, NotPrimary> decide_instance(const std::string& name,
     auto lock = lock_data_folder(data);
     // An instance that has just taken the lock binds its socket next: it
     // is given a moment to listen.
-    for (int tries = 0;
-         !too_long && !lock && lock.error().kind == DataFolderLockError::Kind::Taken && tries < 20;
+    for (int tries = 0; !too_long && !not_taking && !lock &&
+                        lock.error().kind == DataFolderLockError::Kind::Taken && tries < 20;
          ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (stop_asked())
@@ -247,6 +270,8 @@ Result<rt::UniqueFd, NotPrimary> decide_instance(const std::string& name,
                               "link is longer than it takes ({} bytes to hand over, at most "
                               "{}), so it wasn't handed over; this start ends",
                               data.string(), handover_message(link).size(), max_handover_bytes));
+    else if (lock.error().kind == DataFolderLockError::Kind::Taken && not_taking)
+        say_error(tnk, not_taking_links_line(data, listener));
     else if (lock.error().kind == DataFolderLockError::Kind::Taken)
         say_error(program_log(), "another client is using the data folder " + data.string() +
                                      " and couldn't be handed this start's link; this start ends");
@@ -612,8 +637,10 @@ ThisStart this_start(const Primary& p) {
 StepTaken take_step(const Primary& p, const std::filesystem::path& image, const std::string& data,
                     const std::function<void(const StartLine&)>& say,
                     std::function<void()> let_go = {}) {
-    return take_start_step(p.update,
-                           StartStep{image, p.args, data, p.lock_wait, say, std::move(let_go)});
+    StartStep step{image, p.args, data, p.lock_wait, say, std::move(let_go)};
+    step.own_words = p.image.shown_words;
+    step.made_in_place = p.image.handed_on_unclaimed;
+    return take_start_step(p.update, step);
 }
 
 // A start that ends before its log is set up (its runtime or its data
@@ -814,7 +841,8 @@ int run_client(int argc, char** argv) {
             p.data_lock.reset();
             const auto offer = [&]() -> std::optional<int> {
                 auto tnk = tarnik::log::get("tarnik::tnk");
-                switch (hand_over_link(name, link)) {
+                std::optional<pid_t> listener;
+                switch (hand_over_link(name, link, &listener)) {
                 case HandOver::Taken:
                     tnk->info("this start's link went to the Tarnik that another start started "
                               "in its place");
@@ -825,13 +853,23 @@ int run_client(int argc, char** argv) {
                                                "wasn't handed over; this start ends",
                                                handover_message(link).size(), max_handover_bytes));
                     return 1;
+                case HandOver::NotTaking:
+                    say_error(tnk, not_taking_links_line(data, listener));
+                    return 1;
                 case HandOver::NoInstance:
                     break;
                 }
                 return std::nullopt;
             };
-            const StartStep step{*image, p.args, data.string(), p.lock_wait, say_start_line};
-            if (const auto status = hand_link_to_hand_on(step, offer, &stop_asked))
+            StartStep step{*image, p.args, data.string(), p.lock_wait, say_start_line};
+            step.own_words = p.image.shown_words;
+            step.made_in_place = p.image.handed_on_unclaimed;
+            // Whether a Tarnik holds the data folder, which this start let go.
+            const auto folder_held = [&] {
+                const auto probe = lock_data_folder(data);
+                return !probe && probe.error().kind == DataFolderLockError::Kind::Taken;
+            };
+            if (const auto status = hand_link_to_hand_on(step, offer, &stop_asked, folder_held))
                 return end_before_window(p, *status, runtime, log_guard);
             // That hand-on only seemed to be under way: this start makes its
             // own.
@@ -869,9 +907,18 @@ int run_client(int argc, char** argv) {
             look.args = p.args;
             look.wait = p.lock_wait;
             look.dropped_version = p.update.dropped_version;
+            // The step it may start takes the install from here; the data
+            // folder goes once that runs, to a start that comes meanwhile
+            // or to the Tarnik the step starts.
+            look.let_go = [&] {
+                ending_in_order();
+                p.data_lock.reset();
+            };
             switch (look_for_waiting_update(std::move(look))) {
             case WaitingUpdate::Installing:
                 return handed_on();
+            case WaitingUpdate::NothingStarted:
+                return end_before_window(p, 1, runtime, log_guard);
             case WaitingUpdate::UnderWay:
                 return hand_link_over();
             case WaitingUpdate::Replaced:

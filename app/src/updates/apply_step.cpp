@@ -51,22 +51,54 @@ std::vector<std::string> apply_update_arguments(const fs::path& package, int pid
     return out;
 }
 
-Result<void, std::string> start_apply_step(const fs::path& appimage, const fs::path& package,
-                                           const fs::path& state_folder, const std::string& data,
-                                           const std::vector<std::string>& start,
-                                           const FolderLock& lock) {
-    // Without its word the step still runs, as the only one: a word that
-    // can't be written (no room) stops nothing.
-    auto word = give_start_token(appimage, MadeStart::ApplyStep, data);
+namespace {
+
+// The step's start, with a word of its own where one can be given: without
+// it the step still runs, as the only one (a word that can't be written, for
+// want of room, stops nothing).
+rt::ChildOptions step_start(const fs::path& appimage, const fs::path& package,
+                            const fs::path& state_folder, const std::string& data,
+                            const std::vector<std::string>& start, const FolderLock& lock,
+                            std::optional<StartToken>& word) {
+    if (auto given = give_start_token(appimage, MadeStart::ApplyStep, data))
+        word = std::move(*given);
     rt::ChildOptions options;
     options.program = appimage.string();
     options.args = apply_update_arguments(package, ::getpid(), state_folder, start, lock.fd(),
                                           word ? word->value : std::string());
     options.keep_fd = lock.fd();
+    return options;
+}
+
+} // namespace
+
+Result<void, std::string> start_apply_step(const fs::path& appimage, const fs::path& package,
+                                           const fs::path& state_folder, const std::string& data,
+                                           const std::vector<std::string>& start,
+                                           const FolderLock& lock) {
+    std::optional<StartToken> word;
+    const auto options = step_start(appimage, package, state_folder, data, start, lock, word);
     if (auto started = rt::start_detached(options); !started) {
         if (word)
             withdraw_start_token(*word);
         return err(appimage.string() + " couldn't start: " + started.error().message());
+    }
+    return {};
+}
+
+Result<void, std::string> start_asked_step(AskedStep& asked, const fs::path& package,
+                                           const fs::path& state_folder, const std::string& data,
+                                           const std::vector<std::string>& start,
+                                           const FolderLock& lock) {
+    const auto options =
+        step_start(asked.appimage, package, state_folder, data, start, lock, asked.word);
+    asked.tree = std::make_unique<StartTree>();
+    if (auto started = asked.tree->start(options); !started) {
+        asked.tree.reset();
+        if (asked.word)
+            withdraw_start_token(*asked.word);
+        asked.word.reset();
+        return err(asked.appimage.string() + " couldn't start: " + started.error().message());
     }
     return {};
 }
@@ -164,23 +196,25 @@ pid_t start_again(const rt::ChildOptions& options) {
     return *started;
 }
 
-// The build at the path, started as it is after an update this step didn't
-// install: told so on Tarnik's word, it installs nothing, and a later start
-// tries again. The step follows that start until it has claimed the word,
-// wherever a launcher took it.
-void start_untried(rt::ChildOptions options, const fs::path& appimage, const std::string& tried) {
+// The build at the path, started as it is after an update that wasn't
+// installed: told so on Tarnik's word, it installs nothing, and a later start
+// tries again. Its starter follows that start until it has claimed the word,
+// wherever a launcher took it. Whether it started.
+bool start_untried(rt::ChildOptions options, const fs::path& appimage, const std::string& tried) {
     auto word = give_start_token(appimage, MadeStart::InstallTried, tried);
     if (!word) {
         step_says(spdlog::level::warn,
                   fmt::format("the build at the AppImage's path can't be told that the update "
                               "wasn't installed ({}), so it may try the install once more",
                               word.error()));
-        start_again(options);
-        return;
+        return start_again(options) > 0;
     }
-    if (const auto failed = start_followed(options, *word))
+    if (const auto failed = start_followed(options, *word)) {
         step_says(spdlog::level::err,
                   fmt::format("{} couldn't start: {}", options.program, failed->message()));
+        return false;
+    }
+    return true;
 }
 
 // take_back_in_lock in the folder's lock, then the previous build started
@@ -253,11 +287,17 @@ bool follow_other_start(pid_t other, const fs::path& marker, std::chrono::millis
 // The AppImage folder's lock for the step: the one handed on by whoever
 // checked the download, or taken now, before the wait, so that no start that
 // comes while the one that asked for this ends can install the same download
-// beside it.
-FolderLock hold_folder(const ApplyStepArguments& step, const fs::path& appimage) {
+// beside it. A step without its word (`own`) can't tell another step of the
+// same install from itself, and both would hold the one lock handed on: it
+// lets that go and takes the lock on a descriptor of its own.
+FolderLock hold_folder(const ApplyStepArguments& step, const fs::path& appimage, bool own) {
     if (step.locked_folder) {
-        if (auto lock = FolderLock::adopt(*step.locked_folder, appimage.parent_path()))
-            return std::move(*lock);
+        if (auto lock = FolderLock::adopt(*step.locked_folder, appimage.parent_path())) {
+            if (!own)
+                return std::move(*lock);
+            lock->release();
+            return FolderLock(appimage.parent_path());
+        }
         step_says(spdlog::level::warn,
                   fmt::format("the lock handed to this step (descriptor {}) isn't one of the "
                               "AppImage's folder {}, so the step takes that lock itself",
@@ -464,6 +504,66 @@ int start_and_judge(const fs::path& appimage, const std::string& version,
 
 } // namespace
 
+StepAsked follow_asked_step(AskedStep& asked, const std::function<void()>& let_go,
+                            const std::string& version, const std::vector<std::string>& start,
+                            std::chrono::milliseconds elsewhere) {
+    using Clock = std::chrono::steady_clock;
+    if (let_go)
+        let_go();
+    // Without a word nothing tells when it came: it is left to it, as the
+    // only one.
+    if (!asked.word || !asked.tree)
+        return StepAsked::Up;
+    const auto began = Clock::now();
+    std::optional<Clock::time_point> nothing_here;
+    std::string why;
+    for (;;) {
+        // Gone once the step withdrew it as it ended: it ran.
+        if (start_token_stands(*asked.word) != WordStands::Unclaimed)
+            return StepAsked::Up;
+        const auto runs = asked.tree->runs();
+        if (!runs)
+            return StepAsked::Up; // it can't be followed: it is left to it
+        const auto now = Clock::now();
+        if (!*runs) {
+            const auto& root = asked.tree->root_exit();
+            if (root && !root->success()) {
+                why =
+                    "it ended with " + rt::describe_child_exit(*root) + " before it took its word";
+                break;
+            }
+            if (!nothing_here)
+                nothing_here = now;
+            if (now - *nothing_here >= elsewhere) {
+                why = fmt::format("nothing of it took its word within {:g} s of its start's end "
+                                  "here",
+                                  std::chrono::duration<double>(elsewhere).count());
+                break;
+            }
+        }
+        if (now - began >= start_token_limit) {
+            why = fmt::format("it didn't take its word within {:g} s",
+                              std::chrono::duration<double>(start_token_limit).count());
+            break;
+        }
+        ::usleep(20'000);
+    }
+    // A step that takes the word from here on touches nothing.
+    if (give_up_start_token(*asked.word) != WordStands::Unclaimed)
+        return StepAsked::Up;
+    asked.tree.reset();
+    step_says(spdlog::level::err,
+              fmt::format("the apply step that this start asked for to install {} never came up "
+                          "({}), so the installed build starts as it is in this start's place, "
+                          "and a later start tries the install again",
+                          version, why));
+    rt::ChildOptions options;
+    options.program = asked.appimage.string();
+    options.args = start;
+    return start_untried(options, asked.appimage, version) ? StepAsked::BuildStarted
+                                                           : StepAsked::NothingStarted;
+}
+
 int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
                      std::chrono::milliseconds start_limit, std::chrono::milliseconds asker_limit,
                      const StartImage& image) {
@@ -472,10 +572,11 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
         step_says(spdlog::level::err, "the update to apply isn't named");
         return 2;
     }
+    // Nothing to do without an AppImage, and nothing waited for: the start
+    // that asked follows this step, and starts the build itself once it has
+    // ended.
     const auto appimage = appimage_from_environment();
     if (!appimage) {
-        if (step.wait_pid)
-            (void)wait_for_end(static_cast<pid_t>(*step.wait_pid), asker_limit);
         step_says(spdlog::level::err, "there is no AppImage to update");
         return 1;
     }
@@ -483,14 +584,32 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     // this one twice has started another with the same word. This one
     // touches nothing, the lock it shares with that one least of all.
     std::string data;
+    std::optional<std::string> held_word;
+    bool own_lock = false;
     if (step.step_word) {
-        std::string refused;
-        const auto claimed = claim_step_word(*appimage, *step.step_word, refused);
-        if (!claimed) {
-            updates_log()->info("this apply step ends, as another takes the install: {}", refused);
+        auto word = claim_step_word(*appimage, *step.step_word);
+        data = std::move(word.detail);
+        switch (word.outcome) {
+        case StepWord::Outcome::Claimed:
+            held_word = step.step_word;
+            break;
+        case StepWord::Outcome::End:
+            updates_log()->info("{}: {}",
+                                word.why == WordRefused::TakenByAnother
+                                    ? "this apply step ends, as another takes the install"
+                                    : "this apply step ends, touching nothing",
+                                word.refused);
             return 0;
+        case StepWord::Outcome::GoOn:
+            step_says(spdlog::level::warn,
+                      fmt::format("this apply step goes on without its word ({}), and takes the "
+                                  "AppImage folder's lock on its own, which keeps installs apart",
+                                  word.refused));
+            own_lock = true;
+            if (word.noted)
+                held_word = step.step_word;
+            break;
         }
-        data = *claimed;
     }
     // While it stands, a start that takes the folder's lock before this step
     // does (a launcher ran this step where the lock couldn't follow) leaves
@@ -502,9 +621,9 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
             if (word)
                 withdraw_step_word(appimage, *word);
         }
-    } step_word_withdrawn{*appimage, step.step_word};
+    } step_word_withdrawn{*appimage, held_word};
     // Held from here to the rename.
-    auto lock = hold_folder(step, *appimage);
+    auto lock = hold_folder(step, *appimage, own_lock);
     // A Tarnik that doesn't end holds the lock here, and every start with
     // it: the step gives up in the end and leaves the download to a later
     // start, which it doesn't start itself while that Tarnik runs.

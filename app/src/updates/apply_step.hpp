@@ -8,10 +8,14 @@
 
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/start_image.hpp"
+#include "app/src/updates/start_token.hpp"
+#include "app/src/updates/start_tree.hpp"
 #include "rt/src/result.hpp"
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,11 +47,57 @@ class FolderLock;
 // download in it) handed on, and a word of its own that only one step takes:
 // a launcher at the path that runs what it is given twice starts two steps,
 // of which the second ends at once. `data` is the data folder of the start
-// that asks for it, `start` its arguments.
+// that asks for it, `start` its arguments. For a running Tarnik that ends
+// once it has asked (Restart and update): the step is never its child.
 Result<void, std::string>
 start_apply_step(const std::filesystem::path& appimage, const std::filesystem::path& package,
                  const std::filesystem::path& state_folder, const std::string& data,
                  const std::vector<std::string>& start, const FolderLock& lock);
+
+// How long a start that asked for the apply step waits for the step to take
+// its word once nothing of the step's start runs here any more: a launcher
+// at the path that handed it to another process (a service manager) has it
+// brought up within moments, and one that dropped it never will.
+inline constexpr std::chrono::milliseconds step_elsewhere_limit = std::chrono::seconds(10);
+
+// The apply step a start asks for before its window, which it follows until
+// the step takes its word: the word counts while its giver follows, so a
+// start that comes meanwhile leaves the install to that step, and a step
+// that never comes up (it ended first, a launcher dropped it) holds no start
+// back.
+struct AskedStep {
+    std::filesystem::path appimage;
+    std::optional<StartToken> word; // none where it couldn't be given
+    std::unique_ptr<StartTree> tree;
+};
+
+// Starts the step as start_apply_step does, as this process's child, in a
+// StartTree of `asked`; why it couldn't.
+Result<void, std::string> start_asked_step(AskedStep& asked, const std::filesystem::path& package,
+                                           const std::filesystem::path& state_folder,
+                                           const std::string& data,
+                                           const std::vector<std::string>& start,
+                                           const FolderLock& lock);
+
+enum class StepAsked {
+    Up,             // it took its word, or goes on without it: it installs and starts the Tarnik
+    BuildStarted,   // it never came up: the build at the path started in its place (said)
+    NothingStarted, // it never came up, and the build at the path couldn't start (said)
+};
+
+// Follows the asked step, once `let_go` has run (what the asker lets go for
+// it and for a start that comes meanwhile: its data folder), until it takes
+// its word (a step whose word's lock is held elsewhere notes its claim
+// unlocked). Where it never comes up (its start ended, failing, before it
+// took its word; nothing of it runs here and `elsewhere` has passed; or
+// start_token_limit has), its word
+// is given up, so that a step that comes later touches nothing, that is
+// said, and the build at the AppImage's path starts as it is with `start`,
+// told that the install of `version` was tried: a click always leaves a
+// Tarnik running.
+StepAsked follow_asked_step(AskedStep& asked, const std::function<void()>& let_go,
+                            const std::string& version, const std::vector<std::string>& start,
+                            std::chrono::milliseconds elsewhere = step_elsewhere_limit);
 
 // The apply step's arguments read back.
 struct ApplyStepArguments {

@@ -201,7 +201,11 @@ FirstStartWatch watch_first_start(StartTree& build, const BuildWatch& watch,
             }
             // All of it: an AppImage's runtime has a child of its own, and a
             // launcher may have left the build running anywhere in the tree.
-            build.kill_all();
+            // The runtime runs the file the install put at the path, which
+            // the marker names, and is stopped so that it unmounts its image.
+            const auto installed = read->installed;
+            build.stop_in_order(
+                [&](pid_t pid) { return installed && program_of(pid) == installed->id; });
             return done(Kind::Silent);
         }
         ::usleep(20'000);

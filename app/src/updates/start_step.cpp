@@ -34,6 +34,17 @@ StepTaken start_previous(const StartStep& step) {
 } // namespace
 
 StepTaken hand_on(const std::string& why, const StartStep& step, bool after_waiting) {
+    // One that Tarnik made in another's place, as far as a word it couldn't
+    // claim tells, makes none in turn: a chain of starts each unable to
+    // claim its word would never end.
+    if (step.made_in_place) {
+        step.say({StartLine::Level::Warn,
+                  fmt::format("{}, but this start was made in place of another (its word can't be "
+                              "claimed), so it doesn't hand on in turn and goes on as it is",
+                              why),
+                  true});
+        return StepTaken::Failed;
+    }
     // Decided in the folder's lock, so that of two starts that would hand
     // on at once one does, and the other finds its word.
     std::optional<StartToken> word;
@@ -47,7 +58,8 @@ StepTaken hand_on(const std::string& why, const StartStep& step, bool after_wait
                       true});
             return StepTaken::Failed;
         }
-        if (!after_waiting && hand_on_made_for_this_start(step.appimage, step.data)) {
+        if (!after_waiting &&
+            hand_on_made_for_this_start(step.appimage, step.data, step.own_words)) {
             step.say({StartLine::Level::Info,
                       fmt::format("{}, and another start has already started the installed build "
                                   "in its place, so this start hands its link to that one",
@@ -124,6 +136,7 @@ StartAnswer answer_at_start(const std::filesystem::path& appimage, const ThisSta
 std::optional<int> hand_link_to_hand_on(const StartStep& step,
                                         const std::function<std::optional<int>()>& offer,
                                         const std::function<bool()>& stopped,
+                                        const std::function<bool()>& folder_held,
                                         std::chrono::milliseconds limit) {
     using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
@@ -139,22 +152,25 @@ std::optional<int> hand_link_to_hand_on(const StartStep& step,
             return *done;
         if (stopped())
             return 0;
-        if (hand_on_under_way(step.appimage, step.data))
+        if (hand_on_under_way(step.appimage, step.data, step.own_words))
             ended.reset();
         else if (!ended)
             ended = Clock::now();
         else if (Clock::now() - *ended >= moment_to_listen) {
-            // This start's own click has had its hand-on, whose build came
-            // up and ended: a second one would only start that build again.
-            if (own_hand_on_came_up(step.appimage, step.data)) {
+            // A Tarnik holds the data folder, and it has had its moment to
+            // listen: it takes no links, and another start would only fail
+            // at the same folder.
+            if (folder_held()) {
                 step.say({StartLine::Level::Error,
-                          "the Tarnik that this start's click started in its place ended without "
-                          "taking this start's link; this start ends",
+                          "a Tarnik holds the data folder " + step.data +
+                              " but takes no link from later starts, so this start's link can't "
+                              "reach it; this start ends",
                           true});
                 return 1;
             }
-            // Another click's, or one that never brought its start up (it was
-            // stopped, or its giver was): no Tarnik is left to take the link.
+            // Its start never came up, or came up and ended (it crashed, or
+            // it or its giver was stopped): no Tarnik is left to take the
+            // link, whichever click's hand-on it was.
             step.say({StartLine::Level::Error,
                       "the Tarnik that another start was to start in this one's place never "
                       "came up to take this start's link, so this start starts the installed "

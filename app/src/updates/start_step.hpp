@@ -41,6 +41,13 @@ struct StartStep {
     // its place, before it follows that start (its data folder's lock,
     // which the start it made takes); none: nothing.
     std::function<void()> let_go = {};
+    // The words this start was shown (StartImage::shown_words), which are
+    // never another start's hand-on to it.
+    std::vector<std::string> own_words = {};
+    // Whether this start was made in place of another, as a word it
+    // couldn't claim says (StartImage::handed_on_unclaimed): it never hands
+    // on in turn.
+    bool made_in_place = false;
 };
 
 enum class StepTaken {
@@ -82,19 +89,18 @@ StartAnswer answer_at_start(const std::filesystem::path& appimage, const ThisSta
 // that it waits. `offer` gives the start's status once its offer is done
 // with (the link taken, or refused), none while no Tarnik of its data
 // folder answers. Its status: the offer's, 0 once a stop came (`stopped`
-// tells), and 1 when the hand-on of this start's own click (a launcher's
-// other tree of it) brought its start up, which ended without taking the
-// link (and no Tarnik took it in the moment after), which is said: one click
-// makes one hand-on. None, said, when no Tarnik is left to take it: the
-// hand-on was another click's, or its start never came up (it was stopped,
-// or its giver was), or `limit` has passed with that hand-on still under
-// way, as far as its word tells. The start then goes on with a hand-on of
-// its own (hand_on, after_waiting), so that a click always leaves a Tarnik
-// running and no start waits without end on a word that only seems to
-// count.
+// tells), and 1, said, where a Tarnik holds the data folder (`folder_held`
+// tells) yet takes no link once that hand-on is no longer under way. None,
+// said, when no Tarnik is left to take it: the hand-on's start never came
+// up, or came up and ended (it crashed, or was stopped, or its giver was),
+// or `limit` has passed with that hand-on still under way, as far as its
+// word tells. The start then goes on with a hand-on of its own (hand_on,
+// after_waiting), once, so that a click always leaves a Tarnik running and
+// no start waits without end on a word that only seems to count.
 std::optional<int> hand_link_to_hand_on(const StartStep& step,
                                         const std::function<std::optional<int>()>& offer,
                                         const std::function<bool()>& stopped,
+                                        const std::function<bool()>& folder_held,
                                         std::chrono::milliseconds limit = start_token_limit);
 
 } // namespace tarnik::app

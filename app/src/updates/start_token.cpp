@@ -135,6 +135,8 @@ struct TokenFile {
     // The session of the start it was given to, as its maker noted it once
     // that start ran.
     std::optional<pid_t> started;
+    // Its giver waited for the claim in vain, and started the build itself.
+    bool given_up = false;
 };
 
 std::optional<TokenFile> parse_token_file(std::string_view text) {
@@ -172,6 +174,10 @@ std::optional<TokenFile> parse_token_file(std::string_view text) {
     for (std::size_t i = 4; i < lines.size(); ++i) {
         const auto space_at = lines[i].find(' ');
         const auto what = lines[i].substr(0, space_at);
+        if (lines[i] == "given-up" && !t.claimed) {
+            t.given_up = true;
+            continue;
+        }
         if (what == "claimed-by" && space_at != std::string_view::npos && !t.claimed) {
             t.claimed =
                 TokenClaim{0, false, std::nullopt, std::string(lines[i].substr(space_at + 1))};
@@ -239,6 +245,9 @@ std::optional<std::string> cant_count(const TokenFile& t, const std::optional<st
                                       std::int64_t now) {
     if (!boot || t.boot != *boot)
         return std::string("was given before this boot");
+    if (t.given_up)
+        return std::string("was given up by the start that gave it, which waited for its start "
+                           "in vain and started the build itself");
     if (t.claimed) {
         if (t.claimed->runs())
             return std::nullopt;
@@ -327,16 +336,12 @@ Result<StartToken, std::string> give_start_token(const fs::path& appimage, MadeS
     const auto boot = this_boot_id();
     if (!boot)
         return err(std::string("the boot's id can't be read"));
-    // The giver of a start it follows is named: the word counts while it
-    // runs. The apply step's word is only taken once, and its giver ends as
-    // the step begins.
-    std::string giver;
-    if (kind != MadeStart::ApplyStep) {
-        auto own = own_start_record();
-        if (!own)
-            return err("its giver can't be named: " + own.error());
-        giver = " " + *own;
-    }
+    // The giver of a start is named: until that start claims the word, the
+    // word counts while its giver runs, which follows what came of it.
+    auto own = own_start_record();
+    if (!own)
+        return err("its giver can't be named: " + own.error());
+    const std::string giver = " " + *own;
     token.made = boot_ms();
     const auto text = fmt::format("{}\n{}\n{} {}{}\n{}\n", kind_word(kind), *boot, token.made,
                                   ::getsid(0), giver, one_line(detail));
@@ -430,9 +435,11 @@ void withdraw_start_token(const StartToken& token) {
 TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart kind,
                            std::string_view value) {
     TokenHeld held;
-    const auto refuse = [&](const std::string& why) {
+    const auto refuse = [&](const std::string& why,
+                            WordRefused kind_of = WordRefused::CountsForNothing) {
         held.refused = fmt::format("{} is \"{}\", which {}, so it counts for nothing",
                                    made_start_variable(kind), shown_on_a_line(value, 40), why);
+        held.why = kind_of;
         return held;
     };
     if (!token_value(value))
@@ -457,18 +464,29 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
     case TokenLock::Gone:
         return refuse("names no start that Tarnik made from " + install_files::shown(*appimage) +
                       " any more (its word was swept away as one that can't count)");
-    case TokenLock::Busy:
+    case TokenLock::Busy: {
+        // Read all the same, unlocked (it was written whole before it was
+        // given), for what the word was for: never for a claim.
+        const auto text = read_token_file(fd->get());
+        if (const auto t = text ? parse_token_file(*text) : std::nullopt;
+            t && t->kind == kind_word(kind))
+            held.detail = t->detail;
         return refuse(fmt::format("can't be claimed: another process has held its file {} for "
                                   "over {:g} s, as a start stopped in its claim would",
                                   install_files::shown(file),
-                                  std::chrono::duration<double>(token_lock_limit).count()));
+                                  std::chrono::duration<double>(token_lock_limit).count()),
+                      WordRefused::Busy);
+    }
     }
     const auto text = read_token_file(fd->get());
     const auto t = text ? parse_token_file(*text) : std::nullopt;
     if (!t || t->kind != kind_word(kind))
         return refuse("names no start of that kind that Tarnik made");
+    held.detail = t->detail;
     if (const auto why = cant_count(*t, this_boot_id(), boot_ms()))
-        return refuse(*why);
+        return refuse(*why, t->given_up  ? WordRefused::GivenUp
+                            : t->claimed ? WordRefused::CountsForNothing
+                                         : WordRefused::Spent);
     // The apply step's word is taken once, by the step's own process, and
     // counts while that runs: a launcher that ran the step twice has the
     // second end at once, and a start that finds it under way leaves the
@@ -476,7 +494,8 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
     const bool step_word = kind == MadeStart::ApplyStep;
     if (step_word && t->claimed)
         return refuse(fmt::format("was taken by another step of the same install (process {})",
-                                  record_pid(t->claimed->record)));
+                                  record_pid(t->claimed->record)),
+                      WordRefused::TakenByAnother);
     auto self = step_word ? own_process_claimant() : this_claimant();
     if (!self)
         return refuse("can't be claimed: this start can't read its own process's start");
@@ -500,14 +519,87 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
     return held;
 }
 
-std::optional<std::string> claim_step_word(const fs::path& appimage, std::string_view value,
-                                           std::string& refused) {
-    const auto held = take_start_token(appimage, MadeStart::ApplyStep, value);
-    if (!held.holds) {
-        refused = held.refused;
-        return std::nullopt;
+namespace {
+
+// The step's claim, written without the word's lock, which another process
+// held past its limit: where the word stands unclaimed and could count, so
+// that the start that asked for the step sees it came. Whether it was.
+bool claim_step_word_unlocked(const fs::path& appimage, std::string_view value) {
+    auto fd = open_token_file(token_file(appimage, value));
+    if (!fd)
+        return false;
+    const auto text = read_token_file(fd->get());
+    const auto t = text ? parse_token_file(*text) : std::nullopt;
+    if (!t || t->claimed || t->kind != kind_word(MadeStart::ApplyStep) ||
+        cant_count(*t, this_boot_id(), boot_ms()))
+        return false;
+    const auto self = own_process_claimant();
+    if (!self)
+        return false;
+    const auto claim = claim_line(*self);
+    return ::pwrite(fd->get(), claim.data(), claim.size(), static_cast<off_t>(text->size())) ==
+           static_cast<ssize_t>(claim.size());
+}
+
+} // namespace
+
+StepWord claim_step_word(const fs::path& appimage, std::string_view value) {
+    auto held = take_start_token(appimage, MadeStart::ApplyStep, value);
+    StepWord step;
+    step.detail = std::move(held.detail);
+    step.refused = std::move(held.refused);
+    step.why = held.why;
+    if (held.holds) {
+        step.outcome = StepWord::Outcome::Claimed;
+        return step;
     }
-    return held.detail;
+    switch (held.why) {
+    case WordRefused::TakenByAnother:
+    case WordRefused::GivenUp:
+    case WordRefused::CountsForNothing:
+        step.outcome = StepWord::Outcome::End;
+        break;
+    case WordRefused::Busy:
+        step.noted = claim_step_word_unlocked(appimage, value);
+        [[fallthrough]];
+    case WordRefused::Spent:
+        // Without a word the step can't tell a second step of its install
+        // from itself: the folder's lock, taken on its own, keeps them apart.
+        step.outcome = StepWord::Outcome::GoOn;
+        break;
+    }
+    return step;
+}
+
+WordStands start_token_stands(const StartToken& token) {
+    const auto t = token_as_it_stands(token);
+    if (!t)
+        return WordStands::Gone;
+    return t->claimed ? WordStands::Claimed : WordStands::Unclaimed;
+}
+
+WordStands give_up_start_token(const StartToken& token) {
+    auto fd = open_token_file(token.file);
+    if (!fd)
+        return WordStands::Gone;
+    switch (lock_token_file(fd->get(), std::chrono::steady_clock::now() + token_lock_limit)) {
+    case TokenLock::Held:
+        break;
+    case TokenLock::Gone:
+        return WordStands::Gone;
+    case TokenLock::Busy:
+        // Nobody can claim it meanwhile, nor be told it was given up.
+        return WordStands::Unclaimed;
+    }
+    const auto text = read_token_file(fd->get());
+    const auto t = text ? parse_token_file(*text) : std::nullopt;
+    if (!t)
+        return WordStands::Gone;
+    if (t->claimed)
+        return WordStands::Claimed;
+    constexpr std::string_view mark = "given-up\n";
+    (void)::pwrite(fd->get(), mark.data(), mark.size(), static_cast<off_t>(text->size()));
+    return WordStands::Unclaimed;
 }
 
 void withdraw_step_word(const fs::path& appimage, std::string_view value) {
@@ -517,17 +609,20 @@ void withdraw_step_word(const fs::path& appimage, std::string_view value) {
 
 namespace {
 
-// Whether a word of one of `kinds` for `data` beside `appimage` answers
-// `counts`: one look through the folder.
+// Whether a word of one of `kinds` for `data` beside `appimage`, other than
+// those of `own`, answers `counts`: one look through the folder.
 template <typename Counts>
 bool any_word_for(const fs::path& appimage, std::initializer_list<MadeStart> kinds,
-                  std::string_view data, Counts&& counts) {
+                  std::string_view data, const std::vector<std::string>& own, Counts&& counts) {
     const auto boot = this_boot_id();
     const auto now = boot_ms();
     const auto wanted = one_line(data);
     bool found = false;
     each_token_file(appimage, [&](const fs::path& file) {
         if (found)
+            return;
+        const auto name = file.filename().string();
+        if (std::find(own.begin(), own.end(), name.substr(name.size() - token_digits)) != own.end())
             return;
         auto fd = open_token_file(file);
         if (!fd)
@@ -551,37 +646,34 @@ bool can_count(const TokenFile& t, const std::optional<std::string>& boot, std::
     return !cant_count(t, boot, now);
 }
 
-// A hand-on's word for `data` given since this process began: one made for
-// its own click (a launcher's other tree of it), or for a click at the same
-// moment, whose Tarnik is this one's too. Either way this start makes none
-// of its own.
+// A hand-on's word for `data` given since this process began, by a start
+// of this one's session: one made for its own click (a launcher's other
+// tree of it), whose Tarnik is this one's too, so this start makes none of
+// its own. A start of another session that began earlier and was slow (one
+// a killed step left behind) isn't that click's. Where sessions can't be
+// seen (every one is 0), the time alone tells.
 bool given_since_this_start(const TokenFile& t, std::int64_t now) {
     const auto began = process_began();
     return t.kind == kind_word(MadeStart::HandedOn) && began && t.made >= *began &&
-           now - t.made <= start_token_limit.count();
+           now - t.made <= start_token_limit.count() && t.maker == ::getsid(0);
 }
 
 } // namespace
 
 bool apply_step_under_way(const fs::path& appimage, std::string_view data) {
-    return any_word_for(appimage, {MadeStart::ApplyStep}, data, can_count);
+    return any_word_for(appimage, {MadeStart::ApplyStep}, data, {}, can_count);
 }
 
-bool hand_on_under_way(const fs::path& appimage, std::string_view data) {
-    return any_word_for(appimage, under_way_kinds, data, can_count);
+bool hand_on_under_way(const fs::path& appimage, std::string_view data,
+                       const std::vector<std::string>& own) {
+    return any_word_for(appimage, under_way_kinds, data, own, can_count);
 }
 
-bool hand_on_made_for_this_start(const fs::path& appimage, std::string_view data) {
-    return any_word_for(appimage, under_way_kinds, data,
+bool hand_on_made_for_this_start(const fs::path& appimage, std::string_view data,
+                                 const std::vector<std::string>& own) {
+    return any_word_for(appimage, under_way_kinds, data, own,
                         [](const TokenFile& t, const auto& boot, std::int64_t now) {
                             return can_count(t, boot, now) || given_since_this_start(t, now);
-                        });
-}
-
-bool own_hand_on_came_up(const fs::path& appimage, std::string_view data) {
-    return any_word_for(appimage, {MadeStart::HandedOn}, data,
-                        [](const TokenFile& t, const auto&, std::int64_t now) {
-                            return t.claimed && given_since_this_start(t, now);
                         });
 }
 

@@ -20,12 +20,13 @@
 // A word counts only while it can, and one test says so for the claim, for
 // a start that would hand on or waits for another's hand-on, and for the
 // sweep: claimed, while the start that claimed it runs; unclaimed, while it
-// is younger than `start_token_limit` and its giver runs. The giver follows
-// whatever came of the start it made, in whatever group or session that
-// moved into, until the start claims the word or nothing of it is left
-// (start_followed; the apply step watches its build so): a kill or a
-// cut that ends the start, or the giver, leaves a word that no start can
-// claim and no start waits for.
+// is younger than `start_token_limit`, its giver runs and hasn't given it
+// up. The giver follows whatever came of the start it made, in whatever
+// group or session that moved into, until the start claims the word or
+// nothing of it is left (start_followed; the apply step watches its build
+// so, and a start follows the apply step it asked for, follow_asked_step):
+// a kill or a cut that ends the start, or the giver, leaves a word that no
+// start can claim and no start waits for.
 //
 // A word is never removed by the start that shows it (a launcher's second
 // start shows it too): whoever gave it withdraws it once it is done with
@@ -127,34 +128,91 @@ std::optional<TokenClaim> start_token_claim(const StartToken& token);
 // Removes the word's file: no later start counts by it.
 void withdraw_start_token(const StartToken& token);
 
+// Why a start shown a word doesn't hold it.
+enum class WordRefused {
+    // Not Tarnik's word for this start, or one that can't count any more.
+    CountsForNothing,
+    // Another process held its lock past token_lock_limit (stopped or hung
+    // in its claim): nothing can be told of it, and it is never taken for a
+    // claim, this start's or another's.
+    Busy,
+    // Tarnik's word for this start, never claimed, which can't count any
+    // more: its giver ended before it came, or its time passed.
+    Spent,
+    // The apply step's word, which another step of the same install took.
+    TakenByAnother,
+    // The apply step's word, which its giver gave up waiting for: it started
+    // the build at the path itself (give_up_start_token).
+    GivenUp,
+};
+
 // What a start makes of `value`, the variable of `kind` it was given: the
 // word's detail when it holds, claimed for this start's session if no start
 // had claimed it; otherwise why it counts for nothing, as the start says it
 // once.
 struct TokenHeld {
     bool holds = false;
-    std::string detail;  // holds
+    std::string detail;  // holds; for a word whose lock is busy, as read without it
     std::string refused; // otherwise
+    WordRefused why = WordRefused::CountsForNothing; // otherwise
 };
 TokenHeld take_start_token(const std::optional<std::filesystem::path>& appimage, MadeStart kind,
                            std::string_view value);
 
 // Takes the apply step's word, once: the first step that shows it claims it
-// for its own process (its detail given back), and the word counts while
-// that step runs; another step shown the same word (a launcher that ran the
-// step twice) has none, nor one with a word that doesn't hold. Why it has
-// none goes in `refused`. The step that has it withdraws it as it ends
+// for its own process, and the word counts while that step runs. A step
+// shown a word that another step of the same install took (a launcher that
+// ran the step twice), whose giver gave up waiting for it, or that isn't
+// Tarnik's, ends touching nothing. One whose word can't be locked, or whose
+// giver ended before it came (a Tarnik that restarted to update, where a
+// service manager was slow to bring the step up), goes on without it, on an
+// AppImage folder's lock of its own, which keeps installs apart: no one
+// else is left to start a Tarnik. A step whose word's lock is held elsewhere
+// notes its claim all the same, unlocked, where no other is there, so that
+// the start that asked, which follows it until it claims, can end: nothing
+// else writes the word while that lock is held, the sweep included. The step
+// that holds it, or noted its claim, withdraws it as it ends
 // (withdraw_step_word).
-std::optional<std::string> claim_step_word(const std::filesystem::path& appimage,
-                                           std::string_view value, std::string& refused);
+struct StepWord {
+    enum class Outcome {
+        Claimed, // the step holds it
+        GoOn,    // the step goes on without it (`refused` says why)
+        End,     // the step ends, touching nothing (`refused` says why)
+    };
+    Outcome outcome = Outcome::GoOn;
+    std::string detail; // the data folder of the start that asked, where it could be read
+    std::string refused;
+    WordRefused why = WordRefused::CountsForNothing; // GoOn, End
+    // GoOn where the word's lock was held elsewhere: the step noted its claim
+    // unlocked, and withdraws the word as it ends.
+    bool noted = false;
+};
+StepWord claim_step_word(const std::filesystem::path& appimage, std::string_view value);
 void withdraw_step_word(const std::filesystem::path& appimage, std::string_view value);
 
+// A word as its giver, which follows the start it was given to, sees it.
+enum class WordStands {
+    Unclaimed,
+    Claimed,
+    Gone, // withdrawn, swept or unreadable
+};
+WordStands start_token_stands(const StartToken& token);
+
+// The giver's end of its wait for a claim that never came: in the word's
+// lock, unless a start claimed it meanwhile, the word is marked given up, so
+// that a start shown it later counts for nothing (the apply step ends
+// touching nothing). What stands: Claimed (it came after all), Unclaimed
+// (marked given up now), or Gone; a lock held elsewhere past its limit
+// leaves it unmarked, and is said as Unclaimed.
+WordStands give_up_start_token(const StartToken& token);
+
 // Whether an apply step for the data folder `data` is under way: its word,
-// given by the start that asked for it, is fresh and unclaimed, or claimed by
-// a step that runs. Where a launcher at the AppImage's path runs the step
-// elsewhere than as the asker's child (a service manager), the AppImage
-// folder's lock can't be handed to it, and a start that takes the lock
-// meanwhile finds this instead: it leaves the install to that step.
+// given by the start that asked for it, is fresh and unclaimed while its
+// giver follows it, or claimed by a step that runs. Where a launcher at the
+// AppImage's path runs the step elsewhere than as the asker's child (a
+// service manager), the AppImage folder's lock can't be handed to it, and a
+// start that takes the lock meanwhile finds this instead: it leaves the
+// install to it.
 bool apply_step_under_way(const std::filesystem::path& appimage, std::string_view data);
 
 // Whether a hand-on given for the data folder `data` is under way: its word,
@@ -162,19 +220,19 @@ bool apply_step_under_way(const std::filesystem::path& appimage, std::string_vie
 // or that of an apply step for `data` (apply_step_under_way), can still
 // count. A start that would hand on then leaves it to that one,
 // so that a launcher that runs the build twice makes one hand-on, not two.
-bool hand_on_under_way(const std::filesystem::path& appimage, std::string_view data);
+// `own`: the values of the words this start was shown, which are never
+// another start's to it: a start never hands its link to a word it failed to
+// claim.
+bool hand_on_under_way(const std::filesystem::path& appimage, std::string_view data,
+                       const std::vector<std::string>& own = {});
 
 // The same, or a hand-on given for `data` since this process began (the
-// kernel's start of it, however slow its way in): a launcher that ran the
-// build's tree twice at once, whose other tree has handed on, or a click at
-// the same moment. Whether it is still under way or not, this start makes
-// no hand-on of its own: one click makes one.
-bool hand_on_made_for_this_start(const std::filesystem::path& appimage, std::string_view data);
-
-// Whether a hand-on given for `data` since this process began brought its
-// start up: a start claimed its word. A launcher's other tree of a click
-// whose hand-on's build came up and ended makes no second one.
-bool own_hand_on_came_up(const std::filesystem::path& appimage, std::string_view data);
+// kernel's start of it, however slow its way in) by a start of this one's
+// session, where sessions can be seen: a launcher that ran the build's tree
+// twice at once, whose other tree has handed on. Whether it is still under
+// way or not, this start makes no hand-on of its own: one click makes one.
+bool hand_on_made_for_this_start(const std::filesystem::path& appimage, std::string_view data,
+                                 const std::vector<std::string>& own = {});
 
 // Removes the words beside `appimage` that can no longer count (of another
 // boot, unclaimed past start_token_limit or after their giver ended, or

@@ -63,10 +63,10 @@ std::vector<std::pair<pid_t, std::uint64_t>> children_read() {
     return out;
 }
 
-// SIGKILL to process `pid` only while it is the process that started at
+// `sig` to process `pid` only while it is the process that started at
 // `since`: a process that isn't our child may end, be reaped by its own
-// parent and leave its number to another between the look and the kill.
-void kill_if_still(pid_t pid, std::uint64_t since) {
+// parent and leave its number to another between the look and the signal.
+void signal_if_still(pid_t pid, std::uint64_t since, int sig) {
 #if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
     rt::UniqueFd fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     if (!fd)
@@ -74,12 +74,13 @@ void kill_if_still(pid_t pid, std::uint64_t since) {
     const auto st = process_stat(pid);
     if (!st || st->since != since)
         return;
-    (void)::syscall(SYS_pidfd_send_signal, fd.get(), SIGKILL, nullptr, 0);
+    (void)::syscall(SYS_pidfd_send_signal, fd.get(), sig, nullptr, 0);
 #else
     // Without a descriptor of the process it is left to its own turn: once
-    // its parent is killed it comes here, and is killed as a child.
+    // its parent ends it comes here, and is signalled as a child.
     (void)pid;
     (void)since;
+    (void)sig;
 #endif
 }
 
@@ -117,7 +118,7 @@ Result<pid_t, std::error_code> StartTree::start(rt::ChildOptions options) {
     return pid;
 }
 
-void StartTree::adopt(bool thorough) {
+void StartTree::adopt(bool thorough, const std::vector<std::pair<pid_t, ProcessStat>>* processes) {
     const auto take = [&](pid_t pid, std::optional<std::uint64_t> since) {
         if (ours_.contains(pid))
             return;
@@ -140,8 +141,15 @@ void StartTree::adopt(bool thorough) {
             take(pid, std::nullopt);
         return;
     }
-    for (const auto& [pid, since] : children_read())
-        take(pid, since);
+    if (processes) {
+        const pid_t self = ::getpid();
+        for (const auto& [pid, st] : *processes)
+            if (st.parent == self)
+                take(pid, st.since);
+    } else {
+        for (const auto& [pid, since] : children_read())
+            take(pid, since);
+    }
     // One that has ended waits to be reaped, and no longer says who its
     // parent is: the tree's roots that have ended are reaped through
     // ours_, and any other is looked for by a wait that takes nothing.
@@ -208,40 +216,121 @@ Result<bool, std::error_code> StartTree::runs() {
     return !ended_;
 }
 
-void StartTree::kill_all() {
+std::vector<std::pair<pid_t, ProcessStat>> StartTree::members() {
+    (void)reap();
+    const auto processes = running_processes();
+    adopt(true, &processes);
+    std::vector<std::pair<pid_t, ProcessStat>> out;
+    if (ours_.empty())
+        return out;
+    std::set<pid_t> tree;
+    for (const auto& [pid, root] : ours_)
+        tree.insert(pid);
+    // Ours first: one that has ended shows in no listing, and is reaped at
+    // the next look.
+    for (const auto& [pid, st] : processes)
+        if (ours_.contains(pid))
+            out.emplace_back(pid, st);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [pid, st] : processes)
+            if (!tree.contains(pid) && tree.contains(st.parent)) {
+                tree.insert(pid);
+                out.emplace_back(pid, st);
+                grew = true;
+            }
+    }
+    return out;
+}
+
+void StartTree::signal(pid_t pid, std::uint64_t since, int sig) {
+    // A child of ours keeps its number until it is reaped here.
+    if (ours_.contains(pid))
+        (void)::kill(pid, sig);
+    else
+        signal_if_still(pid, since, sig);
+}
+
+void StartTree::stop_in_order(const std::function<bool(pid_t)>& runtime) {
     using Clock = std::chrono::steady_clock;
-    // A process killed ends at once, unless the kernel holds it (a file
-    // system that doesn't answer); that one is left at last.
-    const auto until = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < until) {
-        (void)reap();
-        adopt(true);
+    using Process = std::pair<pid_t, std::uint64_t>; // its number and its start
+    const auto began = Clock::now();
+    // Each look reads every process's stat: the pause keeps the stop off a
+    // whole core.
+    const auto pause = [] { ::usleep(20'000); };
+
+    // Asked to end: by this process, or by a runtime this process asked,
+    // which passes the ask on to its program. Another process is left to
+    // its parent, and asked here only if it comes here (its parent ended
+    // without asking it, or never passes a stop on).
+    std::set<Process> asked;
+    // What ran as the stop began: a runtime asked to end starts no program
+    // after it.
+    std::set<Process> there;
+    for (bool first = true; Clock::now() < began + asked_to_end; first = false) {
+        const auto now = members();
         if (ours_.empty())
             return;
-        // What descends from the tree's children, which would come here one
-        // level at a time as their parents end.
-        const auto processes = running_processes();
-        std::set<pid_t> tree;
-        for (const auto& [pid, root] : ours_)
-            tree.insert(pid);
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (const auto& [pid, st] : processes)
-                if (!tree.contains(pid) && tree.contains(st.parent)) {
-                    tree.insert(pid);
-                    kill_if_still(pid, st.since);
-                    grew = true;
-                }
+        std::set<pid_t> asked_runtimes;
+        for (const auto& [pid, st] : now) {
+            if (first)
+                there.emplace(pid, st.since);
+            if (!ours_.contains(pid) || asked.contains({pid, st.since}))
+                continue;
+            (void)::kill(pid, SIGTERM);
+            (void)::kill(pid, SIGCONT);
+            asked.emplace(pid, st.since);
+            if (runtime(pid))
+                asked_runtimes.insert(pid);
         }
-        // A child of ours keeps its number until it is reaped.
-        for (const auto& [pid, root] : ours_)
-            ::kill(pid, SIGKILL);
-        while (Clock::now() < until) {
-            (void)reap();
-            if (ours_.empty())
-                break;
-            ::usleep(5'000);
+        for (const auto& [pid, st] : now) {
+            if (asked_runtimes.contains(st.parent))
+                asked.emplace(pid, st.since);
+            // One stopped deep in the tree hears its parent's ask only once
+            // it goes on: a SIGCONT is no stop, and is sent to all of it.
+            if (first && !ours_.contains(pid))
+                signal_if_still(pid, st.since, SIGCONT);
         }
+        pause();
+    }
+
+    // A payload that doesn't end on SIGTERM keeps its runtime waiting for
+    // it: it goes first, and the runtime unmounts once it sees its end.
+    const auto runtime_until = began + asked_to_end + runtime_unmounts;
+    std::set<Process> killed;
+    while (Clock::now() < runtime_until) {
+        const auto now = members();
+        if (ours_.empty())
+            return;
+        std::set<pid_t> runtimes;
+        for (const auto& [pid, st] : now)
+            if (runtime(pid))
+                runtimes.insert(pid);
+        if (runtimes.empty())
+            break;
+        for (const auto& [pid, st] : now) {
+            const Process p{pid, st.since};
+            if (runtimes.contains(pid) || (runtimes.contains(st.parent) && !there.contains(p)))
+                continue;
+            if (killed.insert(p).second)
+                signal(pid, st.since, SIGKILL);
+        }
+        pause();
+    }
+
+    // A process killed ends at once, unless the kernel holds it (a file
+    // system that doesn't answer); that one is left at last.
+    while (Clock::now() < began + stop_limit) {
+        const auto now = members();
+        if (ours_.empty())
+            return;
+        for (const auto& [pid, st] : now)
+            signal(pid, st.since, SIGKILL);
+        // One of ours that the listing missed (its stat couldn't be read)
+        // still has its number.
+        for (const auto& [pid, root] : ours_)
+            (void)::kill(pid, SIGKILL);
+        pause();
     }
 }
 

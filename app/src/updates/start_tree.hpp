@@ -16,12 +16,15 @@
 // is done with it. Only the tree's processes are ever waited for.
 // Blocking process work (/proc).
 
+#include "app/src/updates/start_record.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/result.hpp"
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -57,9 +60,29 @@ public:
     // program started, and what came here of it.
     const std::vector<pid_t>& seen() const { return seen_; }
 
-    // Ends the whole tree: every process of it, down through what each
-    // started, is killed, and what comes here reaped.
-    void kill_all();
+    // Ends the whole tree, every process of it down through what each
+    // started, in an order that lets an AppImage's runtime unmount its image
+    // (`runtime` tells one: a process that passes a stop on to the program
+    // it runs and unmounts once that program has ended; a SIGKILL to it
+    // leaves the mount behind, dead):
+    //   1. each process is asked to end once, by SIGTERM and a SIGCONT that
+    //      lets a stopped one act on it: this process asks its own children
+    //      (the program started, and what came here), each as it comes,
+    //      and leaves the rest to their parents, so that a runtime's
+    //      program never hears the stop from both; for a few seconds;
+    //   2. what is left of it other than a runtime is killed, and a runtime
+    //      given a moment to see its program end and unmount; what a runtime
+    //      starts once the stop began is its unmount's own help (libfuse's
+    //      fusermount3, for a user) and is left to it;
+    //   3. whatever still runs is killed.
+    // What comes here is reaped. All of it within stop_limit: a process the
+    // kernel holds (a file system that doesn't answer) is left at last.
+    // Whoever stops a tree may hold the AppImage folder's lock meanwhile,
+    // so the ask is short: long enough for Tarnik, which acts on a stop
+    // within 3 s before its event loop and then waits up to 1 s for that
+    // lock to note how it ended.
+    void stop_in_order(const std::function<bool(pid_t)>& runtime);
+    static constexpr std::chrono::seconds asked_to_end{5}, runtime_unmounts{2}, stop_limit{10};
 
 private:
     // The tree's processes that are this process's children, and not yet
@@ -76,11 +99,19 @@ private:
     std::vector<pid_t> seen_;
 
     // Takes every child of this process that isn't one of `before_` for the
-    // tree's; `thorough` reads every process's parent, where the list of
-    // children may have missed one that came meanwhile.
-    void adopt(bool thorough);
+    // tree's; `thorough` reads every process's parent (from `processes`,
+    // when given, as running_processes() read them just now), where the
+    // list of children may have missed one that came meanwhile.
+    void adopt(bool thorough,
+               const std::vector<std::pair<pid_t, ProcessStat>>* processes = nullptr);
     // Reaps the tree's children that have ended; the wait's error.
     std::optional<std::error_code> reap();
+    // Reaps and adopts, and gives the tree's processes that run now, each
+    // with its parent and start: its children here, and what descends from
+    // them, which would come here one level at a time as their parents end.
+    std::vector<std::pair<pid_t, ProcessStat>> members();
+    // `sig` to process `pid` of the tree, started at `since`.
+    void signal(pid_t pid, std::uint64_t since, int sig);
 };
 
 } // namespace tarnik::app

@@ -60,7 +60,7 @@ WaitingUpdate start_waiting_update(const WaitingInstall& start) {
     // A start whose wait for the folder ended at its limit already said
     // that it looks at no update.
     const bool waited_out = start.wait.gave_up();
-    const auto lock = FolderLock::for_start(start.appimage.parent_path(), start.wait);
+    auto lock = FolderLock::for_start(start.appimage.parent_path(), start.wait);
     if (!lock) {
         if (!waited_out)
             step_says(spdlog::level::err,
@@ -136,14 +136,24 @@ WaitingUpdate start_waiting_update(const WaitingInstall& start) {
                               waiting->version, *blocked));
         return WaitingUpdate::None;
     }
-    if (auto started = start_apply_step(start.appimage, waiting->package, start.state, start.data,
-                                        start.args, *lock);
+    AskedStep asked{start.appimage, std::nullopt, nullptr};
+    if (auto started =
+            start_asked_step(asked, waiting->package, start.state, start.data, start.args, *lock);
         !started) {
         log->error("the update couldn't be applied: {}", started.error());
         return WaitingUpdate::None;
     }
     log->info("the downloaded update is installed before Tarnik starts package={}",
               waiting->package.string());
+    // The step holds the lock now, through the descriptor handed on.
+    lock.reset();
+    switch (follow_asked_step(asked, start.let_go, waiting->version, start.args)) {
+    case StepAsked::Up:
+    case StepAsked::BuildStarted:
+        break;
+    case StepAsked::NothingStarted:
+        return WaitingUpdate::NothingStarted;
+    }
     return WaitingUpdate::Installing;
 }
 

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,22 @@ struct WaitingInstall {
     // the AppImage's path by a file of the player's: its downloads go, and
     // nothing is installed over that file. Empty otherwise.
     std::string dropped_version;
+    // What this start lets go once the apply step it asked for runs (its
+    // data folder), for a start that comes meanwhile or the Tarnik the
+    // step starts; none: nothing.
+    std::function<void()> let_go = {};
 };
 
 enum class WaitingUpdate {
-    None,       // nothing to install: this start goes on
-    Installing, // the apply step installs it once this process has ended
-    Replaced,   // another start installed one meanwhile: this start is the old build
+    None, // nothing to install: this start goes on
+    // The apply step installs it once this process has ended (or, where it
+    // never came up, the build at the path started in its place): this
+    // start ends.
+    Installing,
+    // The apply step never came up, nor could the build at the path start
+    // in its place (said), after this start let go: it ends, failing.
+    NothingStarted,
+    Replaced, // another start installed one meanwhile: this start is the old build
     // Another start's apply step for this data folder is under way, which a
     // launcher at the path ran where the folder's lock couldn't follow it:
     // this start hands its link to the Tarnik that step starts.
@@ -52,7 +63,8 @@ enum class WaitingUpdate {
 
 // Removes what can never be installed (said in the log, each with why) and
 // starts the apply step for the newest download that may be, in the lock,
-// unless another start's step for this data folder is under way;
+// unless another start's step for this data folder is under way, then
+// follows it until it takes its word (follow_asked_step);
 // or, after a check that found the player's file at the AppImage's path,
 // removes the downloads of the update it replaced and installs nothing. An
 // install that can't begin (install_blocked) is said once, with what would

@@ -1022,6 +1022,124 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
     }
 }
 
+// A build that runs mounted, as a player's does, and hangs before its
+// record is stopped at the limit in an order that lets its runtime unmount
+// its image, whatever its program does with a SIGTERM: no dead mount is
+// left under TMPDIR. A program stopped (SIGSTOP) is let go on to act on the
+// SIGTERM its runtime passes on.
+TEST(UpdateApply, ABuildStoppedAtTheLimitLeavesNoMountOfItsImage) {
+    PACKED_APPIMAGES_OR_SKIP();
+    using namespace std::chrono_literals;
+    {
+        test::TempDir probe;
+        if (const auto why = test::why_appimages_cant_mount(probe.path()))
+            GTEST_SKIP() << *why;
+    }
+    const struct {
+        const char* name;
+        std::string hangs;
+        std::string heard; // what its trap noted of the stop
+    } cases[] = {
+        {"ends on SIGTERM", "exec sleep 30\n", ""},
+        {"its shell ends on SIGTERM and leaves its sleep", "sleep 30\n", ""},
+        {"ignores SIGTERM", "trap '' TERM\nsleep 30\n", ""},
+        {"is stopped, and ends on SIGTERM once it goes on",
+         "trap 'echo TERM >> \"@t@/heard\"; exit 0' TERM\nkill -STOP $$\nexec sleep 30\n",
+         "TERM\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyStepRun f("#!/bin/sh\necho \"$APPDIR\" > '@t@/ran'\n" + c.hangs);
+        const auto tmp = f.t / "mounted";
+        std::list<test::ScopedEnv> mounted;
+        for (const auto& [name, value] : test::mounted_appimage_environment(tmp))
+            mounted.emplace_back(name.c_str(), value);
+        const test::MountsUnmounted unmounted{tmp};
+        test::LogCapture logs;
+        EXPECT_EQ(f.run(1500ms), 1);
+        EXPECT_TRUE(logs.has("the update to 4.1 didn't record its start within 1.5 s and was "
+                             "stopped"))
+            << logs.text();
+        EXPECT_TRUE(file_text(f.t / "ran").starts_with((tmp / ".mount_Tarnik").string()))
+            << "it didn't run mounted: " << file_text(f.t / "ran");
+        EXPECT_EQ(test::mounts_under(tmp), std::vector<fs::path>{});
+        EXPECT_TRUE(fs::is_empty(tmp)) << "its mount point was left";
+        EXPECT_EQ(file_text(f.t / "heard"), c.heard);
+        EXPECT_EQ(file_text(f.image), f.old_build);
+        ASSERT_TRUE(appears(f.previous_started)) << "the previous build never started";
+    }
+}
+
+// Behind a launcher the AppImage's runtime may be anywhere in the tree, and
+// come to the tree's maker as an orphan: the stop finds it by the file it
+// runs, asks it to end as it comes (it passes the ask on), and where a
+// launcher that ignores SIGTERM kept the ask from it, kills what it runs
+// first and lets it unmount.
+TEST(UpdateApply, AStartTreeStoppedInOrderLetsARuntimeAnywhereInItUnmount) {
+    PACKED_APPIMAGES_OR_SKIP();
+    {
+        test::TempDir probe;
+        if (const auto why = test::why_appimages_cant_mount(probe.path()))
+            GTEST_SKIP() << *why;
+    }
+    test::TempDir t;
+    const auto tmp = t / "tmp";
+    const test::MountsUnmounted unmounted{tmp};
+    std::list<test::ScopedEnv> mounted;
+    for (const auto& [name, value] : test::mounted_appimage_environment(tmp))
+        mounted.emplace_back(name.c_str(), value);
+    // It notes where it runs, and each SIGTERM it hears, and ends on one.
+    const auto packed = test::packed_appimage(
+        t / "pack", "#!/bin/sh\ntrap 'echo TERM >> \"$HEARD\"; exit 0' TERM\n"
+                    "echo \"$APPDIR\" > \"$RAN\"\nwhile :; do sleep 0.05; done\n");
+    ASSERT_TRUE(packed);
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, *packed);
+    fs::permissions(image, fs::perms(0755));
+    const auto file = file_id_at(image);
+    ASSERT_TRUE(file);
+    const auto runs_image = [&](pid_t pid) {
+        struct stat st {};
+        return ::stat(fmt::format("/proc/{}/exe", pid).c_str(), &st) == 0 &&
+               FileId{static_cast<std::uint64_t>(st.st_dev),
+                      static_cast<std::uint64_t>(st.st_ino)} == *file;
+    };
+    const struct {
+        const char* name;
+        std::string launcher; // "@@" stands for the AppImage
+        std::string heard;
+    } cases[] = {
+        {"behind a double fork, in a session of its own", "( (setsid @@ &) & )\nexec sleep 30\n",
+         "TERM\n"},
+        {"left by a launcher that ends on SIGTERM", "@@ &\nwait\n", "TERM\n"},
+        {"behind a launcher that ignores SIGTERM", "trap '' TERM\n@@\nexec sleep 30\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto row = t / std::to_string(&c - cases);
+        fs::create_directories(row);
+        const test::ScopedEnv ran("RAN", (row / "ran").string());
+        const test::ScopedEnv heard("HEARD", (row / "heard").string());
+        std::string launcher = c.launcher;
+        launcher.replace(launcher.find("@@"), 2, "'" + image.string() + "'");
+        StartTree tree;
+        rt::ChildOptions o;
+        o.program = "/bin/sh";
+        o.args = {"-c", launcher};
+        ASSERT_TRUE(tree.start(o));
+        ASSERT_TRUE(appears(row / "ran")) << "the AppImage never ran";
+        EXPECT_TRUE(file_text(row / "ran").starts_with((tmp / ".mount_Tarnik").string()))
+            << "it didn't run mounted: " << file_text(row / "ran");
+        tree.stop_in_order(runs_image);
+        const auto left = tree.runs();
+        ASSERT_TRUE(left) << left.error().message();
+        EXPECT_FALSE(*left) << "something of the tree was left running";
+        EXPECT_EQ(test::mounts_under(tmp), std::vector<fs::path>{});
+        EXPECT_TRUE(fs::is_empty(tmp)) << "its mount point was left";
+        EXPECT_EQ(file_text(row / "heard"), c.heard);
+    }
+}
+
 // A launcher that starts the build in the background and ends at once, with
 // 0 or with a failure of its own, says nothing of the build, whatever group
 // or session it left the build in: the step watches the build's start. It
@@ -2050,6 +2168,24 @@ std::string with_line(const StartToken& word, std::size_t index, const std::stri
     return word.value;
 }
 
+// The record of a process that ran and has ended, for a giver that has
+// gone: read while it still runs (one that has ended has no start to read),
+// then ended.
+std::string ended_record() {
+    rt::ChildOptions o;
+    o.program = "/bin/sleep";
+    o.args = {"300"};
+    const auto pid = rt::start_child(o);
+    EXPECT_TRUE(pid);
+    if (!pid)
+        return {};
+    const auto record = start_record_of(*pid);
+    ::kill(*pid, SIGKILL);
+    (void)rt::wait_child(*pid);
+    EXPECT_TRUE(record);
+    return record ? *record : std::string();
+}
+
 // A start counts as one Tarnik made (the step's start of its build, a
 // hand-on, a start after an install that didn't happen) only on Tarnik's
 // own word for this AppImage. A value left in a shell, copied from another
@@ -2301,29 +2437,34 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
         const auto waits = given(MadeStart::HandedOn, "/data/a");
         with_line(waits, 4, "claimed " + std::to_string(ended));
         ASSERT_FALSE(hand_on_under_way(image, "/data/a"));
-        // One given since this start began was this click's (a launcher's
-        // other tree of it handed on), or a click's at the same moment,
-        // whatever its session: this start makes none of its own, even once
-        // the one it started has ended, and its start came up.
+        // One given since this start began by a start of its session was
+        // this click's (a launcher's other tree of it handed on): this start
+        // makes none of its own, even once the one it started has ended. A
+        // start shown that very word never takes it for another's.
         EXPECT_TRUE(hand_on_made_for_this_start(image, "/data/a"));
-        EXPECT_TRUE(own_hand_on_came_up(image, "/data/a"));
+        EXPECT_FALSE(hand_on_made_for_this_start(image, "/data/a", {waits.value}));
         // The sweep keeps it as that click's record within its limit, for a
         // slower tree of the same click.
         drop_spent_start_tokens(image);
         EXPECT_TRUE(fs::exists(waits.file));
         EXPECT_TRUE(hand_on_made_for_this_start(image, "/data/a"));
         EXPECT_FALSE(hand_on_under_way(image, "/data/a"));
+        // Given since, by a start of another session, it is another click's:
+        // this start began earlier and was slow (a killed step left it
+        // behind), and is no part of that click.
+        const auto made_at = made_line(waits).substr(0, made_line(waits).find(' '));
+        const auto giver_part = made_line(waits).substr(made_and_maker(waits).size());
+        with_line(waits, 2, made_at + " " + std::to_string(own_session + 1) + giver_part);
+        EXPECT_FALSE(hand_on_made_for_this_start(image, "/data/a"));
         // Given before this start began, it is another click's.
         with_line(waits, 2, "1 " + std::to_string(own_session));
         EXPECT_FALSE(hand_on_made_for_this_start(image, "/data/a"));
-        EXPECT_FALSE(own_hand_on_came_up(image, "/data/a"));
         drop_spent_start_tokens(image);
         EXPECT_FALSE(fs::exists(waits.file));
-        // One whose start never claimed it never came up.
+        // One whose start never claimed it, given since by this session.
         const auto unclaimed = given(MadeStart::HandedOn, "/data/b");
         with_line(unclaimed, 2, made_and_maker(unclaimed) + " " + ended_record);
         EXPECT_TRUE(hand_on_made_for_this_start(image, "/data/b"));
-        EXPECT_FALSE(own_hand_on_came_up(image, "/data/b"));
         withdraw_start_token(unclaimed);
     }
     // Each start's sweep takes away every word that can no longer count,
@@ -2482,8 +2623,9 @@ TEST(UpdateApply, AWordIsSweptAndClaimedInItsLockNeverBetween) {
 // that one's word counts, and never past its limit: a session that only
 // seems to be that hand-on's (its number given again) holds it no longer
 // than the moment given to a Tarnik that has just begun. Once no Tarnik is
-// left to take its link, it ends where its own click's hand-on brought its
-// start up, and otherwise starts the installed build itself.
+// left to take its link, whether that hand-on's start came up and ended or
+// never came, it starts the installed build itself; where a Tarnik holds
+// the data folder but takes no link, it ends, failing, and says so.
 TEST(UpdateApply, AStartWaitsForAnotherStartsHandOnOnlyWhileItsWordCountsAndNoLonger) {
     using namespace std::chrono_literals;
     test::TempDir t;
@@ -2507,29 +2649,47 @@ TEST(UpdateApply, AStartWaitsForAnotherStartsHandOnOnlyWhileItsWordCountsAndNoLo
                    }};
     const auto never = []() -> std::optional<int> { return std::nullopt; };
     const auto no_stop = [] { return false; };
+    const auto free = [] { return false; };
     claim(leader->since);
     ASSERT_TRUE(hand_on_under_way(image, "/data"));
-    EXPECT_EQ(hand_link_to_hand_on(step, never, no_stop, 300ms), std::nullopt);
+    EXPECT_EQ(hand_link_to_hand_on(step, never, no_stop, free, 300ms), std::nullopt);
     ASSERT_FALSE(said.empty());
     EXPECT_NE(said.back().find("hasn't taken this start's link within 0.3 s"), std::string::npos)
         << said.back();
     // Taken at once, or a stop: done.
     EXPECT_EQ(hand_link_to_hand_on(
-                  step, []() -> std::optional<int> { return 0; }, no_stop, 300ms),
+                  step, []() -> std::optional<int> { return 0; }, no_stop, free, 300ms),
               0);
     EXPECT_EQ(hand_link_to_hand_on(
-                  step, never, [] { return true; }, 300ms),
+                  step, never, [] { return true; }, free, 300ms),
               0);
-    // The session's number given again: the hand-on ended, and this start
-    // ends once a Tarnik had its moment to answer.
+    // The session's number given again: the hand-on's start came up and
+    // ended. Once a Tarnik had its moment to answer, this start starts the
+    // installed build itself; unless a Tarnik holds the data folder, which
+    // takes no links and would have the build fail there too.
     said.clear();
     claim(leader->since + 1);
-    EXPECT_EQ(hand_link_to_hand_on(step, never, no_stop, 60s), 1);
+    EXPECT_EQ(hand_link_to_hand_on(step, never, no_stop, free, 60s), std::nullopt);
     ASSERT_FALSE(said.empty());
-    EXPECT_NE(said.back().find("the Tarnik that this start's click started in its place ended "
-                               "without taking this start's link; this start ends"),
+    EXPECT_NE(said.back().find("never came up to take this start's link, so this start starts "
+                               "the installed build in its place itself"),
               std::string::npos)
         << said.back();
+    said.clear();
+    EXPECT_EQ(hand_link_to_hand_on(
+                  step, never, no_stop, [] { return true; }, 60s),
+              1);
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find("a Tarnik holds the data folder /data but takes no link from later "
+                               "starts"),
+              std::string::npos)
+        << said.back();
+    // A start shown that word never waits for it.
+    claim(leader->since);
+    step.own_words = {word->value};
+    said.clear();
+    EXPECT_EQ(hand_link_to_hand_on(step, never, no_stop, free, 60s), std::nullopt);
+    step.own_words.clear();
     withdraw_start_token(*word);
     // A hand-on whose start never came up: its giver ended before any start
     // claimed its word (killed, or cut off). Nothing is left to take the
@@ -2538,21 +2698,16 @@ TEST(UpdateApply, AStartWaitsForAnotherStartsHandOnOnlyWhileItsWordCountsAndNoLo
     ASSERT_TRUE(word) << word.error();
     ASSERT_TRUE(hand_on_under_way(image, "/data"));
     {
-        rt::ChildOptions o;
-        o.program = "/bin/true";
-        const auto ended = rt::start_child(o);
-        ASSERT_TRUE(ended);
-        const auto gone = start_record_of(*ended);
-        (void)rt::wait_child(*ended);
-        ASSERT_TRUE(gone);
+        const auto gone = ended_record();
+        ASSERT_FALSE(gone.empty());
         auto text = file_text(word->file);
         const auto own = own_start_record();
         ASSERT_TRUE(own);
-        text.replace(text.find(*own), own->size(), *gone);
+        text.replace(text.find(*own), own->size(), gone);
         write_text(word->file, text);
     }
     said.clear();
-    EXPECT_EQ(hand_link_to_hand_on(step, never, no_stop, 60s), std::nullopt);
+    EXPECT_EQ(hand_link_to_hand_on(step, never, no_stop, free, 60s), std::nullopt);
     ASSERT_FALSE(said.empty());
     EXPECT_NE(said.back().find("never came up to take this start's link, so this start starts "
                                "the installed build in its place itself"),
@@ -2570,8 +2725,7 @@ TEST(UpdateApply, AHandOnGivenSinceAStartsProcessBeganIsItsClicksHoweverLateItsP
     if (const char* image = std::getenv("TARNIK_TEST_HAND_ON_IMAGE")) {
         // The child's part: what a start of it would make of the word.
         write_text(fs::path(image).parent_path() / "answer",
-                   fmt::format("{} {}\n", hand_on_made_for_this_start(image, "/data"),
-                               own_hand_on_came_up(image, "/data")));
+                   fmt::format("{}\n", hand_on_made_for_this_start(image, "/data")));
         return;
     }
     test::TempDir t;
@@ -2621,7 +2775,7 @@ TEST(UpdateApply, AHandOnGivenSinceAStartsProcessBeganIsItsClicksHoweverLateItsP
         EXPECT_TRUE(exit.success()) << rt::describe_child_exit(exit);
         // Claimed by a start that has ended: under way no longer, but this
         // click's where it was given since.
-        EXPECT_EQ(file_text(t / "answer"), given_before ? "false false\n" : "true true\n");
+        EXPECT_EQ(file_text(t / "answer"), given_before ? "false\n" : "true\n");
         if (word)
             withdraw_start_token(*word);
     }
@@ -2725,20 +2879,206 @@ TEST(UpdateApply, AStartLeavesTheInstallToAnotherStartsStepUnderWay) {
     EXPECT_FALSE(apply_step_under_way(f.image, "/other"));
     EXPECT_EQ(start_waiting_update(look), WaitingUpdate::UnderWay);
     // Claimed by the step, which runs: under way still, and taken once.
-    std::string refused;
-    ASSERT_EQ(claim_step_word(f.image, word->value, refused), std::optional<std::string>("/data"));
+    const auto first = claim_step_word(f.image, word->value);
+    ASSERT_EQ(first.outcome, StepWord::Outcome::Claimed) << first.refused;
+    EXPECT_EQ(first.detail, "/data");
     EXPECT_TRUE(apply_step_under_way(f.image, "/data"));
-    EXPECT_EQ(claim_step_word(f.image, word->value, refused), std::nullopt);
-    EXPECT_NE(refused.find("was taken by another step of the same install (process " +
-                           std::to_string(::getpid()) + ")"),
+    const auto second = claim_step_word(f.image, word->value);
+    EXPECT_EQ(second.outcome, StepWord::Outcome::End);
+    EXPECT_NE(second.refused.find("was taken by another step of the same install (process " +
+                                  std::to_string(::getpid()) + ")"),
               std::string::npos)
-        << refused;
+        << second.refused;
     EXPECT_EQ(start_waiting_update(look), WaitingUpdate::UnderWay);
     EXPECT_EQ(file_text(f.image), f.old_build);
     EXPECT_TRUE(fs::exists(f.package));
     withdraw_step_word(f.image, word->value);
     EXPECT_FALSE(fs::exists(word->file));
     EXPECT_FALSE(apply_step_under_way(f.image, "/data"));
+}
+
+// The apply step's word stops a step only where another step of its
+// install took it, its giver gave up waiting for it, or it isn't Tarnik's
+// word at all. Its lock held elsewhere is never taken for a claim: the step
+// goes on, noting its claim unlocked; so does a step whose giver ended before
+// it came (a Tarnik that restarted to update, with its step slow to come).
+TEST(UpdateApply, AStepEndsAtItsWordOnlyWhereAnotherStepTookItOrItsGiverGaveItUp) {
+    test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "build");
+    const auto gone = ended_record();
+    const auto own = own_start_record();
+    ASSERT_TRUE(own);
+    const SessionOfItsOwn other;
+    const auto other_record = start_record_of(other.pid).value_or(std::string());
+    ASSERT_FALSE(other_record.empty());
+    using Outcome = StepWord::Outcome;
+    struct Case {
+        const char* name;
+        std::function<std::string()> word; // the value shown to the step
+        Outcome outcome;
+        std::string why;           // in what the step says; empty: nothing
+        bool another_runs = false; // a step that runs took it
+    };
+    std::optional<rt::UniqueFd> held;
+    const auto given = [&] {
+        auto word = give_start_token(image, MadeStart::ApplyStep, "/data");
+        EXPECT_TRUE(word);
+        return word ? *word : StartToken{};
+    };
+    const Case cases[] = {
+        {"its own, unclaimed", [&] { return given().value; }, Outcome::Claimed, ""},
+        {"its lock held elsewhere past its limit",
+         [&] {
+             const auto word = given();
+             held.emplace(::open(word.file.c_str(), O_RDWR | O_CLOEXEC));
+             EXPECT_EQ(::flock(held->get(), LOCK_EX), 0);
+             return word.value;
+         },
+         Outcome::GoOn, "can't be claimed: another process has held its file"},
+        {"its giver ended before it came",
+         [&] {
+             const auto word = given();
+             auto text = file_text(word.file);
+             text.replace(text.find(*own), own->size(), gone);
+             write_text(word.file, text);
+             return word.value;
+         },
+         Outcome::GoOn, "was given to a start that ended"},
+        {"past its time", [&] { return with_line(given(), 2, "0 0 " + *own); }, Outcome::GoOn,
+         "ago to a start that never came"},
+        {"taken by another step, which runs",
+         [&] { return with_line(given(), 4, "claimed-by " + other_record); }, Outcome::End,
+         "was taken by another step of the same install (process " + std::to_string(other.pid) +
+             ")",
+         true},
+        {"taken by another step, which has ended",
+         [&] { return with_line(given(), 4, "claimed-by " + gone); }, Outcome::End,
+         "that has ended"},
+        {"given up by its giver",
+         [&] {
+             const auto word = given();
+             EXPECT_EQ(give_up_start_token(word), WordStands::Unclaimed);
+             return word.value;
+         },
+         Outcome::End, "was given up by the start that gave it"},
+        {"not a word Tarnik gives", [] { return std::string("stale"); }, Outcome::End,
+         "isn't a word Tarnik gives"},
+        {"a hand-on's word",
+         [&] {
+             const auto word = give_start_token(image, MadeStart::HandedOn, "/data");
+             EXPECT_TRUE(word);
+             return word ? word->value : std::string();
+         },
+         Outcome::End, "names no start of that kind"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto value = c.word();
+        const auto step = claim_step_word(image, value);
+        EXPECT_EQ(step.outcome, c.outcome) << step.refused;
+        if (c.why.empty())
+            EXPECT_EQ(step.refused, "");
+        else
+            EXPECT_NE(step.refused.find(c.why), std::string::npos) << step.refused;
+        if (c.outcome != Outcome::End)
+            EXPECT_EQ(step.detail, "/data");
+        // Claimed, or noted unlocked where the lock was held: the step's own
+        // while it runs.
+        const bool its_own = c.outcome == Outcome::Claimed || held;
+        EXPECT_EQ(step.noted, held.has_value());
+        EXPECT_EQ(apply_step_under_way(image, "/data"), its_own || c.another_runs);
+        if (its_own)
+            EXPECT_TRUE(file_text(t / (".Tarnik.AppImage.start-" + value))
+                            .ends_with("claimed-by " + *own + "\n"));
+        held.reset();
+        withdraw_step_word(image, value);
+    }
+}
+
+// The start that asks for the apply step before its window follows it until
+// it takes its word, and the word counts meanwhile. A step that never comes
+// up (it fails or is killed first, or a launcher at the path ends without
+// it) holds nothing back: its word is given up, so that it touches nothing
+// should it come after all, and the build at the path starts in the start's
+// place, told that the install was tried.
+TEST(UpdateApply, AStartFollowsTheStepItAskedForUntilItTakesItsWord) {
+    using namespace std::chrono_literals;
+    ApplyStepRun f("#!/bin/sh\nexit 0\n");
+    const auto starts = f.t / "starts";
+    // The build at the path: as the step, `step` (where @word@ is its
+    // word's file); otherwise it notes its start and its word.
+    const auto at_the_path = [&](const std::string& step) {
+        std::string text =
+            "#!/bin/sh\nif [ \"$1\" = --apply-update ]; then\n  while [ \"$1\" != --step-word ]; "
+            "do shift; done\n  word=\"$(dirname \"$0\")/.$(basename \"$0\").start-$2\"\n" +
+            step + "\nfi\necho \"$@ $TARNIK_INSTALL_TRIED\" >> '" + starts.string() + "'\n";
+        write_text(f.image, text);
+        fs::permissions(f.image, fs::perms::owner_all);
+    };
+    const struct {
+        const char* name;
+        std::string step;
+        StepAsked asked;
+        std::string why;
+    } cases[] = {
+        {"a step that takes its word", "printf 'claimed-by 1 1 boot\\n' >> \"$word\"; exit 0",
+         StepAsked::Up, ""},
+        {"a step that fails first", "exit 3", StepAsked::BuildStarted,
+         "(it ended with exit code 3 before it took its word)"},
+        {"a step killed first", "kill -KILL $$", StepAsked::BuildStarted,
+         "(it ended with signal 9 before it took its word)"},
+        {"a launcher that ends without it", "exit 0", StepAsked::BuildStarted,
+         "(nothing of it took its word within 0.3 s of its start's end here)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        at_the_path(c.step);
+        fs::remove(starts);
+        test::LogCapture logs;
+        AskedStep asked{f.image, std::nullopt, nullptr};
+        {
+            const FolderLock lock(f.image.parent_path());
+            ASSERT_TRUE(
+                start_asked_step(asked, f.package, f.t / "state", "/data", {"--data", "/d"}, lock));
+        }
+        ASSERT_TRUE(asked.word);
+        bool under_way = false;
+        EXPECT_EQ(follow_asked_step(
+                      asked, [&] { under_way = apply_step_under_way(f.image, "/data"); }, "4.1",
+                      {"--data", "/d"}, 300ms),
+                  c.asked);
+        EXPECT_TRUE(under_way);
+        if (c.asked == StepAsked::Up) {
+            EXPECT_FALSE(logs.has("never came up")) << logs.text();
+            EXPECT_FALSE(fs::exists(starts));
+        } else {
+            EXPECT_TRUE(logs.has("the apply step that this start asked for to install 4.1 never "
+                                 "came up " +
+                                 c.why +
+                                 ", so the installed build starts as it is in this start's "
+                                 "place, and a later start tries the install again"))
+                << logs.text();
+            // In its place, told the install was tried; and the step, should
+            // it come now, touches nothing.
+            ASSERT_TRUE(appears(starts));
+            const auto line = file_text(starts);
+            ASSERT_TRUE(line.starts_with("--data /d ")) << line;
+            StartWords words;
+            const std::string tried(trim_ascii_space(line.substr(10)));
+            words.install_tried = tried.c_str();
+            EXPECT_EQ(read_start_image(words, ::getppid(), f.image).install_tried, "4.1");
+            EXPECT_FALSE(apply_step_under_way(f.image, "/data"));
+            const auto late = claim_step_word(f.image, asked.word->value);
+            EXPECT_EQ(late.outcome, StepWord::Outcome::End);
+            EXPECT_NE(late.refused.find("was given up by the start that gave it"),
+                      std::string::npos)
+                << late.refused;
+        }
+        withdraw_start_token(*asked.word);
+        EXPECT_EQ(file_text(f.image).find("4.1"), std::string::npos) << "something was installed";
+        EXPECT_TRUE(fs::exists(f.package));
+    }
 }
 
 // A download that can never be installed (not newer than the installed
@@ -3060,13 +3400,19 @@ TEST(UpdateApply, ADownloadIsWeighedAgainstTheBuildInstalledAtThePath) {
     }
     {
         SCOPED_TRACE("the AppImage is another build");
-        write_text(f.image, f.old_build);
+        // It notes its start and, as a step does, takes its word: the start
+        // that asked follows it until it has.
+        write_text(f.image, "#!/bin/sh\necho \"$@\" > '" + f.previous_started.string() +
+                                "'\nwhile [ $# -gt 1 ]; do [ \"$1\" = --step-word ] && printf "
+                                "'claimed-by 1 1 boot\\n' >> \"$(dirname \"$0\")/.$(basename "
+                                "\"$0\").start-$2\"; shift; done\n");
         EXPECT_EQ(start_waiting_update(start), WaitingUpdate::Installing);
         ASSERT_TRUE(appears(f.previous_started)) << "the step never started";
         EXPECT_TRUE(
             file_text(f.previous_started).starts_with("--apply-update " + f.package.string()))
             << file_text(f.previous_started);
         EXPECT_TRUE(fs::exists(f.package));
+        write_text(f.image, f.old_build);
     }
     {
         SCOPED_TRACE("the step, of the installed 4.1");
@@ -3211,18 +3557,18 @@ TEST(UpdateApply, OnlyOneStepShownItsWordTakesTheInstall) {
     ApplyStepRun f(settles);
     const auto word = give_start_token(f.image, MadeStart::ApplyStep, "/data");
     ASSERT_TRUE(word);
-    std::string refused;
     // The other step of the launcher's two took it first.
-    EXPECT_EQ(claim_step_word(f.image, word->value, refused), std::optional<std::string>("/data"));
-    for (const std::string& shown : {word->value, std::string("stale")}) {
+    EXPECT_EQ(claim_step_word(f.image, word->value).outcome, StepWord::Outcome::Claimed);
+    for (const auto& [shown, says] :
+         {std::pair<std::string, std::string>{word->value, "as another takes the install: "},
+          {"stale", "touching nothing: "}}) {
         SCOPED_TRACE(shown);
         test::LogCapture logs;
         EXPECT_EQ(run_apply_update({"--apply-update", f.package.string(), "--step-word", shown,
                                     "--", "--data", "/d"},
                                    ApplyTrust{test_public_key(), "4.0.4"}),
                   0);
-        EXPECT_TRUE(logs.has("this apply step ends, as another takes the install: "))
-            << logs.text();
+        EXPECT_TRUE(logs.has("this apply step ends, " + says)) << logs.text();
         EXPECT_EQ(file_text(f.image), f.old_build);
         EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
         EXPECT_TRUE(fs::exists(f.package));
@@ -3725,6 +4071,87 @@ BuildWatch watching(const fs::path& marker) {
     return w;
 }
 
+// What the step started from the AppImage's path is the build only where
+// the kernel runs the file there by its own code: an ELF file whose process
+// runs that file, or has already ended (taken for what the kernel ran). A
+// script there, or an ELF file whose process runs another program at once
+// (as a binfmt handler registered for AppImages does), is a launcher.
+TEST(UpdateApply, WhatTheStepStartedIsTheBuildOnlyWhereItRunsTheFileAtThePath) {
+    test::TempDir t;
+    const auto path = t / "Tarnik.AppImage";
+    // The program process `pid` runs, once it is no longer `not`.
+    const auto runs_other_than = [](pid_t pid, const fs::path& not_this) {
+        for (int i = 0; i < 2000; ++i) {
+            std::error_code ec;
+            const auto exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+            if (!ec && exe != not_this)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    const struct {
+        const char* name;
+        fs::path copy_of; // none: a script
+        std::vector<std::string> args;
+        bool ends_first;  // looked at once it has ended
+        bool execs_first; // looked at once it runs another program
+        StartedProgram is;
+    } cases[] = {
+        {"a script", {}, {}, false, false, StartedProgram::Launcher},
+        {"an ELF file that runs itself",
+         "/bin/sleep",
+         {"30"},
+         false,
+         false,
+         StartedProgram::TheBuild},
+        {"an ELF file that ended before it was looked at",
+         "/bin/true",
+         {},
+         true,
+         false,
+         StartedProgram::TheBuild},
+        {"an ELF file whose process runs another program at once",
+         "/usr/bin/env",
+         {"sleep", "30"},
+         false,
+         true,
+         StartedProgram::Launcher},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        if (c.copy_of.empty())
+            write_text(path, "#!/bin/sh\nexec sleep 30\n");
+        else
+            fs::copy_file(c.copy_of, path);
+        fs::permissions(path, fs::perms::owner_all);
+        const auto own_code = runs_by_its_own_code(path);
+        EXPECT_EQ(own_code.has_value(), !c.copy_of.empty());
+        StartTree tree;
+        rt::ChildOptions o;
+        o.program = path.string();
+        o.args = c.args;
+        const auto pid = tree.start(o);
+        ASSERT_TRUE(pid) << pid.error().message();
+        const auto ended = [&] {
+            for (int i = 0; i < 2000; ++i) {
+                if (const auto runs = tree.runs(); runs && !*runs)
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return false;
+        };
+        if (c.ends_first)
+            ASSERT_TRUE(ended());
+        if (c.execs_first)
+            ASSERT_TRUE(runs_other_than(*pid, path));
+        EXPECT_EQ(started_program(*pid, own_code), c.is);
+        ::kill(*pid, SIGKILL);
+        EXPECT_TRUE(ended());
+    }
+}
+
 TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
     test::TempDir t;
     const auto marker = t / ".Tarnik.AppImage.update-pending";
@@ -3954,7 +4381,9 @@ TEST(UpdateApply, AMarkerThatSaysNothingBlocksEveryInstallAndNotesNothing) {
         {"nothing", "", says_nothing},
         {"over 4 KiB", "applied\n4.1\n" + std::string(5000, 'x') + "\n", "File too large"},
     };
-    for (const auto& c : cases) {
+    // Each row on its own, so that a row that fails early still lets every
+    // other row say how it went.
+    const auto row = [&](const auto& c) {
         SCOPED_TRACE(c.name);
         ApplyStepRun f("#!/bin/sh\necho \"$@\" > '@t@/new-started'\n");
         const auto marker = first_start_marker(f.image);
@@ -3986,7 +4415,9 @@ TEST(UpdateApply, AMarkerThatSaysNothingBlocksEveryInstallAndNotesNothing) {
         EXPECT_FALSE(fs::exists(previous_file(f.image)));
         EXPECT_FALSE(fs::exists(rolled_back_note(f.image)));
         EXPECT_FALSE(fs::exists(unrecorded_stop_note(f.image)));
-    }
+    };
+    for (const auto& c : cases)
+        row(c);
 }
 
 // A version that was taken back at a start stays back at every start
@@ -4631,6 +5062,7 @@ private:
 // The step waits for the Tarnik that asked for it however long that takes,
 // and says once what it waits for.
 TEST(UpdateApply, TheStepSaysWhatItWaitsFor) {
+    ApplyStepRun f("#!/bin/sh\nexit 0\n");
     rt::ChildOptions o;
     o.program = "/bin/sleep";
     o.args = {"60"};
@@ -4638,9 +5070,9 @@ TEST(UpdateApply, TheStepSaysWhatItWaitsFor) {
     ASSERT_TRUE(pid) << pid.error().message();
     auto lines = std::make_shared<LinesSeen>();
     tarnik::log::set_sinks({lines}, spdlog::level::trace);
-    const test::ScopedEnv no_appimage("APPIMAGE", std::nullopt);
     std::thread step([&] {
-        EXPECT_EQ(run_apply_update({"--apply-update", "/nowhere/4.1.AppImage", "--wait-pid",
+        // Without the feed's key nothing is installed, once the wait is over.
+        EXPECT_EQ(run_apply_update({"--apply-update", f.package.string(), "--wait-pid",
                                     std::to_string(*pid), "--"},
                                    std::nullopt),
                   1);
@@ -4653,7 +5085,10 @@ TEST(UpdateApply, TheStepSaysWhatItWaitsFor) {
     (void)rt::wait_child(*pid);
     step.join();
     EXPECT_EQ(lines->count(said), 1u);
-    EXPECT_EQ(lines->count("there is no AppImage to update"), 1u);
+    EXPECT_EQ(lines->count("the update couldn't be installed: the update feed's key isn't known; "
+                           "the installed version starts as it is, and a later start tries again"),
+              1u);
+    EXPECT_TRUE(appears(f.previous_started));
     tarnik::log::set_sinks({}, spdlog::level::off);
 }
 

@@ -31,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include <netinet/in.h>
@@ -618,6 +619,61 @@ TEST(ClientProgram, AStartThatCanNeitherHandOverNorLockSaysSoAndEnds) {
     EXPECT_TRUE(run.logged(expected));
     first.signal(SIGTERM);
     EXPECT_EQ(first.wait(10s), 0);
+}
+
+// A Tarnik that is stopped (a hung one looks the same) takes no links: of
+// many starts of its data folder at once, those its listener's backlog
+// holds hand their links over, and the rest say once, within the
+// hand-over's limit, that it doesn't take links, naming its process, and
+// end with 1. None waits for it; once it goes on, it takes what was handed.
+TEST(ClientProgram, StartsOfAStoppedTarniksFolderEndWithinTheHandOversLimit) {
+    ClientRun run;
+    ClientProcess first({"--data", run.data.string()}, run.runtime, run.dir / "stderr-first");
+    ASSERT_TRUE(eventually([&] { return run.logged(ready_line); }, start_limit)) << run.logs();
+    first.signal(SIGSTOP);
+    // Continued however the test ends, before it is ended.
+    struct GoOn {
+        ClientProcess& p;
+        ~GoOn() { p.signal(SIGCONT); }
+    } go_on{first};
+
+    constexpr int starts = 20; // more than the listener's backlog holds
+    // A safety bound, yet well short of the 40 s that a start offering its
+    // link again at each of its 20 tries for the folder's lock would take.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    std::vector<std::unique_ptr<ClientProcess>> later;
+    for (int i = 0; i < starts; ++i)
+        later.push_back(
+            std::make_unique<ClientProcess>(std::vector<std::string>{"--data", run.data.string()},
+                                            run.runtime, run.dir / fmt::format("stderr{}", i)));
+    const std::string refused = fmt::format(
+        "the Tarnik running for the data folder {} (process {}) doesn't take links: it took "
+        "none of this start's within 2 s, so this start ends",
+        run.data.string(), first.pid());
+    int handed = 0, ended = 0;
+    for (int i = 0; i < starts; ++i) {
+        SCOPED_TRACE(i);
+        const auto status = later[i]->wait(std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now()));
+        const auto said = read_file(run.dir / fmt::format("stderr{}", i));
+        ASSERT_TRUE(status) << "still waiting for the stopped Tarnik\n" << said;
+        EXPECT_TRUE(*status == 0 || *status == 1) << *status << said;
+        EXPECT_EQ(times_in(said, refused), *status == 1 ? 1u : 0u) << said;
+        (*status == 0 ? handed : ended) += 1;
+    }
+    EXPECT_GE(ended, 1) << "the backlog held every start";
+    EXPECT_EQ(times_in(run.logs(), refused), static_cast<std::size_t>(ended)) << run.logs();
+
+    first.signal(SIGCONT);
+    EXPECT_TRUE(eventually(
+        [&] {
+            return times_in(run.logs(), "a later start handed over its link kind=Show") ==
+                   static_cast<std::size_t>(handed);
+        },
+        start_limit))
+        << run.logs();
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(exit_limit), 0) << read_file(run.dir / "stderr-first");
 }
 
 // Without --data the data folder is the usual one, which a first start

@@ -36,6 +36,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <sys/file.h>
@@ -1221,8 +1222,12 @@ void judged_behind_launchers(const std::vector<LauncherCase>& cases) {
             ASSERT_TRUE(apply_update_file(u.package, u.image, trust));
             // Each click hands on to the build at the path, whose start is
             // the one judged: a good one settles at the first, a broken
-            // one dies there and is taken back at the second (or at the
-            // first, by the second tree of a launcher that runs two).
+            // one dies there and is taken back at the second. Behind a
+            // launcher that runs two trees, it is taken back at the first:
+            // by the hand-on's other tree, or by a start that the click's
+            // other tree makes once no Tarnik is left to take its link.
+            const bool twice =
+                c.launcher == Launcher::Twice || c.launcher == Launcher::TwiceTheSecondSlow;
             for (int start = 0; start < (c.good ? 1 : 2) && !fs::exists(u.old_started); ++start) {
                 SCOPED_TRACE(start);
                 const auto before = starts_of(u);
@@ -1235,7 +1240,8 @@ void judged_behind_launchers(const std::vector<LauncherCase>& cases) {
                     },
                     limit))
                     << u.said();
-                EXPECT_EQ(starts_of(u), before + 2) << u.said();
+                EXPECT_GE(starts_of(u), before + 2) << u.said();
+                EXPECT_LE(starts_of(u), before + (!c.good && twice ? 3 : 2)) << u.said();
             }
             break;
         }
@@ -1711,9 +1717,9 @@ TEST(UpdateFirstStart, AStartWithALeftoverWordOfTarniksCountsForNothing) {
         ASSERT_TRUE(record);
         dead_giver = *record;
     }
-    auto own_leader = process_stat(::getsid(0));
-    if (own_leader && own_leader->session != ::getsid(0))
-        own_leader.reset();
+    // The leader of that session, which the test sees wherever it runs.
+    const auto other_leader = process_stat(*other);
+    ASSERT_TRUE(other_leader);
     // The test's children besides what each start leaves.
     const auto children = running_children();
     // The values a leftover word may have, beside the AppImage `image`.
@@ -1756,20 +1762,18 @@ TEST(UpdateFirstStart, AStartWithALeftoverWordOfTarniksCountsForNothing) {
              "was given to a start that ended, with whatever came of it, before it claimed the "
              "word"},
         };
-        // Claimed by this session as it was once, under a leader that
-        // started at another time: the same number given again. Where this
-        // session's leader can't be seen, its number says nothing of it.
-        if (own_leader) {
-            const auto reused = word();
-            std::ofstream(reused.file, std::ios::app)
-                << "claimed " << ::getsid(0) << " " << own_leader->since + 1 << "\n";
-            out.push_back({"a word claimed by a session whose number was given again", reused.value,
-                           "was given to a start whose session (" + std::to_string(::getsid(0)) +
-                               ") has ended"});
-        }
+        // Claimed by a session under a leader that started at another time
+        // than the one that leads that number now: the same number given
+        // again, whichever session the start itself can see.
+        const auto reused = word();
+        std::ofstream(reused.file, std::ios::app)
+            << "claimed " << *other << " " << other_leader->since + 1 << "\n";
+        out.push_back(
+            {"a word claimed by a session whose number was given again", reused.value,
+             "was given to a start whose session (" + std::to_string(*other) + ") has ended"});
         return out;
     };
-    const std::size_t kinds_of_leftover = own_leader ? 7 : 6;
+    const std::size_t kinds_of_leftover = 7;
     for (const MadeStart kind : {MadeStart::StepBuild, MadeStart::HandedOn}) {
         const std::string variable(made_start_variable(kind));
         for (std::size_t row = 0; row < kinds_of_leftover; ++row) {
@@ -1957,6 +1961,206 @@ TEST(UpdateFirstStart, ANewBuildThatFailsBeforeItsLogIsTakenBackByALaterStart) {
     EXPECT_EQ(read_file(u.image), u.old_build);
     EXPECT_EQ(rolled_back_version(u.image), "4.1");
     EXPECT_FALSE(fs::exists(first_start_marker(u.image)));
+}
+
+// Holds the lock of each word of `kind` (its first line; every word where
+// empty) that comes beside `image`, as a start stopped in its claim would,
+// from a thread of the test's, until release() (or for as long as it
+// lives). Each word it holds it notes in `held` by its file's name, for a
+// launcher's line that waits for it (held_before).
+class WordLockHolder {
+public:
+    WordLockHolder(const fs::path& image, std::string kind, fs::path held)
+        : image_(image), kind_(std::move(kind)), held_(std::move(held)) {
+        fs::create_directories(held_);
+        thread_ = std::thread([this] { hold(); });
+    }
+    ~WordLockHolder() {
+        stop_ = true;
+        thread_.join();
+    }
+    WordLockHolder(const WordLockHolder&) = delete;
+    WordLockHolder& operator=(const WordLockHolder&) = delete;
+    // Lets every lock go, and holds no more.
+    void release() {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        released_ = true;
+        fds_.clear();
+    }
+
+private:
+    void hold() {
+        const std::string own = "." + image_.filename().string() + ".start-";
+        while (!stop_) {
+            std::error_code ec;
+            for (fs::directory_iterator it(image_.parent_path(), ec), end; !ec && it != end;
+                 it.increment(ec)) {
+                const auto name = it->path().filename().string();
+                const std::lock_guard<std::mutex> guard(mutex_);
+                if (released_ || !name.starts_with(own) || seen_.contains(name))
+                    continue;
+                const auto text = read_file(it->path());
+                if (!text.ends_with('\n'))
+                    continue; // still being written
+                if (!kind_.empty() && text.substr(0, text.find('\n')) != kind_) {
+                    seen_.insert(name);
+                    continue;
+                }
+                rt::UniqueFd fd(::open(it->path().c_str(), O_RDWR | O_CLOEXEC));
+                if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+                    continue;
+                seen_.insert(name);
+                fds_.push_back(std::move(fd));
+                write_file(held_ / name, "");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    fs::path image_;
+    std::string kind_;
+    fs::path held_;
+    std::mutex mutex_;
+    std::vector<rt::UniqueFd> fds_;
+    std::set<std::string> seen_;
+    bool released_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A launcher's line that waits until the word named by `value` (shell
+// text) is held, where it is set, before the build starts.
+std::string held_before(const fs::path& held, const std::string& value) {
+    return "w=" + value + "\n[ -z \"$w\" ] || until [ -e '" + held.string() +
+           "/.Tarnik.AppImage.start-'\"$w\" ]; do sleep 0.02; done\n";
+}
+
+// A lock held elsewhere past its limit is never taken for a claim, whether
+// it is let go later or held for good. The apply step whose own word's lock
+// is held goes on with the install (the AppImage folder's lock keeps
+// installs apart), and the click that asked for it ends once the step has
+// noted itself; the build whose word's lock is held, behind a launcher,
+// counts for nothing, never hands its link to that word, and hands on to
+// the installed build, whose start claims a word of its own. Either way the
+// good update is kept, and one Tarnik runs.
+TEST(UpdateFirstStart, AWordsLockHeldElsewhereIsNeverAClaimAndOneTarnikRuns) {
+    const Subreaper reaper;
+    for (const bool step_word : {true, false})
+        for (const bool for_good : {false, true}) {
+            SCOPED_TRACE(std::string(step_word ? "the step's own word" : "the build's word") +
+                         (for_good ? ", held for good" : ", let go later"));
+            UpdatedInstall u;
+            const auto held = u.dir / "held";
+            const auto step_word_value =
+                "\"$(p=; for a in \"$@\"; do [ \"$p\" = --step-word ] && echo \"$a\"; p=\"$a\"; "
+                "done)\"";
+            u.old_build =
+                launcher_run(u, "4.0.4", "", step_word ? held_before(held, step_word_value) : "");
+            write_file(u.image, u.old_build);
+            u.new_build = launcher_run(
+                u, "4.1", "", step_word ? "" : held_before(held, "\"$TARNIK_STEP_BUILD\""));
+            u.package = u.data / "updates/4.1.AppImage";
+            UpdatedInstall::download(u.package, "4.1", u.new_build);
+            WordLockHolder holder(u.image, step_word ? "apply-step" : "step-build", held);
+            const std::vector<std::string> args = {"--data", u.data.string()};
+            auto click = step_word ? u.start(args) : u.apply(args);
+            ASSERT_TRUE(eventually(
+                [&] { return u.logged("can't be claimed: another process has held its file"); },
+                limit))
+                << u.said();
+            if (!for_good)
+                holder.release();
+            ASSERT_TRUE(eventually(
+                [&] { return u.logged("the update's first start went well, so it is kept"); },
+                limit))
+                << u.said();
+            EXPECT_EQ(click->wait(limit), 0) << u.said();
+            EXPECT_TRUE(u.logged(step_word ? "this apply step goes on without its word"
+                                           : "so the installed build starts in its place"))
+                << u.said();
+            EXPECT_FALSE(u.logged("hands its link to that one")) << u.said();
+            EXPECT_FALSE(u.logged("this apply step ends")) << u.said();
+            EXPECT_EQ(read_file(u.image), u.new_build);
+            EXPECT_EQ(rolled_back_version(u.image), std::nullopt);
+            EXPECT_TRUE(eventually(
+                [&] {
+                    return running_as(u.dir / "tree-4.1/bin/tarnik-client").size() == 1 &&
+                           running_as(u.dir / "tree-4.0.4/bin/tarnik-client").empty();
+                },
+                limit))
+                << u.said();
+            holder.release();
+            end_launcher_runs(u);
+            EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+        }
+}
+
+// The apply step killed while it watches a launcher slow to bring a broken
+// build up, then a click: the click's hand-on brings the build up, which
+// dies after its record. The slow start, which began long before that
+// hand-on was given and in another session, is no part of that click: it
+// hands on itself, and that start takes the broken build back. Nothing ends
+// with no Tarnik, and the previous build starts once.
+TEST(UpdateFirstStart, AKilledStepsSlowStartAndAClickLeaveOneTarnik) {
+    const Subreaper reaper;
+    UpdatedInstall u;
+    u.old_build = "#!/bin/sh\necho \"$@\" >> '" + u.old_started.string() + "'\n";
+    write_file(u.image, u.old_build);
+    u.new_build = launcher_run(u, "4.1", "env QT_QPA_PLATFORM=no-such-platform ",
+                               "[ -z \"$TARNIK_STEP_BUILD\" ] || sleep 8\n");
+    UpdatedInstall::download(u.package, "4.1", u.new_build);
+    const std::vector<std::string> args = {"--data", u.data.string()};
+    auto step = u.apply(args);
+    ASSERT_TRUE(eventually([&] { return starts_of(u) == 1; }, limit)) << u.said();
+    step->signal(SIGKILL);
+    (void)step->wait(limit);
+    auto click = u.start(args);
+    EXPECT_EQ(click->wait(limit), 0) << u.said();
+    ASSERT_TRUE(eventually([&] { return read_file(u.old_started).ends_with('\n'); }, limit))
+        << u.said();
+    ASSERT_TRUE(eventually([&] { return running_children().empty(); }, limit)) << u.said();
+    EXPECT_EQ(read_file(u.old_started), "--data " + u.data.string() + "\n");
+    EXPECT_EQ(read_file(u.image), u.old_build);
+    EXPECT_EQ(rolled_back_version(u.image), "4.1");
+    EXPECT_FALSE(u.logged("this start ends")) << u.said();
+    EXPECT_FALSE(u.logged("hands its link to that one")) << u.said();
+    end_launcher_runs(u);
+}
+
+// A step that never comes up (a launcher at the path fails it before it
+// runs, or drops it) holds no click back: the click that asked for it
+// starts the build at the path in its own place, told the install was
+// tried, and that Tarnik takes the next click's link at once. The download
+// waits for a later start.
+TEST(UpdateFirstStart, AStepThatNeverComesUpHoldsNoClickBack) {
+    const Subreaper reaper;
+    for (const std::string ends : {"exit 3", "exit 0"}) {
+        SCOPED_TRACE(ends);
+        UpdatedInstall u;
+        u.old_build =
+            launcher_run(u, "4.0.4", "", "[ \"$1\" != --apply-update ] || " + ends + "\n");
+        write_file(u.image, u.old_build);
+        u.package = u.data / "updates/4.1.AppImage";
+        UpdatedInstall::download(u.package, "4.1", u.new_build);
+        const std::vector<std::string> args = {"--data", u.data.string()};
+        auto first = u.start(args);
+        EXPECT_EQ(first->wait(limit), 0) << u.said();
+        ASSERT_TRUE(eventually([&] { return u.logged("no 3.x data to take over"); }, limit))
+            << u.said();
+        EXPECT_TRUE(u.logged("the apply step that this start asked for to install 4.1 never came "
+                             "up"))
+            << u.said();
+        auto second = u.start(args);
+        EXPECT_EQ(second->wait(limit), 0) << u.said();
+        EXPECT_TRUE(u.logged("another client is running; this start's link went to it"))
+            << u.said();
+        EXPECT_FALSE(u.logged("this start waits")) << u.said();
+        EXPECT_FALSE(u.logged("under way")) << u.said();
+        EXPECT_EQ(read_file(u.image), u.old_build);
+        EXPECT_TRUE(fs::exists(u.package));
+        EXPECT_EQ(running_as(u.dir / "tree-4.0.4/bin/tarnik-client").size(), 1u);
+        end_launcher_runs(u);
+        EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+    }
 }
 
 } // namespace

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string_view>
 
 namespace tarnik::app::test {
 
@@ -94,6 +99,103 @@ std::optional<std::string> packed_appimage(const fs::path& work, const std::stri
 std::map<std::string, std::string> packed_appimage_environment(const fs::path& tmp) {
     fs::create_directories(tmp);
     return {{"APPIMAGE_EXTRACT_AND_RUN", "1"}, {"TMPDIR", tmp.string()}};
+}
+
+std::map<std::string, std::optional<std::string>>
+mounted_appimage_environment(const fs::path& tmp) {
+    fs::create_directories(tmp);
+    return {{"APPIMAGE_EXTRACT_AND_RUN", std::nullopt}, {"TMPDIR", tmp.string()}};
+}
+
+std::optional<std::string> why_appimages_cant_mount(const fs::path& work) {
+#ifdef TARNIK_APPIMAGE_RUNTIME
+    const auto mksquashfs = rt::find_program("mksquashfs", rt::current_environment());
+    if (!mksquashfs)
+        return "mksquashfs isn't on PATH";
+    const auto tmp = work / "tmp";
+    const auto image =
+        pack_appimage(*mksquashfs, TARNIK_APPIMAGE_RUNTIME, work, "probe",
+                      {{"AppRun", "#!/bin/sh\nprintf '%s\\n' \"$APPDIR\"\n", fs::perms(0755)}});
+    const MountsUnmounted unmounted{tmp};
+    rt::ChildOptions o;
+    o.program = image.string();
+    o.environment.emplace();
+    for (auto& entry : rt::current_environment())
+        if (!entry.starts_with("APPIMAGE_EXTRACT_AND_RUN=") && !entry.starts_with("TMPDIR="))
+            o.environment->push_back(std::move(entry));
+    fs::create_directories(tmp);
+    o.environment->push_back("TMPDIR=" + tmp.string());
+    o.std_err = rt::ChildStream::null();
+    const auto ran = rt::run_child_capture(o);
+    if (!ran)
+        return "the AppImage couldn't start: " + ran.error().message();
+    const auto& [exit, out] = *ran;
+    if (exit.success() && out.starts_with((tmp / ".mount_Tarnik").string()))
+        return std::nullopt;
+    return "FUSE can't mount an AppImage's image here (its runtime ended with " +
+           rt::describe_child_exit(exit) + "; /dev/fuse " +
+           (fs::exists("/dev/fuse") ? "is there" : "is missing") + ", and fusermount3 " +
+           (rt::find_program("fusermount3", rt::current_environment()) ? "is" : "isn't") +
+           " on PATH)";
+#else
+    (void)work;
+    return "this build made no AppImage runtime";
+#endif
+}
+
+namespace {
+
+// A path as mountinfo writes it, with a space, tab, newline or backslash
+// as an octal escape.
+std::string unescaped(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto digit = [&](std::size_t at) { return text[at] >= '0' && text[at] <= '7'; };
+        if (text[i] == '\\' && i + 3 < text.size() && digit(i + 1) && digit(i + 2) &&
+            digit(i + 3)) {
+            out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
+                                     (text[i + 3] - '0'));
+            i += 3;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<fs::path> mounts_under(const fs::path& folder) {
+    std::vector<fs::path> out;
+    const auto root = folder.lexically_normal().string();
+    std::ifstream in("/proc/self/mountinfo");
+    for (std::string line; std::getline(in, line);) {
+        // "<id> <parent> <major:minor> <root> <mount point> ..."
+        std::istringstream fields(line);
+        std::string skip, point;
+        fields >> skip >> skip >> skip >> skip >> point;
+        const auto at = unescaped(point);
+        if (at == root || at.starts_with(root + "/"))
+            out.emplace_back(at);
+    }
+    return out;
+}
+
+MountsUnmounted::~MountsUnmounted() {
+    // The deepest first, each detached from its tree at once: a dead FUSE
+    // mount answers nothing, and a busy one is let go by its last user.
+    auto mounts = mounts_under(folder);
+    std::ranges::sort(mounts, std::ranges::greater{});
+    for (const auto& at : mounts) {
+        if (::umount2(at.c_str(), MNT_DETACH) == 0)
+            continue;
+        rt::ChildOptions o;
+        o.program = "fusermount3";
+        o.search_path = true;
+        o.args = {"-u", "-z", at.string()};
+        o.std_err = rt::ChildStream::null();
+        (void)rt::run_child(o);
+    }
 }
 
 } // namespace tarnik::app::test

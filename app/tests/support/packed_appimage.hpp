@@ -47,6 +47,27 @@ std::optional<std::string> packed_appimage(const std::filesystem::path& work,
 // which is made.
 std::map<std::string, std::string> packed_appimage_environment(const std::filesystem::path& tmp);
 
+// What a start of one needs to run mounted through FUSE, as a player's
+// does: no copy out, and TMPDIR in `tmp` (made), under which the runtime
+// makes its mount point. A name without a value is taken out.
+std::map<std::string, std::optional<std::string>>
+mounted_appimage_environment(const std::filesystem::path& tmp);
+
+// Why a packed AppImage can't run mounted here (a start of a tiny one, its
+// mount under `work`); none when it ran so.
+std::optional<std::string> why_appimages_cant_mount(const std::filesystem::path& work);
+
+// The mount points at or under `folder` that /proc/self/mountinfo lists.
+std::vector<std::filesystem::path> mounts_under(const std::filesystem::path& folder);
+
+// Lazily unmounts whatever is still mounted under `folder` as it goes, so
+// that a test that fails leaves no mount behind it (nor a folder that can't
+// be removed).
+struct MountsUnmounted {
+    std::filesystem::path folder;
+    ~MountsUnmounted();
+};
+
 } // namespace tarnik::app::test
 
 #define PACKED_APPIMAGES_OR_SKIP()                                                                 \

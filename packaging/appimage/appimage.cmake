@@ -15,8 +15,21 @@ find_library(TARNIK_LZMA_A liblzma.a)
 find_library(TARNIK_SQUASHFUSE_SO squashfuse)
 if(NOT FUSE3_FOUND OR NOT TARNIK_SQUASHFUSE_LL_A OR NOT TARNIK_SQUASHFUSE_A OR NOT TARNIK_FUSE3_A
    OR NOT TARNIK_ZSTD_A OR NOT TARNIK_Z_A OR NOT TARNIK_LZMA_A OR NOT TARNIK_SQUASHFUSE_SO)
+  # The update tests judge builds packed around this runtime: without it they
+  # would test a launcher where they mean the build.
+  if(TARNIK_TESTS)
+    message(FATAL_ERROR "the tests need the AppImage runtime: libsquashfuse-dev and "
+                        "libfuse3-dev are missing (scripts/install-deps installs them)")
+  endif()
   message(STATUS "AppImage: libsquashfuse-dev or libfuse3-dev is missing; no AppImage is made")
   return()
+endif()
+if(TARNIK_TESTS)
+  find_program(TARNIK_MKSQUASHFS mksquashfs)
+  if(NOT TARNIK_MKSQUASHFS)
+    message(FATAL_ERROR "the tests pack AppImages of their own with mksquashfs, which is "
+                        "missing (squashfs-tools, which scripts/install-deps installs)")
+  endif()
 endif()
 
 # The start runs before anything of the AppImage can be loaded: every
@@ -45,7 +58,8 @@ add_custom_command(TARGET tarnik-appimage-runtime POST_BUILD
 foreach(t tarnik_app_maintenance_tests tarnik_app_client_test)
   if(TARGET ${t})
     target_compile_definitions(${t} PRIVATE
-      TARNIK_APPIMAGE_RUNTIME="$<TARGET_FILE:tarnik-appimage-runtime>")
+      TARNIK_APPIMAGE_RUNTIME="$<TARGET_FILE:tarnik-appimage-runtime>"
+      TARNIK_MKSQUASHFS="${TARNIK_MKSQUASHFS}")
     add_dependencies(${t} tarnik-appimage-runtime)
   endif()
 endforeach()

@@ -959,7 +959,6 @@ struct ApplyStepRun {
 // launcher's (a script at the path) says nothing of the build, which a start
 // of it elsewhere may yet bring up: it is judged at the limit.
 TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
-    PACKED_APPIMAGES_OR_SKIP();
     using namespace std::chrono_literals;
     const struct {
         const char* name;
@@ -1028,7 +1027,6 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
 // left under TMPDIR. A program stopped (SIGSTOP) is let go on to act on the
 // SIGTERM its runtime passes on.
 TEST(UpdateApply, ABuildStoppedAtTheLimitLeavesNoMountOfItsImage) {
-    PACKED_APPIMAGES_OR_SKIP();
     using namespace std::chrono_literals;
     {
         test::TempDir probe;
@@ -1076,7 +1074,6 @@ TEST(UpdateApply, ABuildStoppedAtTheLimitLeavesNoMountOfItsImage) {
 // launcher that ignores SIGTERM kept the ask from it, kills what it runs
 // first and lets it unmount.
 TEST(UpdateApply, AStartTreeStoppedInOrderLetsARuntimeAnywhereInItUnmount) {
-    PACKED_APPIMAGES_OR_SKIP();
     {
         test::TempDir probe;
         if (const auto why = test::why_appimages_cant_mount(probe.path()))

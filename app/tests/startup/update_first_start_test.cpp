@@ -160,13 +160,6 @@ fs::path client_of_version(const fs::path& folder, const std::string& version) {
     return program;
 }
 
-// What the AppImage's runtime tells the program it starts, for a script
-// that stands in for an AppImage and runs the program with exec: the file
-// the script was started from, and the script's parent, which the program
-// then has for its own.
-const std::string names_its_file =
-    "TARNIK_APPIMAGE_FILE=\"$(stat -L -c %d:%i \"$0\"):$PPID\"\nexport TARNIK_APPIMAGE_FILE\n";
-
 // A player's AppImage that runs `program` as the AppImage's runtime does:
 // as its child, named the file it was started from and its parent's pid.
 // Each start but the apply step's is noted in `starts` and the program's pid
@@ -215,9 +208,7 @@ std::string marker_says(const fs::path& image) {
 // (packed_appimage.hpp) whose AppRun notes its pid and runs tarnik-client
 // saying 4.1 in its own place, copied out into the test's folder at each
 // start. `wrapped` goes before tarnik-client in AppRun (an `env` that changes
-// its start), `prelude` before the line that starts it. Without the runtime
-// the same script stands at the path and names its file as the runtime
-// would.
+// its start), `prelude` before the line that starts it.
 struct UpdatedInstall {
     TempDir dir;
     fs::path image = dir / "apps/Tarnik.AppImage";
@@ -238,9 +229,7 @@ struct UpdatedInstall {
         const auto runs = prelude + "exec " + wrapped + "'" +
                           client_of_version(dir / "new-tree", "4.1").string() + "' \"$@\"\n";
         const auto noted = "#!/bin/sh\necho $$ > '" + new_pid.string() + "'\n";
-        const auto packed = can_pack_appimages() ? packed_appimage(dir / "pack", noted + runs)
-                                                 : std::optional<std::string>();
-        new_build = packed ? *packed : noted + names_its_file + runs;
+        new_build = packed_appimage(dir / "pack", noted + runs).value_or(std::string());
         download(package, "4.1", new_build);
         env = packed_appimage_environment(tmp);
         env.insert({{"APPIMAGE", image.string()}, {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}});

@@ -65,35 +65,17 @@ fs::path pack_appimage(const fs::path& mksquashfs, const fs::path& runtime, cons
     return out;
 }
 
-bool can_pack_appimages() {
-#ifdef TARNIK_APPIMAGE_RUNTIME
-    return true;
-#else
-    return false;
-#endif
-}
-
 std::optional<std::string> packed_appimage(const fs::path& work, const std::string& apprun) {
-#ifdef TARNIK_APPIMAGE_RUNTIME
-    const auto mksquashfs = rt::find_program("mksquashfs", rt::current_environment());
-    if (!mksquashfs) {
-        ADD_FAILURE() << "mksquashfs isn't on PATH (squashfs-tools, which scripts/install-deps "
-                         "installs)";
-        return std::nullopt;
-    }
     // A name of its own for each, so that two builds of one test never
     // share a tree.
     fs::create_directories(work);
     const auto name = "build-" + std::to_string(std::distance(fs::directory_iterator(work),
                                                               fs::directory_iterator()));
-    return bytes_of(pack_appimage(*mksquashfs, TARNIK_APPIMAGE_RUNTIME, work, name,
-                                  {{"AppRun", apprun, fs::perms(0755)}}));
-#else
-    (void)work;
-    (void)apprun;
-    ADD_FAILURE() << "this build made no AppImage runtime";
-    return std::nullopt;
-#endif
+    const auto image = pack_appimage(TARNIK_MKSQUASHFS, TARNIK_APPIMAGE_RUNTIME, work, name,
+                                     {{"AppRun", apprun, fs::perms(0755)}});
+    if (!fs::exists(work / (name + ".squashfs")))
+        return std::nullopt;
+    return bytes_of(image);
 }
 
 std::map<std::string, std::string> packed_appimage_environment(const fs::path& tmp) {
@@ -108,13 +90,9 @@ mounted_appimage_environment(const fs::path& tmp) {
 }
 
 std::optional<std::string> why_appimages_cant_mount(const fs::path& work) {
-#ifdef TARNIK_APPIMAGE_RUNTIME
-    const auto mksquashfs = rt::find_program("mksquashfs", rt::current_environment());
-    if (!mksquashfs)
-        return "mksquashfs isn't on PATH";
     const auto tmp = work / "tmp";
     const auto image =
-        pack_appimage(*mksquashfs, TARNIK_APPIMAGE_RUNTIME, work, "probe",
+        pack_appimage(TARNIK_MKSQUASHFS, TARNIK_APPIMAGE_RUNTIME, work, "probe",
                       {{"AppRun", "#!/bin/sh\nprintf '%s\\n' \"$APPDIR\"\n", fs::perms(0755)}});
     const MountsUnmounted unmounted{tmp};
     rt::ChildOptions o;
@@ -137,10 +115,6 @@ std::optional<std::string> why_appimages_cant_mount(const fs::path& work) {
            (fs::exists("/dev/fuse") ? "is there" : "is missing") + ", and fusermount3 " +
            (rt::find_program("fusermount3", rt::current_environment()) ? "is" : "isn't") +
            " on PATH)";
-#else
-    (void)work;
-    return "this build made no AppImage runtime";
-#endif
 }
 
 namespace {

@@ -5,7 +5,9 @@
 // runtime, which is the file itself: the build as the apply step sees an
 // AppImage, where a script at that path is a launcher. The tests start them
 // copied out rather than mounted (FUSE is rarely had in a container), into
-// a temporary folder of the test's.
+// a temporary folder of the test's. A test build always has the runtime and
+// mksquashfs (its configuration stops without them): no test falls back to
+// a script, which would be a launcher where the build is meant.
 
 #include <filesystem>
 #include <map>
@@ -34,12 +36,9 @@ std::filesystem::path pack_appimage(const std::filesystem::path& mksquashfs,
                                     const std::vector<ImageEntry>& entries,
                                     const std::pair<std::string, std::string>& rename = {});
 
-// Whether this build made the runtime; without it, nothing can be packed.
-bool can_pack_appimages();
-
 // The AppImage whose AppRun is `apprun` (a script, made executable), made
-// in `work`: its bytes. Fails the test, and gives none, when mksquashfs is
-// missing or fails.
+// in `work`: its bytes. Fails the test, and gives none, when mksquashfs
+// fails.
 std::optional<std::string> packed_appimage(const std::filesystem::path& work,
                                            const std::string& apprun);
 
@@ -69,8 +68,3 @@ struct MountsUnmounted {
 };
 
 } // namespace tarnik::app::test
-
-#define PACKED_APPIMAGES_OR_SKIP()                                                                 \
-    if (!::tarnik::app::test::can_pack_appimages())                                                \
-    GTEST_SKIP() << "this build made no AppImage runtime (libsquashfuse-dev or libfuse3-dev "      \
-                    "missing)"

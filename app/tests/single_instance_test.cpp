@@ -356,7 +356,7 @@ TEST_F(SingleInstance, AReadOnlyDataFolderCantBeLocked) {
     ::chmod(data.c_str(), 0755);
 }
 
-TEST_F(SingleInstance, IdleOversizedOrGarbledPeersCannotBlockTheHandover) {
+TEST_F(SingleInstance, IdleOversizedGarbledOrCutOffPeersCannotBlockTheHandover) {
     auto name = single_instance_socket_name(instance_folder(data));
     auto listener = bind_single_instance(name);
     ASSERT_TRUE(listener);
@@ -372,6 +372,11 @@ TEST_F(SingleInstance, IdleOversizedOrGarbledPeersCannotBlockTheHandover) {
     tarnik::rt::UniqueFd garbled = connect_to(path);
     ::send(garbled.get(), "tnk://\xff\xfe\n", 9, MSG_NOSIGNAL);
     garbled.reset();
+    // Cut off before its end, as a start whose send ran out of time leaves
+    // it: the front of a link is another link.
+    tarnik::rt::UniqueFd cut = connect_to(path);
+    ::send(cut.get(), "tnk://cut", 9, MSG_NOSIGNAL);
+    cut.reset();
 
     EXPECT_EQ(run_peer({data.string(), "tnk://after"}), 0);
     EXPECT_EQ(wait_for_link(primary.rx), StartLink::make_url("tnk://after"))

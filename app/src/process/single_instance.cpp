@@ -335,6 +335,13 @@ asio::awaitable<void> link_listener_task(rt::UniqueFd listener, rt::Sender<Start
             log->warn("a later start's link was unreadable");
             continue;
         }
+        // A start whose send ran out of time closes what it wrote so far:
+        // the front of a link is another link, or another file's path. A
+        // connection closed with nothing written asks to show the window.
+        if (!text.empty() && !text.ends_with('\n')) {
+            log->warn("a later start's link was cut short, so it is left out");
+            continue;
+        }
         StartLink link = parse_handed_link(text);
         // The link itself may carry a server password: only its kind is logged.
         log->info("a later start handed over its link kind={}",

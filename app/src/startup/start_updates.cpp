@@ -71,11 +71,7 @@ void start_updates(StartContext& ctx) {
         const auto exe = own_program();
         if (!exe)
             return err(exe.error());
-        // The lock on the AppImage's folder goes to the step with the
-        // download it installs (folder_lock.hpp): a start that comes while
-        // this Tarnik ends waits for the install rather than make its own.
-        const FolderLock lock(exe->parent_path());
-        return start_apply_step(*exe, package, state, data, start_arguments(), lock);
+        return start_apply_step_locked(*exe, package, state, data, start_arguments());
     };
     spawn_updates_service(ctx.runtime, make_updates_state(std::move(init)),
                           ctx.hub.take_receiver<UpdatesCommand>());

@@ -86,6 +86,21 @@ Result<void, std::string> start_apply_step(const fs::path& appimage, const fs::p
     return {};
 }
 
+Result<void, std::string> start_apply_step_locked(const fs::path& appimage, const fs::path& package,
+                                                  const fs::path& state_folder,
+                                                  const std::string& data,
+                                                  const std::vector<std::string>& start,
+                                                  std::chrono::milliseconds limit) {
+    const auto lock = FolderLock::within(appimage.parent_path(), limit);
+    if (!lock)
+        return err(fmt::format("another process has held the AppImage's folder {} for over {:g} s, "
+                               "so the update isn't applied now: its download waits for a later "
+                               "start",
+                               shown(appimage.parent_path()),
+                               std::chrono::duration<double>(limit).count()));
+    return start_apply_step(appimage, package, state_folder, data, start, *lock);
+}
+
 Result<void, std::string> start_asked_step(AskedStep& asked, const fs::path& package,
                                            const fs::path& state_folder, const std::string& data,
                                            const std::vector<std::string>& start,
@@ -290,13 +305,15 @@ bool follow_other_start(pid_t other, const fs::path& marker, std::chrono::millis
 // beside it. A step without its word (`own`) can't tell another step of the
 // same install from itself, and both would hold the one lock handed on: it
 // lets that go and takes the lock on a descriptor of its own.
-FolderLock hold_folder(const ApplyStepArguments& step, const fs::path& appimage, bool own) {
+// None where another process held the lock past `limit`.
+std::optional<FolderLock> hold_folder(const ApplyStepArguments& step, const fs::path& appimage,
+                                      bool own, std::chrono::milliseconds limit) {
     if (step.locked_folder) {
         if (auto lock = FolderLock::adopt(*step.locked_folder, appimage.parent_path())) {
             if (!own)
-                return std::move(*lock);
+                return lock;
             lock->release();
-            return FolderLock(appimage.parent_path());
+            return FolderLock::within(appimage.parent_path(), limit);
         }
         step_says(spdlog::level::warn,
                   fmt::format("the lock handed to this step (descriptor {}) isn't one of the "
@@ -308,7 +325,7 @@ FolderLock hold_folder(const ApplyStepArguments& step, const fs::path& appimage,
                               "use, so the step takes that lock itself",
                               *step.locked_folder_refused));
     }
-    return FolderLock(appimage.parent_path());
+    return FolderLock::within(appimage.parent_path(), limit);
 }
 
 // An update the step didn't install: a stale download goes, and the build
@@ -566,7 +583,7 @@ StepAsked follow_asked_step(AskedStep& asked, const std::function<void()>& let_g
 
 int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
                      std::chrono::milliseconds start_limit, std::chrono::milliseconds asker_limit,
-                     const StartImage& image) {
+                     const StartImage& image, std::chrono::milliseconds lock_limit) {
     const auto step = read_apply_step_arguments(args);
     if (!step.package) {
         step_says(spdlog::level::err, "the update to apply isn't named");
@@ -622,8 +639,27 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                 withdraw_step_word(appimage, *word);
         }
     } step_word_withdrawn{*appimage, held_word};
-    // Held from here to the rename.
-    auto lock = hold_folder(step, *appimage, own_lock);
+    rt::ChildOptions options;
+    options.program = appimage->string();
+    options.args = step.restart;
+    // Held from here to the rename. Another process that holds it for good
+    // (stopped in its check) holds back no Tarnik: once the one that asked
+    // has ended, the build at the path starts as it is, told the install was
+    // tried, and the download waits for a later start.
+    auto held = hold_folder(step, *appimage, own_lock, lock_limit);
+    if (!held) {
+        step_says(spdlog::level::err,
+                  fmt::format("another process has held the AppImage's folder {} for over {:g} s, "
+                              "so the update isn't installed now: the installed version starts "
+                              "as it is, and a later start tries again",
+                              shown(appimage->parent_path()),
+                              std::chrono::duration<double>(lock_limit).count()));
+        if (step.wait_pid)
+            (void)wait_for_end(static_cast<pid_t>(*step.wait_pid), asker_limit);
+        start_untried(options, *appimage, {});
+        return 1;
+    }
+    auto& lock = *held;
     // A Tarnik that doesn't end holds the lock here, and every start with
     // it: the step gives up in the end and leaves the download to a later
     // start, which it doesn't start itself while that Tarnik runs.
@@ -636,9 +672,6 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                               *step.wait_pid, std::chrono::duration<double>(asker_limit).count()));
         return 1;
     }
-    rt::ChildOptions options;
-    options.program = appimage->string();
-    options.args = step.restart;
     if (runs_installed(*appimage, image) == RunsInstalled::No) {
         lock.release();
         updates_log()->info("the AppImage was replaced while the update waited: another start "

@@ -42,6 +42,13 @@ std::vector<std::string> apply_update_arguments(const std::filesystem::path& pac
 
 class FolderLock;
 
+// How long whoever is to install a download waits for the AppImage folder's
+// lock where it takes it itself (Restart and update, or a step the lock
+// couldn't be handed to): past it, another process holds it stopped or hung
+// (a start in its check holds it for moments, and a step for its asker's
+// end and an install), and the install waits for a later start.
+inline constexpr std::chrono::milliseconds apply_lock_limit = std::chrono::seconds(60);
+
 // Starts the apply step for `package` from the AppImage at `appimage`, with
 // the AppImage folder's lock `lock` (held by the caller, who checked the
 // download in it) handed on, and a word of its own that only one step takes:
@@ -53,6 +60,16 @@ Result<void, std::string>
 start_apply_step(const std::filesystem::path& appimage, const std::filesystem::path& package,
                  const std::filesystem::path& state_folder, const std::string& data,
                  const std::vector<std::string>& start, const FolderLock& lock);
+
+// The same for Restart and update, which takes the lock itself, within
+// `limit`: a process that holds it past that (a start stopped in its check)
+// has the update wait for a later start, which the error says, rather than
+// the click wait for ever.
+Result<void, std::string>
+start_apply_step_locked(const std::filesystem::path& appimage, const std::filesystem::path& package,
+                        const std::filesystem::path& state_folder, const std::string& data,
+                        const std::vector<std::string>& start,
+                        std::chrono::milliseconds limit = apply_lock_limit);
 
 // How long a start that asked for the apply step waits for the step to take
 // its word once nothing of the step's start runs here any more: a launcher
@@ -124,7 +141,9 @@ inline constexpr std::chrono::milliseconds first_start_limit = std::chrono::seco
 inline constexpr std::chrono::milliseconds asker_end_limit = std::chrono::seconds(30);
 
 // The apply step as its own process: holds the AppImage folder's lock
-// (handed on, or its own) from its start, waits for --wait-pid to end
+// (handed on, or its own, within `lock_limit`: past it another process holds
+// it, and the build at the path starts as it is once --wait-pid has ended,
+// told the install was tried) from its start, waits for --wait-pid to end
 // (within `asker_limit`: past it the lock goes, nothing is installed or
 // started, and the download waits for a later start), applies the package
 // to $APPIMAGE, releases the lock and starts the new
@@ -147,6 +166,7 @@ inline constexpr std::chrono::milliseconds asker_end_limit = std::chrono::second
 int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
                      std::chrono::milliseconds start_limit = first_start_limit,
                      std::chrono::milliseconds asker_limit = asker_end_limit,
-                     const StartImage& image = {});
+                     const StartImage& image = {},
+                     std::chrono::milliseconds lock_limit = apply_lock_limit);
 
 } // namespace tarnik::app

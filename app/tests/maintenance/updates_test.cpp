@@ -2993,6 +2993,38 @@ TEST(UpdateApply, AStepEndsAtItsWordOnlyWhereAnotherStepTookItOrItsGiverGaveItUp
     }
 }
 
+// Another process that holds the AppImage folder's lock for good (a start
+// stopped in its check) holds no install back for ever: Restart and update
+// says so on its card, and a step that takes the lock itself starts the
+// build at the path as it is, told the install was tried. The download
+// waits for a later start.
+TEST(UpdateApply, AFolderLockHeldForGoodHoldsNoInstallBackForEver) {
+    using namespace std::chrono_literals;
+    ApplyStepRun f("#!/bin/sh\nexit 0\n");
+    const FolderLock held(f.image.parent_path());
+    const auto restart = start_apply_step_locked(f.image, f.package, f.t / "state", "/data",
+                                                 {"--data", "/d"}, 300ms);
+    ASSERT_FALSE(restart);
+    EXPECT_EQ(restart.error(), "another process has held the AppImage's folder " +
+                                   f.image.parent_path().string() +
+                                   " for over 0.3 s, so the update isn't applied now: its "
+                                   "download waits for a later start");
+    test::LogCapture logs;
+    EXPECT_EQ(run_apply_update({"--apply-update", f.package.string(), "--", "--data", "/d"},
+                               ApplyTrust{test_public_key(), "4.0.4"}, first_start_limit,
+                               asker_end_limit, {}, 300ms),
+              1);
+    EXPECT_TRUE(logs.has("another process has held the AppImage's folder " +
+                         f.image.parent_path().string() +
+                         " for over 0.3 s, so the update isn't installed now: the installed "
+                         "version starts as it is, and a later start tries again"))
+        << logs.text();
+    ASSERT_TRUE(appears(f.previous_started)) << "the build at the path never started";
+    EXPECT_EQ(file_text(f.previous_started), "--data /d\n");
+    EXPECT_EQ(file_text(f.image), f.old_build);
+    EXPECT_TRUE(fs::exists(f.package));
+}
+
 // The start that asks for the apply step before its window follows it until
 // it takes its word, and the word counts meanwhile. A step that never comes
 // up (it fails or is killed first, or a launcher at the path ends without

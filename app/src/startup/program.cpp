@@ -634,13 +634,21 @@ ThisStart this_start(const Primary& p) {
 // The step this start's answer asks it to take in its own place (the
 // previous build, or the installed one, starts), with what the start knows
 // so far: `data` is empty before its data folder is known.
+// The step this start takes in its own place, with what it was told of the
+// words it was shown.
+StartStep start_step_of(const Primary& p, const std::filesystem::path& image,
+                        const std::string& data, std::function<void(const StartLine&)> say,
+                        std::function<void()> let_go = {}) {
+    StartStep step{image, p.args, data, p.lock_wait, std::move(say), std::move(let_go)};
+    step.own_words = p.image.shown_words;
+    step.made_in_place = p.image.handed_on_unclaimed;
+    return step;
+}
+
 StepTaken take_step(const Primary& p, const std::filesystem::path& image, const std::string& data,
                     const std::function<void(const StartLine&)>& say,
                     std::function<void()> let_go = {}) {
-    StartStep step{image, p.args, data, p.lock_wait, say, std::move(let_go)};
-    step.own_words = p.image.shown_words;
-    step.made_in_place = p.image.handed_on_unclaimed;
-    return take_start_step(p.update, step);
+    return take_start_step(p.update, start_step_of(p, image, data, say, std::move(let_go)));
 }
 
 // A start that ends before its log is set up (its runtime or its data
@@ -861,9 +869,7 @@ int run_client(int argc, char** argv) {
                 }
                 return std::nullopt;
             };
-            StartStep step{*image, p.args, data.string(), p.lock_wait, say_start_line};
-            step.own_words = p.image.shown_words;
-            step.made_in_place = p.image.handed_on_unclaimed;
+            const auto step = start_step_of(p, *image, data.string(), say_start_line);
             // Whether a Tarnik holds the data folder, which this start let go.
             const auto folder_held = [&] {
                 const auto probe = lock_data_folder(data);

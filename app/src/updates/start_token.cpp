@@ -466,11 +466,23 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
                       " any more (its word was swept away as one that can't count)");
     case TokenLock::Busy: {
         // Read all the same, unlocked (it was written whole before it was
-        // given), for what the word was for: never for a claim.
+        // given), for what the word was for: never for a claim. The apply
+        // step notes its claim unlocked where none is there, so that the
+        // start that asked for it sees it came: nothing else writes the word
+        // while that lock is held, the sweep included.
         const auto text = read_token_file(fd->get());
         if (const auto t = text ? parse_token_file(*text) : std::nullopt;
-            t && t->kind == kind_word(kind))
+            t && t->kind == kind_word(kind)) {
             held.detail = t->detail;
+            if (kind == MadeStart::ApplyStep && !t->claimed &&
+                !cant_count(*t, this_boot_id(), boot_ms()))
+                if (const auto self = own_process_claimant()) {
+                    const auto claim = claim_line(*self);
+                    held.noted = ::pwrite(fd->get(), claim.data(), claim.size(),
+                                          static_cast<off_t>(text->size())) ==
+                                 static_cast<ssize_t>(claim.size());
+                }
+        }
         return refuse(fmt::format("can't be claimed: another process has held its file {} for "
                                   "over {:g} s, as a start stopped in its claim would",
                                   install_files::shown(file),
@@ -519,36 +531,13 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
     return held;
 }
 
-namespace {
-
-// The step's claim, written without the word's lock, which another process
-// held past its limit: where the word stands unclaimed and could count, so
-// that the start that asked for the step sees it came. Whether it was.
-bool claim_step_word_unlocked(const fs::path& appimage, std::string_view value) {
-    auto fd = open_token_file(token_file(appimage, value));
-    if (!fd)
-        return false;
-    const auto text = read_token_file(fd->get());
-    const auto t = text ? parse_token_file(*text) : std::nullopt;
-    if (!t || t->claimed || t->kind != kind_word(MadeStart::ApplyStep) ||
-        cant_count(*t, this_boot_id(), boot_ms()))
-        return false;
-    const auto self = own_process_claimant();
-    if (!self)
-        return false;
-    const auto claim = claim_line(*self);
-    return ::pwrite(fd->get(), claim.data(), claim.size(), static_cast<off_t>(text->size())) ==
-           static_cast<ssize_t>(claim.size());
-}
-
-} // namespace
-
 StepWord claim_step_word(const fs::path& appimage, std::string_view value) {
     auto held = take_start_token(appimage, MadeStart::ApplyStep, value);
     StepWord step;
     step.detail = std::move(held.detail);
     step.refused = std::move(held.refused);
     step.why = held.why;
+    step.noted = held.noted;
     if (held.holds) {
         step.outcome = StepWord::Outcome::Claimed;
         return step;
@@ -560,8 +549,6 @@ StepWord claim_step_word(const fs::path& appimage, std::string_view value) {
         step.outcome = StepWord::Outcome::End;
         break;
     case WordRefused::Busy:
-        step.noted = claim_step_word_unlocked(appimage, value);
-        [[fallthrough]];
     case WordRefused::Spent:
         // Without a word the step can't tell a second step of its install
         // from itself: the folder's lock, taken on its own, keeps them apart.

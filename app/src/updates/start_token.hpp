@@ -155,6 +155,8 @@ struct TokenHeld {
     std::string detail;  // holds; for a word whose lock is busy, as read without it
     std::string refused; // otherwise
     WordRefused why = WordRefused::CountsForNothing; // otherwise
+    // The apply step's word, Busy: its claim was written unlocked.
+    bool noted = false;
 };
 TokenHeld take_start_token(const std::optional<std::filesystem::path>& appimage, MadeStart kind,
                            std::string_view value);

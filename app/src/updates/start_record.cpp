@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -163,7 +164,8 @@ std::optional<ProcessStat> process_stat(pid_t pid) {
     constexpr auto most = std::uint32_t(std::numeric_limits<pid_t>::max());
     if (!parent || !session || !since || *parent > most || *session > most)
         return std::nullopt;
-    return ProcessStat{static_cast<pid_t>(*parent), static_cast<pid_t>(*session), *since};
+    return ProcessStat{static_cast<pid_t>(*parent), static_cast<pid_t>(*session), *since,
+                       (*fields)[0].empty() ? '?' : (*fields)[0][0]};
 }
 
 bool named_session_runs(pid_t sid, std::optional<std::uint64_t> leader_since) {
@@ -184,6 +186,22 @@ std::vector<std::pair<pid_t, ProcessStat>> running_processes() {
             continue;
         if (auto st = process_stat(static_cast<pid_t>(*pid)))
             out.emplace_back(static_cast<pid_t>(*pid), *st);
+    }
+    return out;
+}
+
+std::vector<pid_t> ended_children() {
+    std::vector<pid_t> out;
+    const auto self = std::to_string(::getpid());
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const auto pid = rt::parse_unsigned<std::uint32_t>(it->path().filename().string());
+        if (!pid || *pid == 0 || *pid > std::uint32_t(std::numeric_limits<pid_t>::max()))
+            continue;
+        if (const auto fields = stat_fields(static_cast<pid_t>(*pid));
+            fields && fields->size() > 1 && ended_state((*fields)[0]) && (*fields)[1] == self)
+            out.push_back(static_cast<pid_t>(*pid));
     }
     return out;
 }

@@ -54,10 +54,16 @@ struct ProcessStat {
     pid_t parent = 0;
     pid_t session = 0;
     std::uint64_t since = 0; // its start, in clock ticks since the boot
+    char state = 'R';        // as /proc writes it: 'T' for one stopped by a signal
 };
 std::optional<ProcessStat> process_stat(pid_t pid);
 
 // The processes that run now, each with what /proc says of it.
 std::vector<std::pair<pid_t, ProcessStat>> running_processes();
+
+// This process's children that have ended and wait to be reaped, as /proc
+// lists every process: for a kernel that keeps no list of a process's
+// children.
+std::vector<pid_t> ended_children();
 
 } // namespace tarnik::app

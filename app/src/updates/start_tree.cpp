@@ -5,7 +5,10 @@
 #include "rt/src/regular_file.hpp"
 #include "rt/src/unique_fd.hpp"
 
+#include <fmt/format.h>
+
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -84,6 +87,33 @@ void signal_if_still(pid_t pid, std::uint64_t since, int sig) {
 #endif
 }
 
+// Whether a stop (SIGTERM, or SIGINT, SIGHUP or SIGQUIT, as a launcher may
+// pass one on) waits for process `pid`, which can't act on it while it is
+// stopped.
+bool stop_pending(pid_t pid) {
+    const auto status = rt::read_regular_file(fmt::format("/proc/{}/status", pid), 1 << 16);
+    if (!status)
+        return false;
+    std::uint64_t mask = 0;
+    std::string_view rest(*status);
+    while (!rest.empty()) {
+        const auto end = std::min(rest.find('\n'), rest.size());
+        const auto line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        for (const std::string_view name : {"SigPnd:", "ShdPnd:"})
+            if (line.starts_with(name)) {
+                auto hex = line.substr(name.size());
+                hex.remove_prefix(std::min(hex.find_first_not_of(" \t"), hex.size()));
+                std::uint64_t bits = 0;
+                if (std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16).ec ==
+                    std::errc())
+                    mask |= bits;
+            }
+    }
+    const auto bit = [](int sig) { return std::uint64_t(1) << (sig - 1); };
+    return (mask & (bit(SIGTERM) | bit(SIGINT) | bit(SIGHUP) | bit(SIGQUIT))) != 0;
+}
+
 } // namespace
 
 StartTree::StartTree() {
@@ -135,12 +165,14 @@ void StartTree::adopt(bool thorough, const std::vector<std::pair<pid_t, ProcessS
         ours_.emplace(pid, false);
         seen_.push_back(pid);
     };
-    const auto listed = thorough ? std::nullopt : listed_children();
-    if (listed) {
+    // The kernel's list holds those that have ended and wait to be reaped
+    // too, which a look through every process's parent doesn't show.
+    const auto listed = listed_children();
+    if (listed)
         for (const pid_t pid : *listed)
             take(pid, std::nullopt);
+    if (listed && !thorough)
         return;
-    }
     if (processes) {
         const pid_t self = ::getpid();
         for (const auto& [pid, st] : *processes)
@@ -150,18 +182,13 @@ void StartTree::adopt(bool thorough, const std::vector<std::pair<pid_t, ProcessS
         for (const auto& [pid, since] : children_read())
             take(pid, since);
     }
-    // One that has ended waits to be reaped, and no longer says who its
-    // parent is: the tree's roots that have ended are reaped through
-    // ours_, and any other is looked for by a wait that takes nothing.
-    for (;;) {
-        siginfo_t info{};
-        if (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid <= 0)
-            return;
-        if (ours_.contains(info.si_pid) || before_.contains(info.si_pid))
-            return;
-        ours_.emplace(info.si_pid, false);
-        seen_.push_back(info.si_pid);
-    }
+    // Without the kernel's list, those that have ended are read from every
+    // process's stat. Each of them is looked at: a child this process had
+    // before the tree began may have ended unreaped, and is never the
+    // tree's, but hides none of the tree's that came after it.
+    if (!listed)
+        for (const pid_t pid : ended_children())
+            take(pid, std::nullopt);
 }
 
 std::optional<std::error_code> StartTree::reap() {
@@ -204,7 +231,12 @@ Result<bool, std::error_code> StartTree::runs() {
         return false;
     if (const auto failed = reap())
         return err(*failed);
+    // What came here meanwhile may have ended already: it is reaped before
+    // the answer, so that a tree whose last process has ended is never
+    // said to run.
     adopt(false);
+    if (const auto failed = reap())
+        return err(*failed);
     if (!ours_.empty())
         return true;
     // Nothing of it seen here: looked at once more through every process,
@@ -286,9 +318,13 @@ void StartTree::stop_in_order(const std::function<bool(pid_t)>& runtime) {
         for (const auto& [pid, st] : now) {
             if (asked_runtimes.contains(st.parent))
                 asked.emplace(pid, st.since);
-            // One stopped deep in the tree hears its parent's ask only once
-            // it goes on: a SIGCONT is no stop, and is sent to all of it.
-            if (first && !ours_.contains(pid))
+            // One stopped deep in the tree acts on the ask its parent passes
+            // on only once it goes on, and is let go on once that ask has
+            // reached it: let go earlier, it would run on past the point
+            // where it could hear it (its trap, an exec) before its parent
+            // is scheduled to pass it on. One whose parent passes nothing on
+            // stays stopped until it is killed.
+            if (!ours_.contains(pid) && st.state == 'T' && stop_pending(pid))
                 signal_if_still(pid, st.since, SIGCONT);
         }
         pause();

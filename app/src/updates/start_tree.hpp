@@ -69,7 +69,9 @@ public:
     //      lets a stopped one act on it: this process asks its own children
     //      (the program started, and what came here), each as it comes,
     //      and leaves the rest to their parents, so that a runtime's
-    //      program never hears the stop from both; for a few seconds;
+    //      program never hears the stop from both; one of the rest that is
+    //      stopped is let go on once the stop its parent passes on waits
+    //      for it, never before; for a few seconds;
     //   2. what is left of it other than a runtime is killed, and a runtime
     //      given a moment to see its program end and unmount; what a runtime
     //      starts once the stop began is its unmount's own help (libfuse's

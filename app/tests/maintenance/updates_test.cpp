@@ -24,6 +24,7 @@
 #include "app/src/updates/waiting_install.hpp"
 #include "app/tests/log_capture.hpp"
 #include "app/tests/maintenance/command_loop.hpp"
+#include "app/tests/support/eventually.hpp"
 #include "app/tests/support/packed_appimage.hpp"
 #include "app/tests/support/service_windows.hpp"
 #include "app/tests/test_support.hpp"
@@ -4051,9 +4052,6 @@ TEST(UpdateApply, AFirstStartWithoutAVerdictLeavesTheUpdateToTheNextStartOnce) {
     EXPECT_FALSE(fs::exists(f.previous_started));
 }
 
-// The watch's last look before it stops a build that ran out of time: a
-// start recorded while the limit passed (here, as the limit is looked at)
-// is seen, and the build is left to run rather than killed.
 // A child the process had before the tree began is never the tree's, even
 // one that has ended and waits to be reaped by whoever started it: the tree
 // neither reaps it nor counts its end as its own.
@@ -4088,6 +4086,51 @@ TEST(UpdateApply, AStartTreeLeavesTheChildrenThatCameBeforeIt) {
     }
     EXPECT_EQ(runs, false);
     EXPECT_FALSE(last) << "an earlier child's end was taken for the tree's";
+    int status = -1;
+    EXPECT_EQ(::waitpid(*before, &status, 0), *before) << "the earlier child was reaped";
+}
+
+// A process of the tree that came here as an orphan and ended before the
+// tree was looked at again waits to be reaped, behind a child the process
+// had before the tree began that waits too: the tree reaps it all the same,
+// and says at the first look that nothing of it runs, whether it is asked
+// or stopped in order.
+TEST(UpdateApply, AStartTreeReapsItsOwnThatEndedBehindAnEarlierChild) {
+    test::TempDir t;
+    rt::ChildOptions ends;
+    ends.program = "/bin/true";
+    const auto before = rt::start_child(ends);
+    ASSERT_TRUE(before);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(*before), &info, WEXITED | WNOWAIT), 0);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped in order" : "asked whether it runs");
+        const auto noted = t / (stopped ? "stopped" : "asked");
+        StartTree tree;
+        rt::ChildOptions o;
+        o.program = "/bin/sh";
+        o.args = {"-c", "sh -c 'exit 0' & echo $! > '" + noted.string() + "'; exit 0"};
+        ASSERT_TRUE(tree.start(o));
+        ASSERT_TRUE(appears(noted));
+        const auto orphan = rt::parse_unsigned<std::uint32_t>(trim_ascii_space(file_text(noted)));
+        ASSERT_TRUE(orphan);
+        // Its end, once it has come here, left for the tree to reap.
+        ASSERT_TRUE(test::eventually_within(
+            [&] {
+                siginfo_t ended{};
+                return ::waitid(P_PID, static_cast<id_t>(*orphan), &ended,
+                                WEXITED | WNOWAIT | WNOHANG) == 0 &&
+                       ended.si_pid == static_cast<pid_t>(*orphan);
+            },
+            std::chrono::seconds(30)));
+        if (stopped)
+            tree.stop_in_order([](pid_t) { return false; });
+        const auto runs = tree.runs();
+        ASSERT_TRUE(runs) << runs.error().message();
+        EXPECT_FALSE(*runs) << "a process of the tree that had ended was said to run";
+        EXPECT_TRUE(tree.exit_of(static_cast<pid_t>(*orphan)))
+            << "the tree didn't reap its own";
+    }
     int status = -1;
     EXPECT_EQ(::waitpid(*before, &status, 0), *before) << "the earlier child was reaped";
 }
@@ -4181,6 +4224,9 @@ TEST(UpdateApply, WhatTheStepStartedIsTheBuildOnlyWhereItRunsTheFileAtThePath) {
     }
 }
 
+// The watch's last look before it stops a build that ran out of time: a
+// start recorded while the limit passed (here, as the limit is looked at)
+// is seen, and the build is left to run rather than killed.
 TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
     test::TempDir t;
     const auto marker = t / ".Tarnik.AppImage.update-pending";

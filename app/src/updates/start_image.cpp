@@ -50,8 +50,10 @@ StartImage read_start_image(const StartWords& words, pid_t parent,
     const auto word = [&](MadeStart kind, const char* value) -> std::optional<std::string> {
         if (!value)
             return std::nullopt;
-        image.shown_words.emplace_back(value);
+        image.shown_words.values.emplace_back(value);
         auto held = take_start_token(appimage, kind, value);
+        if (!held.giver.empty())
+            image.shown_words.givers.push_back(held.giver);
         if (!held.holds) {
             if (kind == MadeStart::HandedOn && held.why == WordRefused::Busy)
                 image.handed_on_unclaimed = true;

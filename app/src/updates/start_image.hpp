@@ -23,6 +23,8 @@
 // it runs.
 // Blocking file work.
 
+#include "app/src/updates/start_token.hpp"
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -66,9 +68,9 @@ struct StartImage {
     // On Tarnik's word: the version an apply step tried to install just
     // before it made this start; empty when none did.
     std::string install_tried;
-    // The values of Tarnik's words this start was shown, whether it could
-    // claim them or not: never another start's hand-on to it.
-    std::vector<std::string> shown_words;
+    // Tarnik's words this start was shown, whether it could claim them or
+    // not, and who gave them: never another start's hand-on to it.
+    OwnWords shown_words;
     // A hand-on's word was shown to this start, which couldn't claim it as
     // its lock was held elsewhere: it counts for nothing, but the start it
     // names was made in place of another, so this one never hands on in

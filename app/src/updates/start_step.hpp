@@ -41,9 +41,9 @@ struct StartStep {
     // its place, before it follows that start (its data folder's lock,
     // which the start it made takes); none: nothing.
     std::function<void()> let_go = {};
-    // The words this start was shown (StartImage::shown_words), which are
-    // never another start's hand-on to it.
-    std::vector<std::string> own_words = {};
+    // The words this start was shown and who gave them
+    // (StartImage::shown_words): never another start's hand-on to it.
+    OwnWords own_words = {};
     // Whether this start was made in place of another, as a word it
     // couldn't claim says (StartImage::handed_on_unclaimed): it never hands
     // on in turn.

@@ -226,8 +226,11 @@ Result<rt::UniqueFd, int> open_token_file(const fs::path& file) {
     return fd;
 }
 
-// The word's file as it stands; none past token_file_limit.
+// The word's file as it stands, from its start whatever was read of it
+// before; none past token_file_limit.
 Result<std::string, std::error_code> read_token_file(int fd) {
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return err(std::error_code(errno, std::system_category()));
     return rt::read_open_file(fd, token_file_limit);
 }
 
@@ -474,8 +477,10 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
         if (const auto t = text ? parse_token_file(*text) : std::nullopt;
             t && t->kind == kind_word(kind)) {
             held.detail = t->detail;
-            if (kind == MadeStart::ApplyStep && !t->claimed &&
-                !cant_count(*t, this_boot_id(), boot_ms()))
+            const bool may_be_ours = !t->claimed && !cant_count(*t, this_boot_id(), boot_ms());
+            if (may_be_ours)
+                held.giver = t->giver;
+            if (kind == MadeStart::ApplyStep && may_be_ours)
                 if (const auto self = own_process_claimant()) {
                     const auto claim = claim_line(*self);
                     held.noted = ::pwrite(fd->get(), claim.data(), claim.size(),
@@ -528,6 +533,7 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
     }
     held.holds = true;
     held.detail = t->detail;
+    held.giver = t->giver;
     return held;
 }
 
@@ -600,22 +606,30 @@ namespace {
 // those of `own`, answers `counts`: one look through the folder.
 template <typename Counts>
 bool any_word_for(const fs::path& appimage, std::initializer_list<MadeStart> kinds,
-                  std::string_view data, const std::vector<std::string>& own, Counts&& counts) {
+                  std::string_view data, const OwnWords& own, Counts&& counts) {
     const auto boot = this_boot_id();
     const auto now = boot_ms();
     const auto wanted = one_line(data);
+    const auto is_own = [](const std::vector<std::string>& of, std::string_view what) {
+        return !what.empty() && std::find(of.begin(), of.end(), what) != of.end();
+    };
     bool found = false;
     each_token_file(appimage, [&](const fs::path& file) {
         if (found)
             return;
         const auto name = file.filename().string();
-        if (std::find(own.begin(), own.end(), name.substr(name.size() - token_digits)) != own.end())
+        if (is_own(own.values, std::string_view(name).substr(name.size() - token_digits)))
             return;
         auto fd = open_token_file(file);
         if (!fd)
             return;
         const auto text = read_token_file(fd->get());
         const auto t = text ? parse_token_file(*text) : std::nullopt;
+        // Given, or claimed for its own process, by what made this start.
+        if (t && (is_own(own.givers, t->giver) ||
+                  (t->claimed && t->claimed->session <= 0 &&
+                   is_own(own.givers, t->claimed->record))))
+            return;
         found = t &&
                 std::any_of(kinds.begin(), kinds.end(),
                             [&](MadeStart kind) { return t->kind == kind_word(kind); }) &&
@@ -651,13 +665,12 @@ bool apply_step_under_way(const fs::path& appimage, std::string_view data) {
     return any_word_for(appimage, {MadeStart::ApplyStep}, data, {}, can_count);
 }
 
-bool hand_on_under_way(const fs::path& appimage, std::string_view data,
-                       const std::vector<std::string>& own) {
+bool hand_on_under_way(const fs::path& appimage, std::string_view data, const OwnWords& own) {
     return any_word_for(appimage, under_way_kinds, data, own, can_count);
 }
 
 bool hand_on_made_for_this_start(const fs::path& appimage, std::string_view data,
-                                 const std::vector<std::string>& own) {
+                                 const OwnWords& own) {
     return any_word_for(appimage, under_way_kinds, data, own,
                         [](const TokenFile& t, const auto& boot, std::int64_t now) {
                             return can_count(t, boot, now) || given_since_this_start(t, now);
@@ -685,10 +698,19 @@ std::vector<std::string> drop_spent_start_tokens(const fs::path& appimage) {
     // every other start waits for.
     const auto until = std::chrono::steady_clock::now() + token_lock_limit;
     std::vector<std::string> held;
+    const auto stays = [&](const TokenFile& t) {
+        return !cant_count(t, boot, now) || click_record(t, boot, now);
+    };
     each_token_file(appimage, [&](const fs::path& file) {
         auto fd = open_token_file(file);
         if (!fd)
             return;
+        // One that counts as it stands stays: a claim being written can only
+        // make it count for longer. Its lock is waited for only where it
+        // would go.
+        if (const auto text = read_token_file(fd->get()))
+            if (const auto t = parse_token_file(*text); t && stays(*t))
+                return;
         switch (lock_token_file(fd->get(), until)) {
         case TokenLock::Held:
             break;
@@ -701,7 +723,7 @@ std::vector<std::string> drop_spent_start_tokens(const fs::path& appimage) {
         const auto text = read_token_file(fd->get());
         const auto t = text ? parse_token_file(*text) : std::nullopt;
         if (t) {
-            if (cant_count(*t, boot, now) && !click_record(*t, boot, now))
+            if (!stays(*t))
                 (void)::unlink(file.c_str());
             return;
         }

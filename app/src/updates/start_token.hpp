@@ -157,6 +157,11 @@ struct TokenHeld {
     WordRefused why = WordRefused::CountsForNothing; // otherwise
     // The apply step's word, Busy: its claim was written unlocked.
     bool noted = false;
+    // The process that gave it (its start record), where it is Tarnik's word
+    // for this start as far as can be told: it holds, or its lock is busy
+    // and, as read without it, it is unclaimed and can count. Empty
+    // otherwise.
+    std::string giver;
 };
 TokenHeld take_start_token(const std::optional<std::filesystem::path>& appimage, MadeStart kind,
                            std::string_view value);
@@ -217,16 +222,26 @@ WordStands give_up_start_token(const StartToken& token);
 // install to it.
 bool apply_step_under_way(const std::filesystem::path& appimage, std::string_view data);
 
+// What a start was shown of Tarnik's words, which are never another start's
+// hand-on to it: the words themselves, and the processes that gave them to
+// it (TokenHeld::giver). A word given or claimed by one of those is of the
+// making of this start too: the apply step's own word, claimed by the step
+// that started this start, is that step, never another start's hand-on.
+struct OwnWords {
+    std::vector<std::string> values;
+    std::vector<std::string> givers;
+};
+
 // Whether a hand-on given for the data folder `data` is under way: its word,
 // or that of the apply step's start of the build it installed for `data`,
 // or that of an apply step for `data` (apply_step_under_way), can still
 // count. A start that would hand on then leaves it to that one,
 // so that a launcher that runs the build twice makes one hand-on, not two.
-// `own`: the values of the words this start was shown, which are never
-// another start's to it: a start never hands its link to a word it failed to
-// claim.
+// `own`: what this start was shown, which is never another start's to it: a
+// start never hands its link to a word it failed to claim, nor to the step
+// that started it.
 bool hand_on_under_way(const std::filesystem::path& appimage, std::string_view data,
-                       const std::vector<std::string>& own = {});
+                       const OwnWords& own = {});
 
 // The same, or a hand-on given for `data` since this process began (the
 // kernel's start of it, however slow its way in) by a start of this one's
@@ -234,16 +249,18 @@ bool hand_on_under_way(const std::filesystem::path& appimage, std::string_view d
 // twice at once, whose other tree has handed on. Whether it is still under
 // way or not, this start makes no hand-on of its own: one click makes one.
 bool hand_on_made_for_this_start(const std::filesystem::path& appimage, std::string_view data,
-                                 const std::vector<std::string>& own = {});
+                                 const OwnWords& own = {});
 
 // Removes the words beside `appimage` that can no longer count (of another
 // boot, unclaimed past start_token_limit or after their giver ended, or
 // claimed by a start that has ended), each in its lock; but a hand-on's word
 // stays within its limit, as the record that its click handed on
 // (hand_on_made_for_this_start). For a start's sweep, in the AppImage
-// folder's lock: it waits token_lock_limit at most in all for the words'
-// locks, and gives the words whose lock another process held past it, left
-// as they are.
+// folder's lock: it waits token_lock_limit at most in all for the locks of
+// the words it would remove, and gives those whose lock another process held
+// past it, left as they are. A word that, read as it stands, can still count
+// is left without its lock: a claim only makes it count longer, so nothing
+// the sweep would do waits for it.
 std::vector<std::string> drop_spent_start_tokens(const std::filesystem::path& appimage);
 
 } // namespace tarnik::app

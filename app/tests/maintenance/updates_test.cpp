@@ -2329,6 +2329,10 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
             EXPECT_EQ(read.install_tried, kind == MadeStart::InstallTried ? "4.1" : "");
         }
         EXPECT_TRUE(file_text(word.file).ends_with(own_claim + "\n")) << file_text(word.file);
+        // Whoever gave it is this start's own, and only there.
+        EXPECT_EQ(shown_as(kind, word.value).shown_words.givers,
+                  std::vector<std::string>{*own_record});
+        EXPECT_TRUE(shown_as(kind, "stale").shown_words.givers.empty());
     }
     // Whether a word can still count is one test, which the claim, a start
     // that would hand on (or waits for another's hand-on) and the sweep all
@@ -2431,6 +2435,25 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
                           c.counts || (kind == MadeStart::HandedOn && c.fresh));
                 withdraw_start_token(word);
             }
+        // The apply step's word, claimed by the step that gave a start its
+        // own word, is that very step: never another start's hand-on to that
+        // start, nor is anything that step gave.
+        {
+            const auto step = given(MadeStart::ApplyStep, "/data/s");
+            with_line(step, 4, "claimed-by " + other_record);
+            const auto its_build = given(MadeStart::StepBuild, "/data/s");
+            given_by(" " + other_record)(its_build);
+            const OwnWords made_by_that_step{{}, {other_record}};
+            EXPECT_TRUE(hand_on_under_way(image, "/data/s"));
+            EXPECT_TRUE(hand_on_made_for_this_start(image, "/data/s"));
+            EXPECT_FALSE(hand_on_under_way(image, "/data/s", made_by_that_step));
+            EXPECT_FALSE(hand_on_made_for_this_start(image, "/data/s", made_by_that_step));
+            // A step of another start's is another's all the same.
+            const OwnWords made_by_another{{}, {ended_record}};
+            EXPECT_TRUE(hand_on_under_way(image, "/data/s", made_by_another));
+            withdraw_start_token(step);
+            withdraw_start_token(its_build);
+        }
         // Claimed by a start that has ended: no longer under way.
         const auto waits = given(MadeStart::HandedOn, "/data/a");
         with_line(waits, 4, "claimed " + std::to_string(ended));
@@ -2440,7 +2463,7 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
         // makes none of its own, even once the one it started has ended. A
         // start shown that very word never takes it for another's.
         EXPECT_TRUE(hand_on_made_for_this_start(image, "/data/a"));
-        EXPECT_FALSE(hand_on_made_for_this_start(image, "/data/a", {waits.value}));
+        EXPECT_FALSE(hand_on_made_for_this_start(image, "/data/a", OwnWords{{waits.value}, {}}));
         // The sweep keeps it as that click's record within its limit, for a
         // slower tree of the same click.
         drop_spent_start_tokens(image);
@@ -2599,21 +2622,28 @@ TEST(UpdateApply, AWordIsSweptAndClaimedInItsLockNeverBetween) {
     }
     // Held past the limit, as by a start stopped in its claim: the sweep
     // leaves the word as it is, though it can't count, and says which; a
-    // claim counts for nothing. Neither waits longer.
+    // claim counts for nothing. Neither waits longer. A word that counts as
+    // it stands is left without its lock, and isn't said: nothing the sweep
+    // would do to it waits for that lock.
     {
-        auto word = give_start_token(image, MadeStart::HandedOn, "/data");
+        auto word = give_start_token(image, MadeStart::StepBuild, "/data");
         ASSERT_TRUE(word) << word.error();
         with_line(*word, 4, "claimed-by 1 1 boot");
+        auto counts = give_start_token(image, MadeStart::StepBuild, "/data");
+        ASSERT_TRUE(counts) << counts.error();
         const auto stuck = locked(word->file);
+        const auto also_stuck = locked(counts->file);
         EXPECT_EQ(drop_spent_start_tokens(image), std::vector<std::string>{word->file.string()});
         EXPECT_TRUE(fs::exists(word->file));
-        const auto held = take_start_token(image, MadeStart::HandedOn, word->value);
+        EXPECT_TRUE(fs::exists(counts->file));
+        const auto held = take_start_token(image, MadeStart::StepBuild, word->value);
         EXPECT_FALSE(held.holds);
         EXPECT_NE(held.refused.find("can't be claimed: another process has held its file " +
                                     word->file.string() + " for over 2 s"),
                   std::string::npos)
             << held.refused;
         withdraw_start_token(*word);
+        withdraw_start_token(*counts);
     }
 }
 
@@ -2684,10 +2714,10 @@ TEST(UpdateApply, AStartWaitsForAnotherStartsHandOnOnlyWhileItsWordCountsAndNoLo
         << said.back();
     // A start shown that word never waits for it.
     claim(leader->since);
-    step.own_words = {word->value};
+    step.own_words.values = {word->value};
     said.clear();
     EXPECT_EQ(hand_link_to_hand_on(step, never, no_stop, free, 60s), std::nullopt);
-    step.own_words.clear();
+    step.own_words = {};
     withdraw_start_token(*word);
     // A hand-on whose start never came up: its giver ended before any start
     // claimed its word (killed, or cut off). Nothing is left to take the

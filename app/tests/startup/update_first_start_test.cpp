@@ -1561,7 +1561,8 @@ TEST(UpdateFirstStart, BehindALauncherThatHandsEveryStartToAServiceADownloadIsIn
 }
 
 // Another process holds the lock of a word's file (a start stopped in its
-// claim would): a start with no update waiting says so once and goes on,
+// claim would), a word that can't count any more, which the sweep would
+// remove: a start with no update waiting says so once and goes on,
 // leaving that word as it is, and so does the next start, which waits for
 // no folder's lock; a start shown that word counts for nothing, as it says.
 TEST(UpdateFirstStart, AWordWhoseLockAnotherProcessHoldsHoldsNoStartBack) {
@@ -1576,6 +1577,13 @@ TEST(UpdateFirstStart, AWordWhoseLockAnotherProcessHoldsHoldsNoStartBack) {
     fs::permissions(image, fs::perms::owner_all);
     const auto word = give_start_token(image, MadeStart::HandedOn, data.string());
     ASSERT_TRUE(word) << word.error();
+    {
+        // Given at the boot's start: past its limit.
+        auto text = read_file(word->file);
+        const auto line = text.find('\n', text.find('\n') + 1) + 1;
+        text.replace(line, text.find(' ', line) - line, "1");
+        write_file(word->file, text);
+    }
     // One process, which holds the lock until it is killed.
     ClientProcess holder("/bin/sh",
                          {"-c", "exec 9<>\"$0\"; flock 9; exec sleep 300", word->file.string()},
@@ -2024,13 +2032,14 @@ std::string held_before(const fs::path& held, const std::string& value) {
 }
 
 // A lock held elsewhere past its limit is never taken for a claim, whether
-// it is let go later or held for good. The apply step whose own word's lock
-// is held goes on with the install (the AppImage folder's lock keeps
-// installs apart), and the click that asked for it ends once the step has
-// noted itself; the build whose word's lock is held, behind a launcher,
-// counts for nothing, never hands its link to that word, and hands on to
-// the installed build, whose start claims a word of its own. Either way the
-// good update is kept, and one Tarnik runs.
+// it is let go later or held for good. A click asks for the apply step.
+// The step whose own word's lock is held goes on with the install (the
+// AppImage folder's lock keeps installs apart), and the click ends once the
+// step has noted itself; the build whose word's lock is held, behind a
+// launcher, counts for nothing, never takes the step that started it for
+// another start's hand-on, and hands on to the installed build, whose start
+// claims a word of its own. Either way the good update is kept, and one
+// Tarnik runs.
 TEST(UpdateFirstStart, AWordsLockHeldElsewhereIsNeverAClaimAndOneTarnikRuns) {
     const Subreaper reaper;
     for (const bool step_word : {true, false})
@@ -2051,7 +2060,7 @@ TEST(UpdateFirstStart, AWordsLockHeldElsewhereIsNeverAClaimAndOneTarnikRuns) {
             UpdatedInstall::download(u.package, "4.1", u.new_build);
             WordLockHolder holder(u.image, step_word ? "apply-step" : "step-build", held);
             const std::vector<std::string> args = {"--data", u.data.string()};
-            auto click = step_word ? u.start(args) : u.apply(args);
+            auto click = u.start(args);
             ASSERT_TRUE(eventually(
                 [&] { return u.logged("can't be claimed: another process has held its file"); },
                 limit))

@@ -713,6 +713,7 @@ int run_client(int argc, char** argv) {
     p.version = installed_package_version(version_text);
     p.image = start_image;
     p.lock_wait = start_lock_wait_said();
+    p.lock_wait.waited_out_before = start_image.folder_waited_out;
     p.opts = parse_start_options(args);
     set_start_arguments(args);
     // An installed update is looked at first, before anything that may
@@ -801,8 +802,13 @@ int run_client(int argc, char** argv) {
         std::filesystem::create_directories(data, made);
         const std::string name = single_instance_socket_name(instance_folder(data));
         const std::optional<StartLink> link = usable_start_link(args);
-        auto decided = decide_instance(name, link, data);
-        if (!decided) {
+        // Becomes the Tarnik of the data folder, or ends: none once it is.
+        const auto be_the_instance = [&]() -> std::optional<int> {
+            auto decided = decide_instance(name, link, data);
+            if (decided) {
+                p.data_lock = std::move(decided).value();
+                return std::nullopt;
+            }
             // Only a link that went to the Tarnik running this folder leaves
             // an update's first start to the next; a start that couldn't be
             // the instance failed.
@@ -824,8 +830,9 @@ int run_client(int argc, char** argv) {
                 break;
             }
             return end_before_window(p, status, runtime, log_guard);
-        }
-        p.data_lock = std::move(decided).value();
+        };
+        if (const auto ended = be_the_instance())
+            return *ended;
         // Another start of the new build that recorded itself first lost the
         // folder to this one: it hands its link here, and this start's end
         // is the one that tells of the build.
@@ -842,10 +849,13 @@ int run_client(int argc, char** argv) {
             p.data_lock.reset();
             return end_before_window(p, 0, runtime, log_guard);
         };
-        // Another start's hand-on is under way: its link goes to the Tarnik
-        // that one starts, once that runs the folder.
-        auto hand_link_over = [&] {
-            ending_in_order();
+        // Another start's hand-on, or apply step, is under way: its link
+        // goes to the Tarnik that one starts, once that runs the folder. Where
+        // none comes, this start takes the step it would have taken without
+        // that one: a hand-on of its own, or, where it can make none (it was
+        // made in place of another), it goes on as itself, the Tarnik of its
+        // data folder once more (none). Either way a Tarnik runs.
+        auto hand_link_over = [&]() -> std::optional<int> {
             p.data_lock.reset();
             const auto offer = [&]() -> std::optional<int> {
                 auto tnk = tarnik::log::get("tarnik::tnk");
@@ -877,11 +887,15 @@ int run_client(int argc, char** argv) {
             };
             if (const auto status = hand_link_to_hand_on(step, offer, &stop_asked, folder_held))
                 return end_before_window(p, *status, runtime, log_guard);
+            if (step.made_in_place)
+                return be_the_instance();
             // That hand-on only seemed to be under way: this start makes its
             // own.
-            return end_before_window(
-                p, hand_on(p.update.hand_on_why, step, true) == StepTaken::Started ? 0 : 1, runtime,
-                log_guard);
+            const std::string why = p.update.hand_on_why.empty()
+                                        ? "no Tarnik came of another start's install under way"
+                                        : p.update.hand_on_why;
+            return end_before_window(p, hand_on(why, step, true) == StepTaken::Started ? 0 : 1,
+                                     runtime, log_guard);
         };
         // A start that isn't the build installed at the AppImage's path (an
         // install came while it was on its way in, or it can't tell): no
@@ -926,7 +940,9 @@ int run_client(int argc, char** argv) {
             case WaitingUpdate::NothingStarted:
                 return end_before_window(p, 1, runtime, log_guard);
             case WaitingUpdate::UnderWay:
-                return hand_link_over();
+                if (const auto ended = hand_link_over())
+                    return *ended;
+                break;
             case WaitingUpdate::Replaced:
                 p.update.next = StartAnswer::Next::HandOn;
                 p.update.hand_on_why = "another build was put at the AppImage's path while this "

@@ -213,10 +213,14 @@ pid_t start_again(const rt::ChildOptions& options) {
 
 // The build at the path, started as it is after an update that wasn't
 // installed: told so on Tarnik's word, it installs nothing, and a later start
-// tries again. Its starter follows that start until it has claimed the word,
-// wherever a launcher took it. Whether it started.
-bool start_untried(rt::ChildOptions options, const fs::path& appimage, const std::string& tried) {
-    auto word = give_start_token(appimage, MadeStart::InstallTried, tried);
+// tries again; told too where the AppImage folder's lock was waited out, so
+// that it doesn't wait for it once more. Its starter follows that start
+// until it has claimed the word, wherever a launcher took it. Whether it
+// started.
+bool start_untried(rt::ChildOptions options, const fs::path& appimage, const std::string& tried,
+                   bool folder_held = false) {
+    auto word = give_start_token(appimage, MadeStart::InstallTried,
+                                 install_tried_detail({tried, folder_held}));
     if (!word) {
         step_says(spdlog::level::warn,
                   fmt::format("the build at the AppImage's path can't be told that the update "
@@ -656,7 +660,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                               std::chrono::duration<double>(lock_limit).count()));
         if (step.wait_pid)
             (void)wait_for_end(static_cast<pid_t>(*step.wait_pid), asker_limit);
-        start_untried(options, *appimage, {});
+        start_untried(options, *appimage, {}, true);
         return 1;
     }
     auto& lock = *held;

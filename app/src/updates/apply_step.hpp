@@ -71,12 +71,6 @@ start_apply_step_locked(const std::filesystem::path& appimage, const std::filesy
                         const std::vector<std::string>& start,
                         std::chrono::milliseconds limit = apply_lock_limit);
 
-// How long a start that asked for the apply step waits for the step to take
-// its word once nothing of the step's start runs here any more: a launcher
-// at the path that handed it to another process (a service manager) has it
-// brought up within moments, and one that dropped it never will.
-inline constexpr std::chrono::milliseconds step_elsewhere_limit = std::chrono::seconds(10);
-
 // The apply step a start asks for before its window, which it follows until
 // the step takes its word: the word counts while its giver follows, so a
 // start that comes meanwhile leaves the install to that step, and a step
@@ -114,7 +108,7 @@ enum class StepAsked {
 // Tarnik running.
 StepAsked follow_asked_step(AskedStep& asked, const std::function<void()>& let_go,
                             const std::string& version, const std::vector<std::string>& start,
-                            std::chrono::milliseconds elsewhere = step_elsewhere_limit);
+                            std::chrono::milliseconds elsewhere = start_elsewhere_limit);
 
 // The apply step's arguments read back.
 struct ApplyStepArguments {

@@ -63,6 +63,9 @@ std::optional<FolderLock> FolderLock::until(const std::filesystem::path& folder,
 }
 
 std::string StartLockWait::held_text() const {
+    if (waited_out_before)
+        return "was held past the wait of the apply step that made this start, and still was "
+               "when this start looked at it";
     const auto held = spent->last_held;
     if (held >= limit)
         return fmt::format("was held for over {:g} s", seconds(limit));
@@ -100,8 +103,9 @@ std::optional<FolderLock> FolderLock::for_start(const std::filesystem::path& fol
         }
         return got;
     };
-    if (spent.gave_up || left_at_start == steady_clock::duration(0))
-        // The start has had its wait: whether the lock is free now, once.
+    if (spent.gave_up || left_at_start == steady_clock::duration(0) || wait.waited_out_before)
+        // The start, or the click it is part of, has had its wait: whether
+        // the lock is free now, once.
         return done(within(folder, std::chrono::milliseconds(0)));
     if (!spent.said) {
         if (auto quick = until(folder, std::min(end, began + wait.say_after)))

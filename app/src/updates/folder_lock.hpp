@@ -39,6 +39,10 @@ struct StartLockWait {
     std::chrono::milliseconds limit{120'000};
     // Given the line to say, once, after `say_after`; none: nothing is said.
     std::function<void(const std::string&)> say;
+    // The apply step that made this start waited for the lock past its own
+    // limit just before (StartImage::folder_waited_out): a click waits that
+    // limit once, so this start only looks whether the lock is free.
+    bool waited_out_before = false;
 
     // Kept to the clock's own precision: a wait cut to whole milliseconds
     // that ran the whole limit would seem to have stopped short of it.
@@ -54,7 +58,9 @@ struct StartLockWait {
     bool gave_up() const { return spent->gave_up; }
     // How long the folder was held in the wait that gave up, as a line
     // says it after "the AppImage's folder ": "was held for over 120 s", or,
-    // for a later wait of the same start, how long that one found it held.
+    // for a later wait of the same start, how long that one found it held;
+    // or that it was still held after the wait of the step that made this
+    // start.
     std::string held_text() const;
 };
 

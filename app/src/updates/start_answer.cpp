@@ -92,9 +92,10 @@ StartAnswer answer_start(const AppliedCheck& found, const StartImage& image,
     // One start of the player's is one try: a later start tries again.
     if (!image.install_tried.empty()) {
         say(Level::Info,
-            fmt::format("this start was made after the update to {} wasn't installed, so it "
-                        "doesn't try again; a later start does",
-                        image.install_tried),
+            fmt::format("this start was made after {} wasn't installed, so it doesn't try "
+                        "again; a later start does",
+                        image.install_tried == "?" ? std::string("an update")
+                                                   : "the update to " + image.install_tried),
             false);
         a.download = StartAnswer::Download::Leave;
     }

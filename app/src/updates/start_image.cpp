@@ -64,8 +64,12 @@ StartImage read_start_image(const StartWords& words, pid_t parent,
     };
     image.handed_on = word(MadeStart::HandedOn, words.handed_on).has_value();
     image.step_build = word(MadeStart::StepBuild, words.step_build).has_value();
-    if (const auto tried = word(MadeStart::InstallTried, words.install_tried))
-        image.install_tried = tried->empty() ? std::string("?") : start_image_shown(*tried);
+    if (const auto detail = word(MadeStart::InstallTried, words.install_tried)) {
+        const auto tried = install_tried_of(*detail);
+        image.install_tried =
+            tried.version.empty() ? std::string("?") : start_image_shown(tried.version);
+        image.folder_waited_out = tried.folder_held;
+    }
     if (!words.file)
         return image;
     const std::string_view text(words.file);

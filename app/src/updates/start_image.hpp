@@ -66,8 +66,13 @@ struct StartImage {
     // started.
     bool step_build = false;
     // On Tarnik's word: the version an apply step tried to install just
-    // before it made this start; empty when none did.
+    // before it made this start ("?" where it didn't read it); empty when
+    // none did.
     std::string install_tried;
+    // On Tarnik's word: the apply step that made this start gave up waiting
+    // for the AppImage folder's lock just before: this start doesn't wait
+    // for it again (StartLockWait::waited_out_before).
+    bool folder_waited_out = false;
     // Tarnik's words this start was shown, whether it could claim them or
     // not, and who gave them: never another start's hand-on to it.
     OwnWords shown_words;

@@ -147,6 +147,12 @@ std::optional<int> hand_link_to_hand_on(const StartStep& step,
     constexpr auto moment_to_listen = std::chrono::seconds(2);
     std::optional<Clock::time_point> ended;
     bool said = false;
+    // What this start does once no Tarnik is left to take its link.
+    const std::string itself =
+        step.made_in_place
+            ? "so this start goes on as itself: it was made in place of another, and hands on "
+              "to no other"
+            : "so this start starts the installed build in its place itself";
     for (;;) {
         if (const auto done = offer())
             return *done;
@@ -173,17 +179,16 @@ std::optional<int> hand_link_to_hand_on(const StartStep& step,
             // link, whichever click's hand-on it was.
             step.say({StartLine::Level::Error,
                       "the Tarnik that another start was to start in this one's place never "
-                      "came up to take this start's link, so this start starts the installed "
-                      "build in its place itself",
+                      "came up to take this start's link, " +
+                          itself,
                       true});
             return std::nullopt;
         }
         if (Clock::now() - began >= limit) {
             step.say({StartLine::Level::Error,
                       fmt::format("the Tarnik that another start started in this one's place "
-                                  "hasn't taken this start's link within {:g} s, so this start "
-                                  "starts the installed build in its place itself",
-                                  std::chrono::duration<double>(limit).count()),
+                                  "hasn't taken this start's link within {:g} s, {}",
+                                  std::chrono::duration<double>(limit).count(), itself),
                       true});
             return std::nullopt;
         }

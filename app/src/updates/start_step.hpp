@@ -95,8 +95,9 @@ StartAnswer answer_at_start(const std::filesystem::path& appimage, const ThisSta
 // up, or came up and ended (it crashed, or was stopped, or its giver was),
 // or `limit` has passed with that hand-on still under way, as far as its
 // word tells. The start then goes on with a hand-on of its own (hand_on,
-// after_waiting), once, so that a click always leaves a Tarnik running and
-// no start waits without end on a word that only seems to count.
+// after_waiting), once, or, made in place of another, as itself, as the line
+// says, so that a click always leaves a Tarnik running and no start waits
+// without end on a word that only seems to count.
 std::optional<int> hand_link_to_hand_on(const StartStep& step,
                                         const std::function<std::optional<int>()>& offer,
                                         const std::function<bool()>& stopped,

@@ -323,6 +323,23 @@ std::string_view made_start_variable(MadeStart kind) {
     return {};
 }
 
+namespace {
+constexpr std::string_view folder_held_mark = " folder-held";
+} // namespace
+
+std::string install_tried_detail(const InstallTried& tried) {
+    return tried.version + (tried.folder_held ? std::string(folder_held_mark) : std::string());
+}
+
+InstallTried install_tried_of(std::string_view detail) {
+    InstallTried tried;
+    tried.folder_held = detail.ends_with(folder_held_mark);
+    if (tried.folder_held)
+        detail.remove_suffix(folder_held_mark.size());
+    tried.version = detail;
+    return tried;
+}
+
 std::string StartToken::entry() const {
     return fmt::format("{}={}", made_start_variable(kind), value);
 }
@@ -382,7 +399,9 @@ std::optional<TokenFile> token_as_it_stands(const StartToken& token) {
 } // namespace
 
 std::optional<std::error_code> start_followed(rt::ChildOptions options, const StartToken& word,
-                                              const std::function<void()>& let_go) {
+                                              const std::function<void()>& let_go,
+                                              std::chrono::milliseconds elsewhere) {
+    using Clock = std::chrono::steady_clock;
     options.environment = rt::current_environment();
     options.environment->push_back(word.entry());
     StartTree tree;
@@ -392,9 +411,17 @@ std::optional<std::error_code> start_followed(rt::ChildOptions options, const St
     }
     if (let_go)
         let_go();
+    // Once nothing of it runs here, a launcher may have handed it to a
+    // process elsewhere, which brings it up a moment later: the word counts
+    // meanwhile.
+    std::optional<Clock::time_point> nothing_here;
     for (;;) {
         const auto runs = tree.runs();
-        if (!runs || !*runs || boot_ms() - word.made > start_token_limit.count())
+        if (!runs || boot_ms() - word.made > start_token_limit.count())
+            return std::nullopt;
+        if (!*runs && !nothing_here)
+            nothing_here = Clock::now();
+        if (nothing_here && Clock::now() - *nothing_here >= elsewhere)
             return std::nullopt;
         const auto t = token_as_it_stands(word);
         if (!t || t->claimed)

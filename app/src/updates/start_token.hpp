@@ -61,6 +61,17 @@ enum class MadeStart {
 
 std::string_view made_start_variable(MadeStart kind);
 
+// The detail of an InstallTried word: the version tried (empty where the
+// step never read the download), and whether the step that gives it gave up
+// waiting for the AppImage folder's lock first, which the start it makes
+// then doesn't wait for again. A version never holds a space.
+struct InstallTried {
+    std::string version;
+    bool folder_held = false;
+};
+std::string install_tried_detail(const InstallTried& tried);
+InstallTried install_tried_of(std::string_view detail);
+
 // How long a word waits for the start it was given to: the apply step gives
 // its build a minute to record itself, and a launcher that takes longer than
 // this to bring the build up has hung.
@@ -77,21 +88,31 @@ struct StartToken {
 };
 
 // Writes a new word beside `appimage`. `detail`: for InstallTried the
-// version tried; for HandedOn the data folder of the start that hands on
-// (hand_on_under_way). Gives why it couldn't be written.
+// version tried (install_tried_detail); for HandedOn the data folder of the
+// start that hands on (hand_on_under_way). Gives why it couldn't be written.
 Result<StartToken, std::string> give_start_token(const std::filesystem::path& appimage,
                                                  MadeStart kind, std::string_view detail = {});
+
+// How long the giver of a word waits for the start it made (the apply step
+// too) to claim it once nothing of that start runs here any more: a
+// launcher at the path that handed it to another process (a service
+// manager) has it brought up within moments, and one that dropped it never
+// will.
+inline constexpr std::chrono::milliseconds start_elsewhere_limit = std::chrono::seconds(10);
 
 // Starts `options` as the start `word` was given to, the word added to this
 // process's environment, in a StartTree; the word is withdrawn when it
 // can't start, and why is given. Once it runs and `let_go` has run (what
 // the giver lets go for it, which may be none), the giver follows whatever
 // came of it until it claims the word (or the word is gone), nothing of it
-// runs any more, or start_token_limit has passed since the word was given.
-// An unclaimed word counts while its giver runs, so it ends with the last
-// process that could claim it, whatever group or session that moved into.
+// has run here for `elsewhere`, or start_token_limit has passed since the
+// word was given. An unclaimed word counts while its giver runs, so it ends
+// with the last process that could claim it, whatever group or session that
+// moved into, or whatever process a launcher handed it to.
 std::optional<std::error_code> start_followed(rt::ChildOptions options, const StartToken& word,
-                                              const std::function<void()>& let_go = {});
+                                              const std::function<void()>& let_go = {},
+                                              std::chrono::milliseconds elsewhere =
+                                                  start_elsewhere_limit);
 
 // How long a claim or a sweep waits for a word's file lock, which each holds
 // for a read and a write: another process that holds it longer was stopped

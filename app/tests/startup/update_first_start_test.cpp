@@ -1560,6 +1560,74 @@ TEST(UpdateFirstStart, BehindALauncherThatHandsEveryStartToAServiceADownloadIsIn
     EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
 }
 
+// A click behind a launcher that hands every start to a service, with a
+// download ready, and another process that takes the AppImage folder's lock
+// for good as the click's apply step comes: the step waits its limit for
+// that lock in vain and starts the build at the path as it is. That start,
+// which the service brings up once the launcher has ended, still holds its
+// word (its giver follows it there) and doesn't wait for the lock again:
+// one wait in a click, then its window.
+TEST(UpdateFirstStart, AFolderLockHeldForGoodIsWaitedForOnceInAClick) {
+    const Subreaper reaper;
+    UpdatedInstall u;
+    ServiceManager service(u);
+    const auto held = u.dir / "folder-held";
+    u.old_build = service.launcher(u, "4.0.4", "",
+                                   "[ \"$1\" != --apply-update ] || until [ -e \"" +
+                                       held.string() + "\" ]; do sleep 0.02; done");
+    write_file(u.image, u.old_build);
+    u.package = u.data / "updates/4.1.AppImage";
+    UpdatedInstall::download(u.package, "4.1", u.new_build);
+    // Takes the folder's lock once the step's word is there, and keeps it.
+    std::atomic<bool> stop{false};
+    rt::UniqueFd folder(::open(u.image.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    std::thread holder([&] {
+        const std::string own = "." + u.image.filename().string() + ".start-";
+        for (bool step_came = false; !step_came && !stop; ::usleep(5'000)) {
+            std::error_code ec;
+            for (fs::directory_iterator it(u.image.parent_path(), ec), end; !ec && it != end;
+                 it.increment(ec))
+                step_came = step_came ||
+                            (it->path().filename().string().starts_with(own) &&
+                             read_file(it->path()).starts_with("apply-step\n"));
+        }
+        if (!stop && ::flock(folder.get(), LOCK_EX) == 0)
+            write_file(held, "");
+    });
+    const struct Joined {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Joined() {
+            stop = true;
+            thread.join();
+        }
+    } joined{stop, holder};
+    const std::vector<std::string> args = {"--data", u.data.string()};
+    auto click = u.start(args);
+    EXPECT_EQ(click->wait(limit), 0) << u.said();
+    ASSERT_TRUE(eventually([&] { return u.logged("no 3.x data to take over"); }, limit))
+        << u.said();
+    EXPECT_TRUE(u.logged("another process has held the AppImage's folder " +
+                         u.image.parent_path().string() +
+                         " for over 60 s, so the update isn't installed now"))
+        << u.said();
+    EXPECT_FALSE(u.logged("TARNIK_INSTALL_TRIED is")) << u.said();
+    EXPECT_TRUE(u.logged("this start was made after an update wasn't installed, so it doesn't try "
+                         "again"))
+        << u.said();
+    EXPECT_TRUE(u.logged("the AppImage's folder was held past the wait of the apply step that "
+                         "made this start, and still was when this start looked at it"))
+        << u.said();
+    EXPECT_FALSE(u.logged("this start waits for the AppImage's folder")) << u.said();
+    EXPECT_EQ(u.count("no 3.x data to take over"), 1u) << u.said();
+    EXPECT_EQ(read_file(u.image), u.old_build);
+    EXPECT_TRUE(fs::exists(u.package));
+    service.stop();
+    end_launcher_runs(u);
+    EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+}
+
 // Another process holds the lock of a word's file (a start stopped in its
 // claim would), a word that can't count any more, which the sweep would
 // remove: a start with no update waiting says so once and goes on,
@@ -1680,6 +1748,62 @@ TEST(UpdateFirstStart, AClickWhoseHandOnNeverComesUpStartsTheInstalledBuildItsel
     EXPECT_TRUE(gone(receiver, limit));
     end_launcher_runs(u);
     EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+}
+
+// A start made in another's place (its hand-on's word can't be claimed, its
+// lock held elsewhere) finds a download waiting and another start's apply
+// step for its data folder under way: it leaves the install to that step and
+// waits to hand its link to the Tarnik it starts. No Tarnik comes (the step's
+// word is given up): the start, which hands on to no other, goes on as
+// itself and says so, and the click leaves that one Tarnik running.
+TEST(UpdateFirstStart, AStartMadeInPlaceThatNoTarnikTakesGoesOnAsItself) {
+    const Subreaper reaper;
+    UpdatedInstall u;
+    u.old_build = launcher_run(u, "4.0.4");
+    write_file(u.image, u.old_build);
+    u.package = u.data / "updates/4.1.AppImage";
+    UpdatedInstall::download(u.package, "4.1", u.new_build);
+    const auto hand_on = give_start_token(u.image, MadeStart::HandedOn, u.data.string());
+    ASSERT_TRUE(hand_on) << hand_on.error();
+    rt::UniqueFd claiming(::open(hand_on->file.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(claiming);
+    ASSERT_EQ(::flock(claiming.get(), LOCK_EX), 0);
+    const auto step = give_start_token(u.image, MadeStart::ApplyStep, u.data.string());
+    ASSERT_TRUE(step) << step.error();
+    auto env = u.env;
+    env["TARNIK_HANDED_ON"] = hand_on->value;
+    ClientProcess start(u.image.string(), {"--data", u.data.string()}, u.runtime, u.dir / "stderr",
+                        env);
+    ASSERT_TRUE(eventually(
+        [&] {
+            return u.logged("this start waits to hand its link to the Tarnik that another start "
+                            "started in its place");
+        },
+        limit))
+        << u.said();
+    ASSERT_EQ(give_up_start_token(*step), WordStands::Unclaimed);
+    ASSERT_TRUE(eventually([&] { return u.logged("no 3.x data to take over"); }, limit))
+        << u.said();
+    EXPECT_TRUE(u.logged("another start's apply step for this data folder is under way, so this "
+                         "start leaves the install to it"))
+        << u.said();
+    EXPECT_EQ(u.count("never came up to take this start's link, so this start goes on as itself: "
+                      "it was made in place of another, and hands on to no other"),
+              1u)
+        << u.said();
+    EXPECT_FALSE(u.logged("starts the installed build in its place")) << u.said();
+    EXPECT_FALSE(u.logged(", but")) << u.said();
+    EXPECT_EQ(starts_of(u), 1u);
+    EXPECT_EQ(running_as(u.dir / "tree-4.0.4/bin/tarnik-client").size(), 1u);
+    EXPECT_EQ(read_file(u.image), u.old_build);
+    // It is the Tarnik of its data folder: a later start's link goes to it.
+    auto later = u.start({"--data", u.data.string()});
+    EXPECT_EQ(later->wait(limit), 0) << u.said();
+    EXPECT_TRUE(u.logged("another client is running; this start's link went to it")) << u.said();
+    start.signal(SIGTERM);
+    EXPECT_EQ(start.wait(limit), 0) << u.said();
+    withdraw_start_token(*hand_on);
+    withdraw_start_token(*step);
 }
 
 // A start counts as one Tarnik made (the step's start of its build, a

@@ -108,7 +108,11 @@ bool fill_backlog(const fs::path& path, std::vector<tarnik::rt::UniqueFd>& held)
 // A hand-over on a thread of its own, waited for within a safety bound:
 // when it hasn't ended by then, `unblock` makes it end, so that a hand-over
 // that waits without end fails the test instead of holding it.
-HandOver hand_over_within(std::chrono::seconds bound, const std::string& name,
+// What a slow machine may add to a limit of the hand-over's: a limit that
+// slipped further fails.
+constexpr std::chrono::milliseconds slow_machine_margin = std::chrono::seconds(3);
+
+HandOver hand_over_within(std::chrono::milliseconds bound, const std::string& name,
                           std::optional<pid_t>& listener, const std::function<void()>& unblock) {
     std::promise<HandOver> done;
     auto ended = done.get_future();
@@ -117,7 +121,7 @@ HandOver hand_over_within(std::chrono::seconds bound, const std::string& name,
     if (!in_time)
         unblock();
     t.join();
-    EXPECT_TRUE(in_time) << "the hand-over didn't end within " << bound.count() << " s";
+    EXPECT_TRUE(in_time) << "the hand-over didn't end within " << bound.count() << " ms";
     return ended.get();
 }
 
@@ -405,7 +409,8 @@ TEST_F(SingleInstance, AnInstanceThatAcceptsNothingIsGivenUpWithinTheLimit) {
 
     listener.reset();
     const auto over =
-        hand_over_within(std::chrono::seconds(10), name, listener, [&] { bound->fd.reset(); });
+        hand_over_within(handover_limit + slow_machine_margin, name, listener,
+                         [&] { bound->fd.reset(); });
     EXPECT_EQ(over, HandOver::NotTaking);
     EXPECT_FALSE(listener) << "no connection was made";
     ASSERT_TRUE(bound->fd);

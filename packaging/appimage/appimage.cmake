@@ -54,13 +54,26 @@ add_custom_command(TARGET tarnik-appimage-runtime POST_BUILD
 
 # The update tests pack AppImages of their own around this runtime
 # (app/tests/support/packed_appimage.hpp): the build as the apply step sees
-# an AppImage, run by its own code.
+# an AppImage, run by its own code. Whether FUSE can mount here at all is
+# asked of a probe of its own, built as the runtime is but sharing none of
+# its code: a runtime that can't mount where the probe can fails its tests.
+if(TARNIK_TESTS)
+  add_executable(tarnik_fuse_mount_probe ${CMAKE_CURRENT_LIST_DIR}/tests/fuse_mount_probe.c)
+  set_property(TARGET tarnik_fuse_mount_probe PROPERTY COMPILE_OPTIONS -O2 -Wall -Wextra)
+  set_property(TARGET tarnik_fuse_mount_probe PROPERTY LINK_OPTIONS "")
+  set_target_properties(tarnik_fuse_mount_probe PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/appimage UNITY_BUILD OFF C_STANDARD 11)
+  target_include_directories(tarnik_fuse_mount_probe PRIVATE ${FUSE3_INCLUDE_DIRS})
+  target_link_libraries(tarnik_fuse_mount_probe PRIVATE ${TARNIK_FUSE3_A} Threads::Threads
+    ${CMAKE_DL_LIBS})
+endif()
 foreach(t tarnik_app_maintenance_tests tarnik_app_client_test)
   if(TARGET ${t})
     target_compile_definitions(${t} PRIVATE
       TARNIK_APPIMAGE_RUNTIME="$<TARGET_FILE:tarnik-appimage-runtime>"
-      TARNIK_MKSQUASHFS="${TARNIK_MKSQUASHFS}")
-    add_dependencies(${t} tarnik-appimage-runtime)
+      TARNIK_MKSQUASHFS="${TARNIK_MKSQUASHFS}"
+      TARNIK_FUSE_MOUNT_PROBE="$<TARGET_FILE:tarnik_fuse_mount_probe>")
+    add_dependencies(${t} tarnik-appimage-runtime tarnik_fuse_mount_probe)
   endif()
 endforeach()
 

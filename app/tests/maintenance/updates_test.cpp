@@ -1031,7 +1031,7 @@ TEST(UpdateApply, ABuildStoppedAtTheLimitLeavesNoMountOfItsImage) {
     using namespace std::chrono_literals;
     {
         test::TempDir probe;
-        if (const auto why = test::why_appimages_cant_mount(probe.path()))
+        if (const auto why = test::why_fuse_cant_mount(probe.path()))
             GTEST_SKIP() << *why;
     }
     const struct {
@@ -1077,7 +1077,7 @@ TEST(UpdateApply, ABuildStoppedAtTheLimitLeavesNoMountOfItsImage) {
 TEST(UpdateApply, AStartTreeStoppedInOrderLetsARuntimeAnywhereInItUnmount) {
     {
         test::TempDir probe;
-        if (const auto why = test::why_appimages_cant_mount(probe.path()))
+        if (const auto why = test::why_fuse_cant_mount(probe.path()))
             GTEST_SKIP() << *why;
     }
     test::TempDir t;

@@ -3,6 +3,7 @@
 // --snapshots and --bench.
 
 #include "a2s/tests/support/udp_stand_in.hpp"
+#include "app/src/process/single_instance.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/test_support.hpp"
 #include "db/src/discover_state.hpp"
@@ -638,14 +639,18 @@ TEST(ClientProgram, StartsOfAStoppedTarniksFolderEndWithinTheHandOversLimit) {
     } go_on{first};
 
     constexpr int starts = 20; // more than the listener's backlog holds
-    // A safety bound, yet well short of the 40 s that a start offering its
-    // link again at each of its 20 tries for the folder's lock would take.
-    const auto until = std::chrono::steady_clock::now() + 30s;
+    // Each start ends within the hand-over's limit of its own start, and what
+    // a slow machine adds to its way there: a limit that slipped, or a start
+    // that offered its link again, fails.
+    constexpr auto each_within = handover_limit + 3s;
     std::vector<std::unique_ptr<ClientProcess>> later;
-    for (int i = 0; i < starts; ++i)
+    std::vector<std::chrono::steady_clock::time_point> began;
+    for (int i = 0; i < starts; ++i) {
+        began.push_back(std::chrono::steady_clock::now());
         later.push_back(
             std::make_unique<ClientProcess>(std::vector<std::string>{"--data", run.data.string()},
                                             run.runtime, run.dir / fmt::format("stderr{}", i)));
+    }
     const std::string refused = fmt::format(
         "the Tarnik running for the data folder {} (process {}) doesn't take links: it took "
         "none of this start's within 2 s, so this start ends",
@@ -653,10 +658,16 @@ TEST(ClientProgram, StartsOfAStoppedTarniksFolderEndWithinTheHandOversLimit) {
     int handed = 0, ended = 0;
     for (int i = 0; i < starts; ++i) {
         SCOPED_TRACE(i);
-        const auto status = later[i]->wait(std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - std::chrono::steady_clock::now()));
+        // In the order they began: a start that ended before its turn has
+        // its status at once.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            began[i] + each_within - std::chrono::steady_clock::now());
+        const auto status = later[i]->wait(std::max(left, 0ms));
         const auto said = read_file(run.dir / fmt::format("stderr{}", i));
-        ASSERT_TRUE(status) << "still waiting for the stopped Tarnik\n" << said;
+        ASSERT_TRUE(status) << "still waiting for the stopped Tarnik "
+                            << std::chrono::duration<double>(each_within).count()
+                            << " s after its start\n"
+                            << said;
         EXPECT_TRUE(*status == 0 || *status == 1) << *status << said;
         EXPECT_EQ(times_in(said, refused), *status == 1 ? 1u : 0u) << said;
         (*status == 0 ? handed : ended) += 1;

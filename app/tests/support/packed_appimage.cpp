@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -89,32 +90,25 @@ mounted_appimage_environment(const fs::path& tmp) {
     return {{"APPIMAGE_EXTRACT_AND_RUN", std::nullopt}, {"TMPDIR", tmp.string()}};
 }
 
-std::optional<std::string> why_appimages_cant_mount(const fs::path& work) {
-    const auto tmp = work / "tmp";
-    const auto image =
-        pack_appimage(TARNIK_MKSQUASHFS, TARNIK_APPIMAGE_RUNTIME, work, "probe",
-                      {{"AppRun", "#!/bin/sh\nprintf '%s\\n' \"$APPDIR\"\n", fs::perms(0755)}});
-    const MountsUnmounted unmounted{tmp};
+std::optional<std::string> why_fuse_cant_mount(const fs::path& work) {
+    const auto at = work / "fuse-probe";
+    fs::create_directories(at);
+    const MountsUnmounted unmounted{at};
     rt::ChildOptions o;
-    o.program = image.string();
-    o.environment.emplace();
-    for (auto& entry : rt::current_environment())
-        if (!entry.starts_with("APPIMAGE_EXTRACT_AND_RUN=") && !entry.starts_with("TMPDIR="))
-            o.environment->push_back(std::move(entry));
-    fs::create_directories(tmp);
-    o.environment->push_back("TMPDIR=" + tmp.string());
-    o.std_err = rt::ChildStream::null();
+    o.program = TARNIK_FUSE_MOUNT_PROBE;
+    o.args = {at.string()};
     const auto ran = rt::run_child_capture(o);
     if (!ran)
-        return "the AppImage couldn't start: " + ran.error().message();
+        return "FUSE's probe couldn't start: " + ran.error().message();
     const auto& [exit, out] = *ran;
-    if (exit.success() && out.starts_with((tmp / ".mount_Tarnik").string()))
+    if (exit.success())
         return std::nullopt;
-    return "FUSE can't mount an AppImage's image here (its runtime ended with " +
-           rt::describe_child_exit(exit) + "; /dev/fuse " +
-           (fs::exists("/dev/fuse") ? "is there" : "is missing") + ", and fusermount3 " +
-           (rt::find_program("fusermount3", rt::current_environment()) ? "is" : "isn't") +
-           " on PATH)";
+    std::string said = out;
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    while (said.ends_with(' '))
+        said.pop_back();
+    return "FUSE isn't reachable for this user (uid " + std::to_string(::getuid()) +
+           ") here, so nothing can run mounted: " + said;
 }
 
 namespace {

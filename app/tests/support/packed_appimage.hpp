@@ -52,9 +52,11 @@ std::map<std::string, std::string> packed_appimage_environment(const std::filesy
 std::map<std::string, std::optional<std::string>>
 mounted_appimage_environment(const std::filesystem::path& tmp);
 
-// Why a packed AppImage can't run mounted here (a start of a tiny one, its
-// mount under `work`); none when it ran so.
-std::optional<std::string> why_appimages_cant_mount(const std::filesystem::path& work);
+// Why no FUSE file system can be mounted here by this user, as a probe of
+// its own that shares no code with the runtime under test finds (a mount
+// under `work`, made and taken down at once); none where one can, and an
+// AppImage's runtime that can't run mounted then fails its test.
+std::optional<std::string> why_fuse_cant_mount(const std::filesystem::path& work);
 
 // The mount points at or under `folder` that /proc/self/mountinfo lists.
 std::vector<std::filesystem::path> mounts_under(const std::filesystem::path& folder);

@@ -408,9 +408,8 @@ TEST_F(SingleInstance, AnInstanceThatAcceptsNothingIsGivenUpWithinTheLimit) {
     ASSERT_TRUE(fill_backlog(path, held));
 
     listener.reset();
-    const auto over =
-        hand_over_within(handover_limit + slow_machine_margin, name, listener,
-                         [&] { bound->fd.reset(); });
+    const auto over = hand_over_within(handover_limit + slow_machine_margin, name, listener,
+                                       [&] { bound->fd.reset(); });
     EXPECT_EQ(over, HandOver::NotTaking);
     EXPECT_FALSE(listener) << "no connection was made";
     ASSERT_TRUE(bound->fd);

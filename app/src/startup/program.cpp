@@ -704,7 +704,7 @@ int run_client(int argc, char** argv) {
             step_log = set_up_logging(*state);
         for (const auto& line : start_image.unusable)
             step_says(spdlog::level::warn, line);
-        return run_apply_update(args, trust, first_start_limit, asker_end_limit, start_image);
+        return run_apply_update(args, trust, {}, start_image);
     }
     catch_stop_signals();
     Primary p;

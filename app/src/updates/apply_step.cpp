@@ -218,7 +218,8 @@ pid_t start_again(const rt::ChildOptions& options) {
 // until it has claimed the word, wherever a launcher took it. Whether it
 // started.
 bool start_untried(rt::ChildOptions options, const fs::path& appimage, const std::string& tried,
-                   bool folder_held = false) {
+                   bool folder_held = false,
+                   std::chrono::milliseconds elsewhere = start_elsewhere_limit) {
     auto word = give_start_token(appimage, MadeStart::InstallTried,
                                  install_tried_detail({tried, folder_held}));
     if (!word) {
@@ -228,7 +229,7 @@ bool start_untried(rt::ChildOptions options, const fs::path& appimage, const std
                               word.error()));
         return start_again(options) > 0;
     }
-    if (const auto failed = start_followed(options, *word)) {
+    if (const auto failed = start_followed(options, *word, {}, elsewhere)) {
         step_says(spdlog::level::err,
                   fmt::format("{} couldn't start: {}", options.program, failed->message()));
         return false;
@@ -336,7 +337,7 @@ std::optional<FolderLock> hold_folder(const ApplyStepArguments& step, const fs::
 // at the path starts as it is, told not to try again. The step's status.
 int not_installed(const InstallRefused& refused, const fs::path& appimage,
                   const Result<DownloadFolder, std::string>& downloads, const fs::path& name,
-                  const rt::ChildOptions& options) {
+                  const rt::ChildOptions& options, std::chrono::milliseconds elsewhere) {
     // The version tried, for the line and for the start made now.
     const auto& tried = refused.version;
     if (refused.why == InstallRefused::Why::Stale && downloads) {
@@ -346,14 +347,14 @@ int not_installed(const InstallRefused& refused, const fs::path& appimage,
         drop_download(*downloads, name);
         updates_log()->info("a download that can't be installed any more was removed: {} ({})",
                             downloads->shown(name), refused.text);
-        start_untried(options, appimage, tried);
+        start_untried(options, appimage, tried, false, elsewhere);
         return 0;
     }
     step_says(spdlog::level::err,
               fmt::format("the update{} couldn't be installed: {}; the installed version starts "
                           "as it is, and a later start tries again",
                           tried.empty() ? std::string() : " to " + tried, refused.text));
-    start_untried(options, appimage, tried);
+    start_untried(options, appimage, tried, false, elsewhere);
     return 1;
 }
 
@@ -581,13 +582,13 @@ StepAsked follow_asked_step(AskedStep& asked, const std::function<void()>& let_g
     rt::ChildOptions options;
     options.program = asked.appimage.string();
     options.args = start;
-    return start_untried(options, asked.appimage, version) ? StepAsked::BuildStarted
-                                                           : StepAsked::NothingStarted;
+    return start_untried(options, asked.appimage, version, false, elsewhere)
+               ? StepAsked::BuildStarted
+               : StepAsked::NothingStarted;
 }
 
 int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
-                     std::chrono::milliseconds start_limit, std::chrono::milliseconds asker_limit,
-                     const StartImage& image, std::chrono::milliseconds lock_limit) {
+                     const StepLimits& limits, const StartImage& image) {
     const auto step = read_apply_step_arguments(args);
     if (!step.package) {
         step_says(spdlog::level::err, "the update to apply isn't named");
@@ -650,30 +651,30 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     // (stopped in its check) holds back no Tarnik: once the one that asked
     // has ended, the build at the path starts as it is, told the install was
     // tried, and the download waits for a later start.
-    auto held = hold_folder(step, *appimage, own_lock, lock_limit);
+    auto held = hold_folder(step, *appimage, own_lock, limits.lock);
     if (!held) {
         step_says(spdlog::level::err,
                   fmt::format("another process has held the AppImage's folder {} for over {:g} s, "
                               "so the update isn't installed now: the installed version starts "
                               "as it is, and a later start tries again",
                               shown(appimage->parent_path()),
-                              std::chrono::duration<double>(lock_limit).count()));
+                              std::chrono::duration<double>(limits.lock).count()));
         if (step.wait_pid)
-            (void)wait_for_end(static_cast<pid_t>(*step.wait_pid), asker_limit);
-        start_untried(options, *appimage, {}, true);
+            (void)wait_for_end(static_cast<pid_t>(*step.wait_pid), limits.asker);
+        start_untried(options, *appimage, {}, true, limits.elsewhere);
         return 1;
     }
     auto& lock = *held;
     // A Tarnik that doesn't end holds the lock here, and every start with
     // it: the step gives up in the end and leaves the download to a later
     // start, which it doesn't start itself while that Tarnik runs.
-    if (step.wait_pid && !wait_for_end(static_cast<pid_t>(*step.wait_pid), asker_limit)) {
+    if (step.wait_pid && !wait_for_end(static_cast<pid_t>(*step.wait_pid), limits.asker)) {
         lock.release();
         step_says(spdlog::level::warn,
                   fmt::format("the Tarnik that asked for the update (pid {}) hasn't ended within "
                               "{:g} s, so the update isn't installed now: its download waits for a "
                               "later start",
-                              *step.wait_pid, std::chrono::duration<double>(asker_limit).count()));
+                              *step.wait_pid, std::chrono::duration<double>(limits.asker).count()));
         return 1;
     }
     if (runs_installed(*appimage, image) == RunsInstalled::No) {
@@ -696,14 +697,15 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
             : apply_update_file(*downloads, name, *appimage, *trust, FolderLocked::Yes);
     if (!applied) {
         lock.release();
-        return not_installed(applied.error(), *appimage, downloads, name, options);
+        return not_installed(applied.error(), *appimage, downloads, name, options,
+                             limits.elsewhere);
     }
     // The word for the build this step starts is there before the lock goes:
     // a start that finds the install in the lock finds that its start is
     // under way too, and leaves the hand-on to it.
     const auto word = give_start_token(*appimage, MadeStart::StepBuild, data);
     lock.release();
-    return start_and_judge(*appimage, *applied, options, word, *downloads, name, start_limit);
+    return start_and_judge(*appimage, *applied, options, word, *downloads, name, limits.start);
 }
 
 } // namespace tarnik::app

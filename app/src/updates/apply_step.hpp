@@ -104,7 +104,8 @@ enum class StepAsked {
 // start_token_limit has), its word
 // is given up, so that a step that comes later touches nothing, that is
 // said, and the build at the AppImage's path starts as it is with `start`,
-// told that the install of `version` was tried: a click always leaves a
+// told that the install of `version` was tried, and is followed as the step
+// was (`elsewhere` once nothing of it runs here): a click always leaves a
 // Tarnik running.
 StepAsked follow_asked_step(AskedStep& asked, const std::function<void()>& let_go,
                             const std::string& version, const std::vector<std::string>& start,
@@ -134,15 +135,25 @@ inline constexpr std::chrono::milliseconds first_start_limit = std::chrono::seco
 // hold the AppImage folder's lock, and every start waiting for it.
 inline constexpr std::chrono::milliseconds asker_end_limit = std::chrono::seconds(30);
 
+// How long the apply step waits for what it waits for.
+struct StepLimits {
+    std::chrono::milliseconds start = first_start_limit; // its build's record of its start
+    std::chrono::milliseconds asker = asker_end_limit;   // the end of the Tarnik that asked
+    std::chrono::milliseconds lock = apply_lock_limit;   // the folder's lock, taken itself
+    // A start of the build at the path that it makes as it is, to claim its
+    // word once nothing of it runs here (start_followed).
+    std::chrono::milliseconds elsewhere = start_elsewhere_limit;
+};
+
 // The apply step as its own process: holds the AppImage folder's lock
-// (handed on, or its own, within `lock_limit`: past it another process holds
-// it, and the build at the path starts as it is once --wait-pid has ended,
-// told the install was tried) from its start, waits for --wait-pid to end
-// (within `asker_limit`: past it the lock goes, nothing is installed or
+// (handed on, or its own, within `limits.lock`: past it another process
+// holds it, and the build at the path starts as it is once --wait-pid has
+// ended, told the install was tried) from its start, waits for --wait-pid to
+// end (within `limits.asker`: past it the lock goes, nothing is installed or
 // started, and the download waits for a later start), applies the package
 // to $APPIMAGE, releases the lock and starts the new
 // build with the arguments after "--", then watches it until its first
-// start settles, its start ends, or the limit passes (watch_first_start:
+// start settles, its start ends, or `limits.start` passes (watch_first_start:
 // where the program at the path is a launcher, the build's start is watched
 // rather than the launcher), and judges its end (judge_end). A build that can't be run or hangs
 // before it records its start is taken back too: the previous build is put back, noted as taken
@@ -158,9 +169,6 @@ inline constexpr std::chrono::milliseconds asker_end_limit = std::chrono::second
 // can't be read) nothing is applied and the old version starts again.
 // `image` is what this process was told of the AppImage file it runs.
 int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
-                     std::chrono::milliseconds start_limit = first_start_limit,
-                     std::chrono::milliseconds asker_limit = asker_end_limit,
-                     const StartImage& image = {},
-                     std::chrono::milliseconds lock_limit = apply_lock_limit);
+                     const StepLimits& limits = {}, const StartImage& image = {});
 
 } // namespace tarnik::app

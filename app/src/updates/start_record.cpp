@@ -176,33 +176,39 @@ bool named_session_runs(pid_t sid, std::optional<std::uint64_t> leader_since) {
     return any_process_of_session(sid);
 }
 
-std::vector<std::pair<pid_t, ProcessStat>> running_processes() {
-    std::vector<std::pair<pid_t, ProcessStat>> out;
+namespace {
+
+// Each process number /proc lists.
+template <typename Each>
+void each_pid(Each&& each) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end;
          it.increment(ec)) {
         const auto pid = rt::parse_unsigned<std::uint32_t>(it->path().filename().string());
-        if (!pid || *pid == 0 || *pid > std::uint32_t(std::numeric_limits<pid_t>::max()))
-            continue;
-        if (auto st = process_stat(static_cast<pid_t>(*pid)))
-            out.emplace_back(static_cast<pid_t>(*pid), *st);
+        if (pid && *pid > 0 && *pid <= std::uint32_t(std::numeric_limits<pid_t>::max()))
+            each(static_cast<pid_t>(*pid));
     }
+}
+
+} // namespace
+
+std::vector<std::pair<pid_t, ProcessStat>> running_processes() {
+    std::vector<std::pair<pid_t, ProcessStat>> out;
+    each_pid([&](pid_t pid) {
+        if (auto st = process_stat(pid))
+            out.emplace_back(pid, *st);
+    });
     return out;
 }
 
 std::vector<pid_t> ended_children() {
     std::vector<pid_t> out;
     const auto self = std::to_string(::getpid());
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const auto pid = rt::parse_unsigned<std::uint32_t>(it->path().filename().string());
-        if (!pid || *pid == 0 || *pid > std::uint32_t(std::numeric_limits<pid_t>::max()))
-            continue;
-        if (const auto fields = stat_fields(static_cast<pid_t>(*pid));
+    each_pid([&](pid_t pid) {
+        if (const auto fields = stat_fields(pid);
             fields && fields->size() > 1 && ended_state((*fields)[0]) && (*fields)[1] == self)
-            out.push_back(static_cast<pid_t>(*pid));
-    }
+            out.push_back(pid);
+    });
     return out;
 }
 

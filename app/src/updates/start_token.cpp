@@ -653,9 +653,8 @@ bool any_word_for(const fs::path& appimage, std::initializer_list<MadeStart> kin
         const auto text = read_token_file(fd->get());
         const auto t = text ? parse_token_file(*text) : std::nullopt;
         // Given, or claimed for its own process, by what made this start.
-        if (t && (is_own(own.givers, t->giver) ||
-                  (t->claimed && t->claimed->session <= 0 &&
-                   is_own(own.givers, t->claimed->record))))
+        if (t && (is_own(own.givers, t->giver) || (t->claimed && t->claimed->session <= 0 &&
+                                                   is_own(own.givers, t->claimed->record))))
             return;
         found = t &&
                 std::any_of(kinds.begin(), kinds.end(),

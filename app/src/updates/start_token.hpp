@@ -109,10 +109,10 @@ inline constexpr std::chrono::milliseconds start_elsewhere_limit = std::chrono::
 // word was given. An unclaimed word counts while its giver runs, so it ends
 // with the last process that could claim it, whatever group or session that
 // moved into, or whatever process a launcher handed it to.
-std::optional<std::error_code> start_followed(rt::ChildOptions options, const StartToken& word,
-                                              const std::function<void()>& let_go = {},
-                                              std::chrono::milliseconds elsewhere =
-                                                  start_elsewhere_limit);
+std::optional<std::error_code>
+start_followed(rt::ChildOptions options, const StartToken& word,
+               const std::function<void()>& let_go = {},
+               std::chrono::milliseconds elsewhere = start_elsewhere_limit);
 
 // How long a claim or a sweep waits for a word's file lock, which each holds
 // for a read and a write: another process that holds it longer was stopped

@@ -896,6 +896,11 @@ std::string built(const fs::path& work, const std::string& script, At at) {
     return packed ? *packed : std::string();
 }
 
+// How long the step follows a start it makes as it is once nothing of it
+// runs here, where no launcher hands it to a service that brings it up
+// later: a moment.
+constexpr std::chrono::milliseconds no_service{300};
+
 // The apply step over a signed 4.1 whose package is `build` (as `at` says),
 // downloaded from a loopback feed, installed over a previous build that
 // notes the arguments it starts with. In `build`, @t@ stands for the
@@ -949,7 +954,10 @@ struct ApplyStepRun {
             const std::vector<std::string>& restart = {"--data", "/d"}) {
         std::vector<std::string> args = {"--apply-update", package.string(), "--"};
         args.insert(args.end(), restart.begin(), restart.end());
-        return run_apply_update(args, ApplyTrust{test_public_key(), "4.0.4"}, limit);
+        // What the step starts as it is runs here or not at all: no service
+        // brings it up later.
+        return run_apply_update(args, ApplyTrust{test_public_key(), "4.0.4"},
+                                StepLimits{.start = limit, .elsewhere = no_service});
     }
 };
 
@@ -3042,8 +3050,8 @@ TEST(UpdateApply, AFolderLockHeldForGoodHoldsNoInstallBackForEver) {
                                    "download waits for a later start");
     test::LogCapture logs;
     EXPECT_EQ(run_apply_update({"--apply-update", f.package.string(), "--", "--data", "/d"},
-                               ApplyTrust{test_public_key(), "4.0.4"}, first_start_limit,
-                               asker_end_limit, {}, 300ms),
+                               ApplyTrust{test_public_key(), "4.0.4"},
+                               StepLimits{.lock = 300ms, .elsewhere = no_service}),
               1);
     EXPECT_TRUE(logs.has("another process has held the AppImage's folder " +
                          f.image.parent_path().string() +
@@ -3479,7 +3487,8 @@ TEST(UpdateApply, ADownloadIsWeighedAgainstTheBuildInstalledAtThePath) {
         fs::remove(f.previous_started);
         test::LogCapture logs;
         EXPECT_EQ(run_apply_update({"--apply-update", f.package.string(), "--", "--data", "/d"},
-                                   ApplyTrust{test_public_key(), "4.1"}),
+                                   ApplyTrust{test_public_key(), "4.1"},
+                                   StepLimits{.elsewhere = no_service}),
                   0);
         EXPECT_FALSE(fs::exists(f.package));
         EXPECT_FALSE(fs::exists(f.package.native() + ".ready"));
@@ -3521,10 +3530,11 @@ TEST(UpdateApply, TheStepGivesUpOnATarnikThatDoesntEndAndLetsItsLockGo) {
         got = FolderLock::for_start(folder, wait).has_value();
     });
     test::LogCapture logs;
-    const int status = run_apply_update(
-        {"--apply-update", f.package.string(), "--wait-pid", std::to_string(*asker),
-         "--locked-folder", std::to_string(handed), "--", "--data", "/d"},
-        ApplyTrust{test_public_key(), "4.0.4"}, first_start_limit, 300ms);
+    const int status = run_apply_update({"--apply-update", f.package.string(), "--wait-pid",
+                                         std::to_string(*asker), "--locked-folder",
+                                         std::to_string(handed), "--", "--data", "/d"},
+                                        ApplyTrust{test_public_key(), "4.0.4"},
+                                        StepLimits{.asker = 300ms, .elsewhere = no_service});
     start.join();
     ::kill(*asker, SIGKILL);
     (void)rt::wait_child(*asker);
@@ -4158,8 +4168,7 @@ TEST(UpdateApply, AStartTreeReapsItsOwnThatEndedBehindAnEarlierChild) {
         const auto runs = tree.runs();
         ASSERT_TRUE(runs) << runs.error().message();
         EXPECT_FALSE(*runs) << "a process of the tree that had ended was said to run";
-        EXPECT_TRUE(tree.exit_of(static_cast<pid_t>(*orphan)))
-            << "the tree didn't reap its own";
+        EXPECT_TRUE(tree.exit_of(static_cast<pid_t>(*orphan))) << "the tree didn't reap its own";
     }
     int status = -1;
     EXPECT_EQ(::waitpid(*before, &status, 0), *before) << "the earlier child was reaped";
@@ -5179,7 +5188,7 @@ TEST(UpdateApply, TheStepSaysWhatItWaitsFor) {
         // Without the feed's key nothing is installed, once the wait is over.
         EXPECT_EQ(run_apply_update({"--apply-update", f.package.string(), "--wait-pid",
                                     std::to_string(*pid), "--"},
-                                   std::nullopt),
+                                   std::nullopt, StepLimits{.elsewhere = no_service}),
                   1);
     });
     const std::string said = "the update is applied once the Tarnik that asked for it has ended "

@@ -1573,8 +1573,8 @@ TEST(UpdateFirstStart, AFolderLockHeldForGoodIsWaitedForOnceInAClick) {
     ServiceManager service(u);
     const auto held = u.dir / "folder-held";
     u.old_build = service.launcher(u, "4.0.4", "",
-                                   "[ \"$1\" != --apply-update ] || until [ -e \"" +
-                                       held.string() + "\" ]; do sleep 0.02; done");
+                                   "[ \"$1\" != --apply-update ] || until [ -e \"" + held.string() +
+                                       "\" ]; do sleep 0.02; done");
     write_file(u.image, u.old_build);
     u.package = u.data / "updates/4.1.AppImage";
     UpdatedInstall::download(u.package, "4.1", u.new_build);
@@ -1588,9 +1588,8 @@ TEST(UpdateFirstStart, AFolderLockHeldForGoodIsWaitedForOnceInAClick) {
             std::error_code ec;
             for (fs::directory_iterator it(u.image.parent_path(), ec), end; !ec && it != end;
                  it.increment(ec))
-                step_came = step_came ||
-                            (it->path().filename().string().starts_with(own) &&
-                             read_file(it->path()).starts_with("apply-step\n"));
+                step_came = step_came || (it->path().filename().string().starts_with(own) &&
+                                          read_file(it->path()).starts_with("apply-step\n"));
         }
         if (!stop && ::flock(folder.get(), LOCK_EX) == 0)
             write_file(held, "");

@@ -1154,6 +1154,13 @@ void end_launcher_runs(const UpdatedInstall& u) {
     write_file(u.dir / "pids", "");
 }
 
+// Whether one process runs `program`, once whatever another forked from it
+// to start a program of its own (the desktop's tools), which runs the same
+// file until its exec, has gone on.
+bool one_runs(const fs::path& program) {
+    return eventually([&] { return running_as(program).size() == 1; }, limit);
+}
+
 enum class JudgedBy { TheStep, LaterStarts };
 
 struct LauncherCase {
@@ -1793,7 +1800,7 @@ TEST(UpdateFirstStart, AStartMadeInPlaceThatNoTarnikTakesGoesOnAsItself) {
     EXPECT_FALSE(u.logged("starts the installed build in its place")) << u.said();
     EXPECT_FALSE(u.logged(", but")) << u.said();
     EXPECT_EQ(starts_of(u), 1u);
-    EXPECT_EQ(running_as(u.dir / "tree-4.0.4/bin/tarnik-client").size(), 1u);
+    EXPECT_TRUE(one_runs(u.dir / "tree-4.0.4/bin/tarnik-client")) << u.said();
     EXPECT_EQ(read_file(u.image), u.old_build);
     // It is the Tarnik of its data folder: a later start's link goes to it.
     auto later = u.start({"--data", u.data.string()});
@@ -2278,7 +2285,7 @@ TEST(UpdateFirstStart, AStepThatNeverComesUpHoldsNoClickBack) {
         EXPECT_FALSE(u.logged("under way")) << u.said();
         EXPECT_EQ(read_file(u.image), u.old_build);
         EXPECT_TRUE(fs::exists(u.package));
-        EXPECT_EQ(running_as(u.dir / "tree-4.0.4/bin/tarnik-client").size(), 1u);
+        EXPECT_TRUE(one_runs(u.dir / "tree-4.0.4/bin/tarnik-client")) << u.said();
         end_launcher_runs(u);
         EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
     }

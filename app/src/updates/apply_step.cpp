@@ -217,11 +217,9 @@ pid_t start_again(const rt::ChildOptions& options) {
 // that it doesn't wait for it once more. Its starter follows that start
 // until it has claimed the word, wherever a launcher took it. Whether it
 // started.
-bool start_untried(rt::ChildOptions options, const fs::path& appimage, const std::string& tried,
-                   bool folder_held = false,
-                   std::chrono::milliseconds elsewhere = start_elsewhere_limit) {
-    auto word = give_start_token(appimage, MadeStart::InstallTried,
-                                 install_tried_detail({tried, folder_held}));
+bool start_untried(rt::ChildOptions options, const fs::path& appimage, const InstallTried& tried,
+                   std::chrono::milliseconds elsewhere) {
+    auto word = give_start_token(appimage, MadeStart::InstallTried, install_tried_detail(tried));
     if (!word) {
         step_says(spdlog::level::warn,
                   fmt::format("the build at the AppImage's path can't be told that the update "
@@ -347,14 +345,14 @@ int not_installed(const InstallRefused& refused, const fs::path& appimage,
         drop_download(*downloads, name);
         updates_log()->info("a download that can't be installed any more was removed: {} ({})",
                             downloads->shown(name), refused.text);
-        start_untried(options, appimage, tried, false, elsewhere);
+        start_untried(options, appimage, {tried}, elsewhere);
         return 0;
     }
     step_says(spdlog::level::err,
               fmt::format("the update{} couldn't be installed: {}; the installed version starts "
                           "as it is, and a later start tries again",
                           tried.empty() ? std::string() : " to " + tried, refused.text));
-    start_untried(options, appimage, tried, false, elsewhere);
+    start_untried(options, appimage, {tried}, elsewhere);
     return 1;
 }
 
@@ -582,9 +580,8 @@ StepAsked follow_asked_step(AskedStep& asked, const std::function<void()>& let_g
     rt::ChildOptions options;
     options.program = asked.appimage.string();
     options.args = start;
-    return start_untried(options, asked.appimage, version, false, elsewhere)
-               ? StepAsked::BuildStarted
-               : StepAsked::NothingStarted;
+    return start_untried(options, asked.appimage, {version}, elsewhere) ? StepAsked::BuildStarted
+                                                                        : StepAsked::NothingStarted;
 }
 
 int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
@@ -661,7 +658,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                               std::chrono::duration<double>(limits.lock).count()));
         if (step.wait_pid)
             (void)wait_for_end(static_cast<pid_t>(*step.wait_pid), limits.asker);
-        start_untried(options, *appimage, {}, true, limits.elsewhere);
+        start_untried(options, *appimage, {{}, true}, limits.elsewhere);
         return 1;
     }
     auto& lock = *held;

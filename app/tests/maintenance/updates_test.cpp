@@ -4092,16 +4092,24 @@ TEST(UpdateApply, AFirstStartWithoutAVerdictLeavesTheUpdateToTheNextStartOnce) {
     EXPECT_FALSE(fs::exists(f.previous_started));
 }
 
+// A child of this process that has ended and waits to be reaped, as one a
+// process had before a tree began; none where it couldn't be had.
+std::optional<pid_t> ended_unreaped_child() {
+    rt::ChildOptions ends;
+    ends.program = "/bin/true";
+    const auto child = rt::start_child(ends);
+    siginfo_t info{};
+    if (!child || ::waitid(P_PID, static_cast<id_t>(*child), &info, WEXITED | WNOWAIT) != 0)
+        return std::nullopt;
+    return *child;
+}
+
 // A child the process had before the tree began is never the tree's, even
 // one that has ended and waits to be reaped by whoever started it: the tree
 // neither reaps it nor counts its end as its own.
 TEST(UpdateApply, AStartTreeLeavesTheChildrenThatCameBeforeIt) {
-    rt::ChildOptions ends;
-    ends.program = "/bin/true";
-    const auto before = rt::start_child(ends);
+    const auto before = ended_unreaped_child();
     ASSERT_TRUE(before);
-    siginfo_t info{};
-    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(*before), &info, WEXITED | WNOWAIT), 0);
     std::optional<bool> runs;
     std::vector<pid_t> seen;
     std::optional<rt::ChildExit> last;
@@ -4137,12 +4145,8 @@ TEST(UpdateApply, AStartTreeLeavesTheChildrenThatCameBeforeIt) {
 // or stopped in order.
 TEST(UpdateApply, AStartTreeReapsItsOwnThatEndedBehindAnEarlierChild) {
     test::TempDir t;
-    rt::ChildOptions ends;
-    ends.program = "/bin/true";
-    const auto before = rt::start_child(ends);
+    const auto before = ended_unreaped_child();
     ASSERT_TRUE(before);
-    siginfo_t info{};
-    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(*before), &info, WEXITED | WNOWAIT), 0);
     for (const bool stopped : {false, true}) {
         SCOPED_TRACE(stopped ? "stopped in order" : "asked whether it runs");
         const auto noted = t / (stopped ? "stopped" : "asked");

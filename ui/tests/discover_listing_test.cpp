@@ -4,6 +4,7 @@
 
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
+#include "ui/tests/in_view.hpp"
 
 #include "ui/bridge/discover_bridge.hpp"
 #include "ui/bridge/discover_panels_bridge.hpp"
@@ -12,7 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -203,17 +204,13 @@ public:
         ASSERT_TRUE(QMetaObject::invokeMethod(item, name, Q_ARG(int, index))) << name;
         settle();
     }
-    // Scrolls the form until the element stands in the body, then clicks it.
+    // Scrolls the form, once laid out, until the element stands in the
+    // body, then clicks it.
     void press(const char* name) {
-        QQuickItem* view = at("panel_view");
         QQuickItem* it = at(name);
         ASSERT_NE(it, nullptr) << name;
-        auto* content = view->property("contentItem").value<QQuickItem*>();
-        const double top = it->mapToItem(content, QPointF(0, 0)).y();
-        const double most =
-            std::max(0.0, view->property("contentHeight").toDouble() - view->height());
-        view->setProperty("contentY", std::clamp(top - 40, 0.0, most));
-        settle_frame(w);
+        const std::string why = tarnik::ui::test::bring_into_view(it);
+        ASSERT_TRUE(why.empty()) << why;
         click(w, it);
     }
     void type_into(const char* field, const char* text) {

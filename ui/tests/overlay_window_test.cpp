@@ -4,6 +4,7 @@
 
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
+#include "ui/tests/in_view.hpp"
 
 #include "ui/bridge/overlay_bridge.hpp"
 #include "ui/src/ui_module.hpp"
@@ -14,7 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <string>
 
 using namespace tarnik::ui;
 
@@ -68,21 +69,12 @@ protected:
         key(w, k, m);
         settle_frame(w);
     }
-    // Scrolls the control column until `item` is in view, as a user would.
-    void reveal(QQuickItem* item) {
-        auto* view = part("overlay_controls");
-        if (!item || !view || !view->isAncestorOf(item))
-            return;
-        auto* content = view->property("contentItem").value<QQuickItem*>();
-        const double y = item->mapToItem(content, QPointF(0, 0)).y();
-        const double most =
-            std::max(0.0, view->property("contentHeight").toDouble() - view->height());
-        view->setProperty("contentY", std::clamp(y - 100, 0.0, most));
-        settle_frame(w);
-    }
+    // Scrolls the control column, once laid out, until `item` is in view,
+    // as a user would, and clicks it.
     void tap(QQuickItem* item) {
         ASSERT_TRUE(item);
-        reveal(item);
+        const std::string why = tarnik::ui::test::bring_into_view(item);
+        ASSERT_TRUE(why.empty()) << why;
         click(w, item);
         settle_frame(w);
     }

@@ -4,6 +4,7 @@
 
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
+#include "ui/tests/in_view.hpp"
 
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
@@ -146,14 +147,11 @@ protected:
         return item && item->isVisible();
     }
     QString text_of(const char* name) { return part(name)->property("text").toString(); }
-    // Scrolls the form so that `item` shows, for a click on it.
+    // Scrolls the form, once laid out, so that `item` shows, for a click on
+    // it.
     void into_view(QQuickItem* item) {
-        QQuickItem* view = part("panel_view");
-        auto* content = view->property("contentItem").value<QQuickItem*>();
-        const double y = item->mapToItem(content, QPointF(0, 0)).y();
-        const double end = view->property("contentHeight").toDouble() - view->height();
-        view->setProperty("contentY", std::max(0.0, std::min(y - 40, end)));
-        laid_out();
+        const std::string why = tarnik::ui::test::bring_into_view(item);
+        ASSERT_TRUE(why.empty()) << why;
     }
 
     ServerPanelsExtraBridge* form = nullptr;
@@ -277,11 +275,8 @@ TEST_F(EditPanelWindowTest, TheFormFollowsTheWindowsWidthAndTheAdvancedToggle) {
 
     resize_window(w, 1280, 800);
     ASSERT_TRUE(open_edit());
-    // The toggle is the form's last row: scrolled to the end to be clicked.
-    QQuickItem* view = part("panel_view");
-    view->setProperty("contentY",
-                      std::max(0.0, view->property("contentHeight").toDouble() - view->height()));
-    laid_out();
+    // The toggle is the form's last row: scrolled to, to be clicked.
+    into_view(part("edit_advanced_area"));
     EXPECT_EQ(part("edit_advanced_chevron")->rotation(), -90);
     click(w, part("edit_advanced_area"));
     EXPECT_TRUE(form->advanced_open());

@@ -6,6 +6,7 @@
 #include "recorded_actions.hpp"
 #include "servers_support.hpp"
 #include "shell_support.hpp"
+#include "ui/tests/in_view.hpp"
 
 #include "ui/bridge/list_bridge.hpp"
 #include "ui/bridge/server_list_bridge.hpp"
@@ -289,12 +290,19 @@ TEST_F(ServersPage, CardGesturesSelectOpenTheMenuAndTheDrawer) {
     EXPECT_EQ(calls->take(), Calls{"row_action 11 2"});
     EXPECT_EQ(list->open_menu(), ListMenu::None);
 
-    // A click selects and, on a narrow window, opens the details over the list.
+    // A click selects and, on a narrow window, opens the details over the
+    // list. The cards are scrolled to first, as a user would.
     EXPECT_FALSE(list->details_open());
-    click(w, in(body, "card_slot_4"));
+    QQuickItem* fifth = in(body, "card_slot_4");
+    std::string why = tarnik::ui::test::bring_into_view(fifth);
+    ASSERT_TRUE(why.empty()) << why;
+    click(w, fifth);
     EXPECT_TRUE(list->details_open());
+    QQuickItem* seventh = in(body, "card_slot_6");
+    why = tarnik::ui::test::bring_into_view(seventh);
+    ASSERT_TRUE(why.empty()) << why;
     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier,
-                       in(body, "card_slot_6")->mapToScene(QPointF(20, 20)).toPoint());
+                       seventh->mapToScene(QPointF(20, 20)).toPoint());
     sync(w);
     const Calls asked = calls->take();
     ASSERT_GE(asked.size(), 2u);
@@ -304,7 +312,10 @@ TEST_F(ServersPage, CardGesturesSelectOpenTheMenuAndTheDrawer) {
     list->set_details_open(false);
     resize_window(w, 1101, 800);
     sync(w);
-    click(w, in(part("layer_ServerListView"), "card_slot_4"));
+    fifth = in(part("layer_ServerListView"), "card_slot_4");
+    why = tarnik::ui::test::bring_into_view(fifth);
+    ASSERT_TRUE(why.empty()) << why;
+    click(w, fifth);
     EXPECT_FALSE(list->details_open());
 }
 

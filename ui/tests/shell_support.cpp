@@ -1,5 +1,5 @@
 #include "shell_support.hpp"
-#include "ui/tests/laid_out.hpp"
+#include "ui/tests/in_view.hpp"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -64,7 +64,11 @@ QPointF centre_of(QQuickItem* item) {
 }
 
 void click(QQuickWindow* window, QQuickItem* item, Qt::MouseButton button) {
-    tarnik::ui::test::lay_out_to(item);
+    tarnik::ui::test::lay_out_window(window);
+    if (const std::string why = tarnik::ui::test::why_not_in_view(item); !why.empty()) {
+        ADD_FAILURE() << "not clicked, as the click would miss: " << why;
+        return;
+    }
     click_at(window, centre_of(item), button);
 }
 

@@ -24,6 +24,9 @@ QQuickItem* find_quietly(QQuickItem* item, const char* name);
 QQuickItem* loaded_item(QQuickWindow* window, const char* name);
 
 QPointF centre_of(QQuickItem* item);
+// A click at the middle of `item` once the window is laid out; a test
+// failure, and no click, where the item doesn't show whole inside its views
+// (scroll it there first: `bring_into_view`, ui/tests/in_view.hpp).
 void click(QQuickWindow* window, QQuickItem* item, Qt::MouseButton button = Qt::LeftButton);
 void click_at(QQuickWindow* window, QPointF point, Qt::MouseButton button = Qt::LeftButton);
 void hover(QQuickWindow* window, QQuickItem* item);

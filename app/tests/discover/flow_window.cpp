@@ -1,12 +1,15 @@
 #include "app/tests/discover/flow_window.hpp"
 
 #include "app/src/discover/bridge/discover_window_bridge.hpp"
-#include "ui/tests/laid_out.hpp"
+#include "ui/tests/in_view.hpp"
 #include "ui/tests/list_rows.hpp"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
 #include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace tarnik::app::test {
 
@@ -71,7 +74,10 @@ namespace {
 bool flow_click(const FlowWindow& w, QQuickItem* it) {
     if (!it || !it->isVisible() || !it->isEnabled())
         return false;
-    ui::test::lay_out_to(it);
+    if (const std::string why = ui::test::bring_into_view(it); !why.empty()) {
+        ADD_FAILURE() << "not clicked, as the click would miss: " << why;
+        return false;
+    }
     const QPointF c = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
     QTest::mouseClick(w.main->window(), Qt::LeftButton, Qt::NoModifier, c.toPoint());
     w.pump();

@@ -37,11 +37,11 @@ struct FlowWindow {
     // Row `index` of the list view named `list`, reached through the view
     // (scrolled into view, laid out), or null.
     QQuickItem* list_row(const char* list, int index) const;
-    // Clicks the element once the window has laid it out; false when there
-    // is none.
+    // Clicks the element once the window has laid it out and scrolled it
+    // into view; false when there is none, and a test failure as well
+    // where it can't be brought into view.
     bool click(const char* name) const;
-    // Clicks the element named `name` inside `within`; false when there is
-    // none.
+    // Clicks the element named `name` inside `within`, as `click` does.
     bool click_in(QQuickItem* within, const char* name) const;
     void open_menu(ui::DiscoverMenu menu) const;
 };

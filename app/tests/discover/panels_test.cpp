@@ -498,10 +498,8 @@ TEST_F(DiscoverWindowFlow, ASignedInUserListsACheckedServerAndEditsItsOwners) {
     ASSERT_TRUE(until([&] { return item("dlisting_owner_remove_1") != nullptr; }));
     EXPECT_FALSE(item("dlisting_owner_remove_0")->isVisible()) << "the user's own row";
     EXPECT_EQ(item("panel_title")->property("text").toString(), u"Edit listing"_qs);
-    // The owners stand at the end of the form: scrolled to, as a user would.
-    QQuickItem* view = item("panel_view");
-    view->setProperty("contentY", view->property("contentHeight").toDouble() - view->height());
-    pump();
+    // The owners stand at the end of the form: the click scrolls to them, as
+    // a user would.
     click("dlisting_owner_remove_1");
     ASSERT_TRUE(apply_until([&] { return directory.asked("/editors/76561197960287999") == 1; }));
 

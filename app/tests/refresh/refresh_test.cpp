@@ -144,10 +144,13 @@ protected:
         return *id;
     }
 
-    void start(std::chrono::seconds interval = 60s, std::size_t at_once = 10) {
+    // `query_timeout` bounds each attempt at a server: a silent server's step
+    // lasts it, twice over with the retry.
+    void start(std::chrono::seconds interval = 60s, std::size_t at_once = 10,
+               std::chrono::milliseconds query_timeout = 400ms) {
         QueryServices s;
         QuerierConfig q;
-        q.timeout = 400ms;
+        q.timeout = query_timeout;
         s.querier = new_querier(q);
         s.http = client_trusting(web.ca_file());
         s.steam_web_api = web.base();
@@ -372,12 +375,17 @@ TEST_F(RefreshTest, BadDataKeepsTheStoredAnswer) {
     EXPECT_TRUE(web.field_values("addr").empty()) << "bad data is not followed";
 }
 
+// A pass ends only once a has answered, and a answers only when the test
+// lets it: every request sent while a is held reaches the refresher during
+// the pass, however late the test sends it. a is held before the request
+// that starts a pass (the pass may ask it at once), and its time limit lies
+// beyond any wait of the test, so that no step gives up on it meanwhile.
 TEST_F(RefreshTest, RequestsDuringAPassAreFoldedInAfterIt) {
     TestServer a_server(2302), b_server(2402);
     const auto a = add(refresh_host, 2302, a_server.port());
     const auto b = add(refresh_host, 2402, b_server.port());
     a_server.hold(true);
-    start(60s);
+    start(60s, 10, 60s);
     EXPECT_EQ(next_as<PassStarted>().server_ids.size(), 2u);
     requests.send(RefreshRequest::one(a)); // covered by the running full pass
     a_server.hold(false);
@@ -385,8 +393,8 @@ TEST_F(RefreshTest, RequestsDuringAPassAreFoldedInAfterIt) {
     next_as<ServerRefreshed>();
     next_as<NextRefreshAt>();
 
-    requests.send(RefreshRequest::one(a));
     a_server.hold(true);
+    requests.send(RefreshRequest::one(a));
     EXPECT_EQ(next_as<PassStarted>().server_ids, std::vector<std::int64_t>{a});
     requests.send(RefreshRequest::one(a)); // covered by this pass
     requests.send(RefreshRequest::one(b));

@@ -15,7 +15,7 @@
 #include "ui/bridge/server_panels_bridge.hpp"
 #include "ui/bridge/server_panels_extra_bridge.hpp"
 #include "ui/bridge/status_bar_bridge.hpp"
-#include "ui/tests/laid_out.hpp"
+#include "ui/tests/in_view.hpp"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -225,28 +225,23 @@ inline QString shown_text(const Screen& s, const std::vector<const char*>& names
     return item ? item->property("text").toString() : QString();
 }
 
-// Scrolls every view around `item` so that its middle shows, as a user
-// scrolls to what they mean to click.
-inline void bring_into_view(QQuickItem* item) {
-    for (QQuickItem* view = item->parentItem(); view; view = view->parentItem()) {
-        if (!view->inherits("QQuickFlickable"))
-            continue;
-        auto* content = view->property("contentItem").value<QQuickItem*>();
-        if (!content)
-            continue;
-        const double middle = item->mapToItem(content, QPointF(0, item->height() / 2)).y();
-        const double most =
-            std::max(0.0, view->property("contentHeight").toDouble() - view->height());
-        view->setProperty("contentY", std::clamp(middle - view->height() / 2, 0.0, most));
-    }
+// Why the last click of a step wasn't made ("" while every click was): the
+// driver fails the path with it.
+inline std::string& missed_click() {
+    static std::string why;
+    return why;
 }
 
-// A left click in the middle of `item`, as the mouse gives it to the window;
-// `click` finds the item by `names` first, false when it isn't shown.
+// A left click in the middle of `item`, as the mouse gives it to the window,
+// once the window is laid out and every view around the item scrolled to it,
+// as a user scrolls to what they mean to click; no click, and
+// `missed_click` says why, where it would still miss the item. `click`
+// finds the item by `names` first, false when it isn't shown.
 inline void click_item(const Screen& s, QQuickItem* item) {
-    ui::test::lay_out_to(item);
-    bring_into_view(item);
-    ui::test::lay_out_to(item);
+    if (std::string why = ui::test::bring_into_view(item); !why.empty()) {
+        missed_click() = std::move(why);
+        return;
+    }
     const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     const QPointF global = s.window->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton,

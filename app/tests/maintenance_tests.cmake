@@ -8,6 +8,7 @@ file(GLOB TARNIK_APP_MAINTENANCE_TESTS CONFIGURE_DEPENDS
 tarnik_test(tarnik_app_maintenance_tests
   SOURCES ${TARNIK_APP_MAINTENANCE_TESTS} ${CMAKE_CURRENT_SOURCE_DIR}/support/leftover_processes.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/support/packed_appimage.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/support/small_disk.cpp
   DEPS tarnik_app_maintenance tarnik_app_updates tarnik_app_help tarnik_app_help_bridge tarnik_db_test_support tarnik_net_testing
        OpenSSL::Crypto)
 

@@ -11,7 +11,7 @@ tarnik_test(tarnik_app_startup_test
           startup/maintenance_paths_test.cpp startup/identity_paths_test.cpp
           startup/mod_road_paths_test.cpp startup/display_loss_test.cpp startup/stop_signals_test.cpp
           startup/window_main.cpp desktop/standin_chooser.cpp support/leftover_processes.cpp
-          ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
+          support/small_disk.cpp ${CMAKE_SOURCE_DIR}/ui/tests/qml_warnings.cpp
   DEPS tarnik_app_startup tarnik_a2s_testing tarnik_net_testing tarnik_db Qt6::DBus Qt6::Widgets
        tarnik_db_takeover_fixture SQLite::SQLite3 nlohmann_json::nlohmann_json PkgConfig::XCB
   TIMEOUT 900 SHARDS 6 COST 60)

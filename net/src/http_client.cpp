@@ -20,6 +20,13 @@ HttpError HttpError::time_limit(std::chrono::milliseconds limit) {
     return {Kind::TimeLimit, fmt::format("the request timed out after {} ms", limit.count())};
 }
 
+HttpError HttpError::sink_refused(std::error_code cause) {
+    return {Kind::Sink,
+            cause ? fmt::format("the reply couldn't be written: {}", cause.message())
+                  : std::string("the reply couldn't be written"),
+            cause};
+}
+
 namespace {
 
 void global_init() {
@@ -43,11 +50,12 @@ struct Transfer {
     std::size_t max_refusal = 0;
     const std::atomic<bool>* abort = nullptr;
     std::string body;
-    const std::function<bool(std::string_view)>* sink = nullptr;
+    const std::function<SinkAnswer(std::string_view)>* sink = nullptr;
     std::size_t sunk = 0;
     bool unread = false; // a status outside 200-299: the rest of the body isn't wanted
     bool too_large = false;
     bool refused = false; // the sink refused a piece
+    std::error_code refused_cause;
     // The whole request's end, on the caller's clock, when it has a limit.
     std::optional<std::chrono::steady_clock::time_point> deadline;
     bool over_time = false;
@@ -72,9 +80,11 @@ std::size_t on_body(char* data, std::size_t size, std::size_t n, void* user) {
         return 0;
     }
     if (t->sink) {
-        if (!(*t->sink)(std::string_view(data, bytes))) {
+        const auto answer = (*t->sink)(std::string_view(data, bytes));
+        if (!answer.taken) {
             t->refused = true;
-            return 0;
+            t->refused_cause = answer.cause;
+            return 0; // curl ends the transfer here: nothing more is fetched
         }
         t->sunk += bytes;
         return bytes;
@@ -108,7 +118,7 @@ struct Request {
     std::optional<std::size_t> max_body;
     std::optional<std::chrono::milliseconds> timeout;
     bool general = false; // send(): no redirects, a refusal's start kept
-    std::function<bool(std::string_view)> sink;
+    std::function<SinkAnswer(std::string_view)> sink;
 };
 
 Request form_request(std::string url, const FormFields& form) {
@@ -230,7 +240,7 @@ HttpResult perform(const HttpConfig& config, const Request& req, const std::atom
         return err(
             HttpError::transport(fmt::format("the reply was larger than {} bytes", t.max_body)));
     if (t.refused)
-        return err(HttpError::transport("the reply couldn't be written"));
+        return err(HttpError::sink_refused(t.refused_cause));
     if (rc == CURLE_ABORTED_BY_CALLBACK && abort && abort->load())
         return err(HttpError::cancelled());
     if (t.over_time || (rc == CURLE_OPERATION_TIMEDOUT && t.deadline &&

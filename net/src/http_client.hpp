@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,23 @@ inline constexpr std::size_t max_refusal_body = 64u << 10;
 
 enum class HttpMethod { Get, Post, Put, Delete };
 
+// What a sink makes of a piece of a body: taken, or refused, which ends
+// the transfer at once. A sink whose own write failed refuses with that
+// failure's cause, which the request's error carries on (HttpError::cause),
+// so that its caller can tell, say, a full disk from another failure.
+struct SinkAnswer {
+    bool taken = true;
+    std::error_code cause;
+
+    // Not explicit: a sink with no cause to give answers true or false.
+    SinkAnswer(bool taken) : taken(taken) {}
+    static SinkAnswer refused(std::error_code cause) {
+        SinkAnswer a(false);
+        a.cause = cause;
+        return a;
+    }
+};
+
 // One request of any method, for a web service that speaks more than forms.
 // It never follows a redirect: a 3xx comes back as the answer, so a header
 // meant for one host never reaches another.
@@ -79,8 +97,8 @@ struct HttpRequest {
     std::optional<std::chrono::milliseconds> timeout;
     // When given, a successful body goes here piece by piece, as it comes,
     // instead of into the response (a download to a file); still capped by
-    // max_body. Returning false ends the transfer with an error.
-    std::function<bool(std::string_view)> sink;
+    // max_body. A refusal ends the transfer at once with a Sink error.
+    std::function<SinkAnswer(std::string_view)> sink;
 };
 
 struct HttpError {
@@ -88,13 +106,17 @@ struct HttpError {
         Transport, // connecting, TLS, the stall limit, reading the body
         Cancelled, // the caller stopped waiting
         TimeLimit, // the whole request's time limit passed
+        Sink,      // the request's sink refused a piece of the body
     };
     Kind kind = Kind::Transport;
     std::string text;
+    // A Sink error's cause, as its sink gave it; none otherwise.
+    std::error_code cause = {};
 
     static HttpError transport(std::string text) { return {Kind::Transport, std::move(text)}; }
     static HttpError cancelled() { return {Kind::Cancelled, "the request was cancelled"}; }
     static HttpError time_limit(std::chrono::milliseconds limit);
+    static HttpError sink_refused(std::error_code cause);
     const std::string& display() const { return text; }
     bool operator==(const HttpError&) const = default;
 };

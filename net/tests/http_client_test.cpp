@@ -219,6 +219,35 @@ TEST_F(HttpClientTest, ASentRequestKeepsTheStartOfARefusalAndFollowsNoRedirect) 
     EXPECT_EQ(b.error(), HttpError::transport("the reply was larger than 1000 bytes"));
 }
 
+// A sink that refuses a piece ends the transfer there, no piece after it
+// read, and its error carries the cause the sink gave, where it gave one.
+TEST_F(HttpClientTest, ASinkThatRefusesEndsTheTransferWithItsCause) {
+    const struct {
+        const char* name;
+        std::error_code cause;
+    } cases[] = {
+        {"a write that found the disk full", std::make_error_code(std::errc::no_space_on_device)},
+        {"a refusal without a cause", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int pieces = 0;
+        HttpRequest big;
+        big.url = web.base() + "/big";
+        big.sink = [&](std::string_view) {
+            ++pieces;
+            return pieces < 2 ? SinkAnswer(true)
+                   : c.cause  ? SinkAnswer::refused(c.cause)
+                              : SinkAnswer(false);
+        };
+        auto r = client().send_blocking(big);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, HttpError::Kind::Sink);
+        EXPECT_EQ(r.error().cause, c.cause);
+        EXPECT_EQ(pieces, 2);
+    }
+}
+
 TEST_F(HttpClientTest, AHeaderWithALineBreakSendsNothing) {
     for (auto header : {std::pair<std::string, std::string>{"X-A", "t\r\nX-Evil: 1"},
                         {"X-A\nB", "t"},

@@ -24,7 +24,10 @@ Result<void, std::string> replace_file(const std::filesystem::path& path, std::s
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                return err(fmt::format("writing {}: {}", path.string(), std::strerror(errno)));
+                const int e = errno;
+                auto failed = fmt::format("writing {}: {}", path.string(), std::strerror(e));
+                errno = e;
+                return err(std::move(failed));
             }
             left.remove_prefix(static_cast<std::size_t>(n));
         }
@@ -35,15 +38,23 @@ Result<void, std::string> replace_file(const std::filesystem::path& path, std::s
 
 Result<void, std::string> replace_file_with(const std::filesystem::path& path,
                                             const FileWriter& write, unsigned mode) {
+    // The errno that failed is left for the caller, after the text and the
+    // cleanup that could change it.
     auto fail = [&](int e) {
-        return Result<void, std::string>(
+        auto failed = Result<void, std::string>(
             err(fmt::format("writing {}: {}", path.string(), std::strerror(e))));
+        errno = e;
+        return failed;
     };
     std::string tmp = path.string() + ".XXXXXX";
     rt::UniqueFd fd(::mkostemp(tmp.data(), O_CLOEXEC));
     if (!fd)
         return fail(errno);
-    auto cleanup = [&] { ::unlink(tmp.c_str()); };
+    auto cleanup = [&] {
+        const int e = errno;
+        ::unlink(tmp.c_str());
+        errno = e;
+    };
     // mkostemp makes the file 0600; most of these files are for the desktop
     // to read.
     ::fchmod(fd.get(), static_cast<mode_t>(mode));

@@ -65,13 +65,14 @@ void start_updates(StartContext& ctx) {
     };
     h.appimage = appimage_from_environment();
     h.start_apply = [state = ctx.folders.paths.state, data = ctx.folders.paths.data.string()](
-                        const std::filesystem::path& package) -> Result<void, std::string> {
+                        const std::filesystem::path& package,
+                        std::uint64_t size) -> Result<void, std::string> {
         // The AppImage itself, not the executable inside its mount, which
         // goes when this process ends.
         const auto exe = own_program();
         if (!exe)
             return err(exe.error());
-        return start_apply_step_locked(*exe, package, state, data, start_arguments());
+        return start_apply_step_locked(*exe, package, size, state, data, start_arguments());
     };
     spawn_updates_service(ctx.runtime, make_updates_state(std::move(init)),
                           ctx.hub.take_receiver<UpdatesCommand>());

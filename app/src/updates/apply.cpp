@@ -4,7 +4,9 @@
 #include "app/src/updates/download_folder.hpp"
 #include "app/src/updates/feed.hpp"
 #include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/folder_room.hpp"
 #include "app/src/updates/install_files.hpp"
+#include "app/src/updates/start_record.hpp"
 #include "app/src/updates/update_log.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
@@ -22,7 +24,6 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace tarnik::app {
@@ -147,67 +148,54 @@ std::optional<std::string> in_the_way(const fs::path& name) {
                        shown(name), what);
 }
 
-// Whether a failure is the folder's room running out.
-bool out_of_room(int code) {
-    return code == ENOSPC || code == EDQUOT;
-}
-
-// What a folder's file system says of its room; nothing known for one
-// that says nothing of its size (a FUSE folder without statfs gives zeros).
-struct FolderRoom {
-    std::optional<std::uint64_t> free;
-    bool no_files_left = false; // it has the bytes, but no inode to make a file with
-};
-
-FolderRoom room_in(const fs::path& folder) {
-    struct statvfs v {};
-    if (::statvfs(folder.c_str(), &v) != 0 || v.f_blocks == 0)
-        return {};
-    return {static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize, v.f_files > 0 && v.f_favail == 0};
-}
-
-// What is said of a folder without room for `need` bytes: what it has, and
-// what would let the install through. A file system with the bytes but no
-// file left to make, or a quota that refuses them, is said as such.
-std::string no_room(const fs::path& folder, std::uint64_t need, const FolderRoom& room) {
-    const auto elsewhere = "or move the AppImage to a folder with room, and start Tarnik again";
-    if (room.free && *room.free < need)
-        return fmt::format("there isn't room for it in {}: it needs {} free there, where {} are "
-                           "free; free {} more there, {}",
-                           shown(folder), format_byte_size(need), format_byte_size(*room.free),
-                           format_byte_size(need - *room.free), elsewhere);
-    if (room.no_files_left)
-        return fmt::format("there isn't room for it in {}: its file system can't make another "
-                           "file there (it has no inodes left); remove some files there, {}",
-                           shown(folder), elsewhere);
-    return fmt::format("there isn't room for it in {}: it needs {} free there{}, and the disk "
-                       "refused it (a quota may allow less); free some space there, {}",
-                       shown(folder), format_byte_size(need),
-                       room.free ? fmt::format(", where {} are free", format_byte_size(*room.free))
-                                 : std::string(),
-                       elsewhere);
-}
+// The other way through a folder without room for the install.
+constexpr std::string_view move_the_appimage =
+    "or move the AppImage to a folder with room, and start Tarnik again";
 
 // A write of the install that failed, in words: its room, or its error.
-InstallRefused write_failed(const fs::path& folder, std::uint64_t need, const FileError& e) {
+// The room is the folder's as the install left it, what it wrote gone;
+// `files_left` says whether the failure left it a file to make.
+InstallRefused write_failed(const fs::path& folder, std::uint64_t need, const FileError& e,
+                            std::optional<bool> files_left = std::nullopt) {
+    if (!out_of_room(e.code))
+        return refused(InstallRefused::Why::Failed, e.text);
+    auto room = room_in(folder);
+    if (files_left)
+        room.no_files_left = room.no_files_left || !*files_left;
     return refused(InstallRefused::Why::Failed,
-                   out_of_room(e.code) ? no_room(folder, need, room_in(folder)) : e.text);
+                   no_room(folder, need, room, move_the_appimage, e.code));
 }
 
 } // namespace
+
+std::uint64_t install_room_needed(const fs::path& appimage, std::uint64_t size) {
+    const auto room = room_in(appimage.parent_path());
+    // Besides the new build's copy, each a block at least: the marker and
+    // the copy it is rewritten through (first_start_marker.hpp), the three
+    // notes beside it and the copy one is written through, and the words
+    // (start_token.hpp) of the step, of the build it starts and of a start
+    // made in another's place. The kept build is a link, which takes no
+    // room, or, where links can't be made, a copy said when it fails.
+    constexpr std::uint64_t small_files = 2 + 4 + 3;
+    return in_blocks(size, room) + small_files * in_blocks(1, room);
+}
+
+std::optional<std::string> install_room_short(const fs::path& appimage, std::uint64_t size) {
+    // A folder that says it hasn't that much, or no file to make, isn't
+    // written to at all; one that says nothing of its size is tried.
+    const auto folder = appimage.parent_path();
+    const auto need = install_room_needed(appimage, size);
+    if (const auto room = room_in(folder); short_of(room, need))
+        return no_room(folder, need, room, move_the_appimage);
+    return std::nullopt;
+}
 
 std::optional<std::string> install_blocked(const fs::path& appimage, std::uint64_t size) {
     for (const auto& written :
          {fresh_file(appimage), previous_file(appimage), first_start_marker(appimage)})
         if (auto why = in_the_way(written))
             return why;
-    // The copy of the new build needs its size in the folder, and a file
-    // to be made there; a folder that says it hasn't that much isn't written
-    // to at all, and one that says nothing of its size is tried.
-    if (const auto room = room_in(appimage.parent_path());
-        (room.free && *room.free < size) || room.no_files_left)
-        return no_room(appimage.parent_path(), size, room);
-    return std::nullopt;
+    return install_room_short(appimage, size);
 }
 
 namespace {
@@ -216,18 +204,20 @@ namespace {
 // the lock.
 Result<std::string, InstallRefused> install_record(const DownloadFolder& downloads,
                                                    const fs::path& name, const fs::path& appimage,
-                                                   const ReadyPackage& record) {
+                                                   const ReadyPackage& record,
+                                                   FirstStartWatched watched) {
     using Why = InstallRefused::Why;
     const fs::path folder = appimage.parent_path();
     const fs::path fresh = fresh_file(appimage);
     const fs::path previous = previous_file(appimage);
     if (auto why = install_blocked(appimage, record.size))
         return err(refused(Why::Failed, *why));
+    const auto need = install_room_needed(appimage, record.size);
     auto package = downloads.open_file(name);
     if (!package)
         return err(refused(Why::Failed, package.error()));
     if (auto copied = copy_flushed(package->get(), downloads.shown(name), fresh); !copied)
-        return err(write_failed(folder, record.size, copied.error()));
+        return err(write_failed(folder, need, copied.error()));
     // The copy must be the checked package, byte for byte.
     if (file_sha256_hex(fresh) != record.sha256) {
         remove_own_file(fresh);
@@ -247,12 +237,14 @@ Result<std::string, InstallRefused> install_record(const DownloadFolder& downloa
                             installed.error().value(),
                             fmt::format("{}: {}", shown(appimage), installed.error().message())}));
         if (!kept) {
+            const bool files_left = !room_in(folder).no_files_left;
             remove_own_file(fresh);
             struct stat st {};
             const auto both =
-                record.size +
-                (::stat(appimage.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0);
-            return err(write_failed(folder, both, kept.error()));
+                need + (::stat(appimage.c_str(), &st) == 0
+                            ? in_blocks(static_cast<std::uint64_t>(st.st_size), room_in(folder))
+                            : 0);
+            return err(write_failed(folder, both, kept.error(), files_left));
         }
     }
     // What this try made, should a later step of it fail.
@@ -268,15 +260,29 @@ Result<std::string, InstallRefused> install_record(const DownloadFolder& downloa
     // install, by a take-back whose note couldn't be written or by the
     // player, it is still told for what it is.
     const auto kept = installed_file_at(previous, {});
-    if (auto marked = write_installed_marker(appimage, record.version, installed, kept); !marked) {
+    // A watcher whose record can't be read watches all the same: only a cut
+    // of its click can't be told from a failure of the build then.
+    std::string watcher;
+    if (watched == FirstStartWatched::ByThisProcess)
+        if (auto own = own_start_record())
+            watcher = std::move(*own);
+    // The marker's write leaves the errno of the call that failed
+    // (replace_file), which tells a full disk from another failure.
+    errno = 0;
+    if (auto marked = write_installed_marker(appimage, record.version, installed, kept, watcher);
+        !marked) {
+        const FileError e{errno, marked.error()};
+        // Whether it had a file left to make, seen before the undo gives
+        // back the files this try made.
+        const bool files_left = !room_in(folder).no_files_left;
         undo();
-        return err(refused(Why::Failed, marked.error()));
+        return err(write_failed(folder, need, e, files_left));
     }
     if (::rename(fresh.c_str(), appimage.c_str()) != 0) {
-        const auto text = sys_error(appimage);
+        const FileError e = file_error(appimage);
         undo();
-        remove_installed_marker(appimage, record.version, installed, kept);
-        return err(refused(Why::Failed, text));
+        remove_installed_marker(appimage, record.version, installed, kept, watcher);
+        return err(write_failed(folder, need, e));
     }
     sync_folder(folder);
     // Who settled the install before is no word on this one. Removed only
@@ -288,7 +294,8 @@ Result<std::string, InstallRefused> install_record(const DownloadFolder& downloa
 
 Result<std::string, InstallRefused> install_locked(const DownloadFolder& downloads,
                                                    const fs::path& name, const fs::path& appimage,
-                                                   const ApplyTrust& trust) {
+                                                   const ApplyTrust& trust,
+                                                   FirstStartWatched watched) {
     using Why = InstallRefused::Why;
     if (auto why = refuse_apply_target(appimage))
         return err(refused(Why::Failed, *why));
@@ -308,7 +315,7 @@ Result<std::string, InstallRefused> install_locked(const DownloadFolder& downloa
             record->version));
     if (auto why = unsettled_install(appimage))
         return err(refused(Why::Failed, *why, record->version));
-    auto installed = install_record(downloads, name, appimage, *record);
+    auto installed = install_record(downloads, name, appimage, *record, watched);
     if (!installed)
         installed.error().version = record->version;
     return installed;
@@ -350,11 +357,11 @@ Result<std::string, InstallRefused> apply_update_file(const fs::path& package,
 
 Result<std::string, InstallRefused>
 apply_update_file(const DownloadFolder& downloads, const fs::path& name, const fs::path& appimage,
-                  const ApplyTrust& trust, FolderLocked locked) {
+                  const ApplyTrust& trust, FolderLocked locked, FirstStartWatched watched) {
     if (locked == FolderLocked::Yes)
-        return install_locked(downloads, name, appimage, trust);
+        return install_locked(downloads, name, appimage, trust, watched);
     const FolderLock lock(appimage.parent_path());
-    return install_locked(downloads, name, appimage, trust);
+    return install_locked(downloads, name, appimage, trust, watched);
 }
 
 void drop_download(const DownloadFolder& downloads, const fs::path& name) {

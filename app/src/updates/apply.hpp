@@ -48,6 +48,11 @@ struct ApplyTrust {
 // step holds it from before its wait), or the install takes it.
 enum class FolderLocked { No, Yes };
 
+// Whether the process that installs watches the new build's first start
+// (the apply step does), which the marker then names: that start's end,
+// should it come with the watcher's, was a cut of the whole click.
+enum class FirstStartWatched { No, ByThisProcess };
+
 // Why an update wasn't installed.
 struct InstallRefused {
     enum class Why {
@@ -82,11 +87,11 @@ Result<std::string, InstallRefused> apply_update_file(const std::filesystem::pat
                                                       const ApplyTrust& trust,
                                                       FolderLocked locked = FolderLocked::No);
 // The same of the package `name` of a download folder already open.
-Result<std::string, InstallRefused> apply_update_file(const DownloadFolder& downloads,
-                                                      const std::filesystem::path& name,
-                                                      const std::filesystem::path& appimage,
-                                                      const ApplyTrust& trust,
-                                                      FolderLocked locked = FolderLocked::No);
+Result<std::string, InstallRefused>
+apply_update_file(const DownloadFolder& downloads, const std::filesystem::path& name,
+                  const std::filesystem::path& appimage, const ApplyTrust& trust,
+                  FolderLocked locked = FolderLocked::No,
+                  FirstStartWatched watched = FirstStartWatched::No);
 
 // Why an install of a build of `size` bytes over `appimage` can't begin,
 // seen before a byte of it is written: something of someone else's at a
@@ -95,6 +100,18 @@ Result<std::string, InstallRefused> apply_update_file(const DownloadFolder& down
 // it starts the apply step, which looks again in the lock it is handed.
 std::optional<std::string> install_blocked(const std::filesystem::path& appimage,
                                            std::uint64_t size);
+
+// The room beside `appimage` that an install of a build of `size` bytes
+// needs: the build's copy in the folder's blocks, and a block for each
+// small file the install and its step write there (the marker, the notes,
+// the words).
+std::uint64_t install_room_needed(const std::filesystem::path& appimage, std::uint64_t size);
+// The room line when the AppImage's folder says it hasn't that room (or no
+// file left to make); none when it has, or says nothing of its size.
+// install_blocked's room half, for a caller that looks before anything
+// else does (Restart and update, before the window closes).
+std::optional<std::string> install_room_short(const std::filesystem::path& appimage,
+                                              std::uint64_t size);
 
 // The installed download and its record go, once nothing needs them again:
 // from the folder the install read them from.

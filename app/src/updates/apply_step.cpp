@@ -72,25 +72,70 @@ rt::ChildOptions step_start(const fs::path& appimage, const fs::path& package,
 
 } // namespace
 
-Result<void, std::string> start_apply_step(const fs::path& appimage, const fs::path& package,
-                                           const fs::path& state_folder, const std::string& data,
-                                           const std::vector<std::string>& start,
-                                           const FolderLock& lock) {
-    std::optional<StartToken> word;
-    const auto options = step_start(appimage, package, state_folder, data, start, lock, word);
-    if (auto started = rt::start_detached(options); !started) {
-        if (word)
-            withdraw_start_token(*word);
-        return err(appimage.string() + " couldn't start: " + started.error().message());
+namespace {
+
+// What the giver of a step's word sees of that step's start while it
+// waits for the claim: whether anything of it runs here, and, where it
+// ended failing before it took its word, how.
+struct StepSeen {
+    bool runs = false;
+    std::string failed;
+};
+
+// Follows the step given `word` until it takes it. None once it has, its
+// word is gone (withdrawn as it ended: it ran) or `look` can't tell (none:
+// it is left to it); otherwise why it never came up, its word then given
+// up, so that a step that comes later touches nothing. Nothing of it
+// running here is waited out for `elsewhere`, as a launcher may hand it to
+// a service, which brings it up a moment later.
+std::optional<std::string> step_never_came(const StartToken& word,
+                                           std::chrono::milliseconds elsewhere,
+                                           const std::function<std::optional<StepSeen>()>& look) {
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    std::optional<Clock::time_point> nothing_here;
+    std::string why;
+    for (;;) {
+        if (start_token_stands(word) != WordStands::Unclaimed)
+            return std::nullopt;
+        const auto seen = look();
+        if (!seen)
+            return std::nullopt;
+        const auto now = Clock::now();
+        if (!seen->runs) {
+            if (!seen->failed.empty()) {
+                why = seen->failed;
+                break;
+            }
+            if (!nothing_here)
+                nothing_here = now;
+            if (now - *nothing_here >= elsewhere) {
+                why = fmt::format("nothing of it took its word within {:g} s of its start's end "
+                                  "here",
+                                  std::chrono::duration<double>(elsewhere).count());
+                break;
+            }
+        }
+        if (now - began >= start_token_limit) {
+            why = fmt::format("it didn't take its word within {:g} s",
+                              std::chrono::duration<double>(start_token_limit).count());
+            break;
+        }
+        ::usleep(20'000);
     }
-    return {};
+    if (give_up_start_token(word) != WordStands::Unclaimed)
+        return std::nullopt;
+    return why;
 }
 
+} // namespace
+
 Result<void, std::string> start_apply_step_locked(const fs::path& appimage, const fs::path& package,
-                                                  const fs::path& state_folder,
+                                                  std::uint64_t size, const fs::path& state_folder,
                                                   const std::string& data,
                                                   const std::vector<std::string>& start,
-                                                  std::chrono::milliseconds limit) {
+                                                  std::chrono::milliseconds limit,
+                                                  std::chrono::milliseconds elsewhere) {
     const auto lock = FolderLock::within(appimage.parent_path(), limit);
     if (!lock)
         return err(fmt::format("another process has held the AppImage's folder {} for over {:g} s, "
@@ -98,7 +143,27 @@ Result<void, std::string> start_apply_step_locked(const fs::path& appimage, cons
                                "start",
                                shown(appimage.parent_path()),
                                std::chrono::duration<double>(limit).count()));
-    return start_apply_step(appimage, package, state_folder, data, start, *lock);
+    if (auto why = install_blocked(appimage, size))
+        return err(std::move(*why));
+    std::optional<StartToken> word;
+    const auto options = step_start(appimage, package, state_folder, data, start, *lock, word);
+    const auto started = rt::start_detached(options);
+    if (!started) {
+        if (word)
+            withdraw_start_token(*word);
+        return err(appimage.string() + " couldn't start: " + started.error().message());
+    }
+    if (!word)
+        return {};
+    // Detached, it leads its session, which a launcher may leave.
+    const pid_t session = *started;
+    if (auto why = step_never_came(*word, elsewhere, [session]() -> std::optional<StepSeen> {
+            return StepSeen{session_runs(session), {}};
+        }))
+        return err(fmt::format("the apply step never came up ({}), so the update isn't applied "
+                               "now: its download waits for a later start",
+                               *why));
+    return {};
 }
 
 Result<void, std::string> start_asked_step(AskedStep& asked, const fs::path& package,
@@ -232,6 +297,9 @@ bool start_untried(rt::ChildOptions options, const fs::path& appimage, const Ins
                   fmt::format("{} couldn't start: {}", options.program, failed->message()));
         return false;
     }
+    // Followed until its start took it or ended: a start that took it has
+    // read it, and nothing else may, so it leaves nothing in the folder.
+    withdraw_start_token(*word);
     return true;
 }
 
@@ -356,6 +424,13 @@ int not_installed(const InstallRefused& refused, const fs::path& appimage,
     return 1;
 }
 
+// The step no longer watches the first start of `version`, which runs on:
+// its end is the build's own from here.
+void let_go_unwatched(const fs::path& appimage, const std::string& version) {
+    if (const auto problem = stop_watching_first_start(appimage, version); !problem.empty())
+        step_says(spdlog::level::warn, problem);
+}
+
 // What the step makes of the watch of its build, `version` installed at
 // `appimage`: the step's status. `keep_download` is set where the download
 // is still wanted.
@@ -370,10 +445,12 @@ int judge_watched(const fs::path& appimage, const std::string& version,
     case Kind::Settled:
         return say_settled(appimage, version, *build, seen.claim);
     case Kind::Running:
+        let_go_unwatched(appimage, version);
         updates_log()->info("the update has started; its first start settles it version={}",
                             version);
         return 0;
     case Kind::Unwatched:
+        let_go_unwatched(appimage, version);
         step_says(spdlog::level::warn,
                   fmt::format("the update to {} is left to run: its start can't be followed: {}",
                               version, seen.error.message()));
@@ -408,6 +485,7 @@ int judge_watched(const fs::path& appimage, const std::string& version,
             // A later start of it, which this one handed over to: followed
             // to its own end, and judged as this one would have been.
             if (!follow_other_start(verdict.other, marker, start_limit)) {
+                let_go_unwatched(appimage, version);
                 updates_log()->info("the update's first start ended, and a later start of it "
                                     "that runs settles the update version={}",
                                     version);
@@ -527,56 +605,30 @@ int start_and_judge(const fs::path& appimage, const std::string& version,
 StepAsked follow_asked_step(AskedStep& asked, const std::function<void()>& let_go,
                             const std::string& version, const std::vector<std::string>& start,
                             std::chrono::milliseconds elsewhere) {
-    using Clock = std::chrono::steady_clock;
     if (let_go)
         let_go();
     // Without a word nothing tells when it came: it is left to it, as the
     // only one.
     if (!asked.word || !asked.tree)
         return StepAsked::Up;
-    const auto began = Clock::now();
-    std::optional<Clock::time_point> nothing_here;
-    std::string why;
-    for (;;) {
-        // Gone once the step withdrew it as it ended: it ran.
-        if (start_token_stands(*asked.word) != WordStands::Unclaimed)
-            return StepAsked::Up;
+    const auto why = step_never_came(*asked.word, elsewhere, [&asked]() -> std::optional<StepSeen> {
         const auto runs = asked.tree->runs();
         if (!runs)
-            return StepAsked::Up; // it can't be followed: it is left to it
-        const auto now = Clock::now();
-        if (!*runs) {
-            const auto& root = asked.tree->root_exit();
-            if (root && !root->success()) {
-                why =
-                    "it ended with " + rt::describe_child_exit(*root) + " before it took its word";
-                break;
-            }
-            if (!nothing_here)
-                nothing_here = now;
-            if (now - *nothing_here >= elsewhere) {
-                why = fmt::format("nothing of it took its word within {:g} s of its start's end "
-                                  "here",
-                                  std::chrono::duration<double>(elsewhere).count());
-                break;
-            }
-        }
-        if (now - began >= start_token_limit) {
-            why = fmt::format("it didn't take its word within {:g} s",
-                              std::chrono::duration<double>(start_token_limit).count());
-            break;
-        }
-        ::usleep(20'000);
-    }
-    // A step that takes the word from here on touches nothing.
-    if (give_up_start_token(*asked.word) != WordStands::Unclaimed)
+            return std::nullopt; // it can't be followed: it is left to it
+        StepSeen seen{*runs, {}};
+        if (const auto& root = asked.tree->root_exit(); !*runs && root && !root->success())
+            seen.failed =
+                "it ended with " + rt::describe_child_exit(*root) + " before it took its word";
+        return seen;
+    });
+    if (!why)
         return StepAsked::Up;
     asked.tree.reset();
     step_says(spdlog::level::err,
               fmt::format("the apply step that this start asked for to install {} never came up "
                           "({}), so the installed build starts as it is in this start's place, "
                           "and a later start tries the install again",
-                          version, why));
+                          version, *why));
     rt::ChildOptions options;
     options.program = asked.appimage.string();
     options.args = start;
@@ -691,7 +743,8 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                      InstallRefused::Why::Failed, "the update feed's key isn't known", {}}))
         : !downloads
             ? Applied(err(InstallRefused{InstallRefused::Why::Failed, downloads.error(), {}}))
-            : apply_update_file(*downloads, name, *appimage, *trust, FolderLocked::Yes);
+            : apply_update_file(*downloads, name, *appimage, *trust, FolderLocked::Yes,
+                                FirstStartWatched::ByThisProcess);
     if (!applied) {
         lock.release();
         return not_installed(applied.error(), *appimage, downloads, name, options,

@@ -49,27 +49,24 @@ class FolderLock;
 // end and an install), and the install waits for a later start.
 inline constexpr std::chrono::milliseconds apply_lock_limit = std::chrono::seconds(60);
 
-// Starts the apply step for `package` from the AppImage at `appimage`, with
-// the AppImage folder's lock `lock` (held by the caller, who checked the
-// download in it) handed on, and a word of its own that only one step takes:
-// a launcher at the path that runs what it is given twice starts two steps,
-// of which the second ends at once. `data` is the data folder of the start
-// that asks for it, `start` its arguments. For a running Tarnik that ends
-// once it has asked (Restart and update): the step is never its child.
-Result<void, std::string>
-start_apply_step(const std::filesystem::path& appimage, const std::filesystem::path& package,
-                 const std::filesystem::path& state_folder, const std::string& data,
-                 const std::vector<std::string>& start, const FolderLock& lock);
-
 // The same for Restart and update, which takes the lock itself, within
 // `limit`: a process that holds it past that (a start stopped in its check)
 // has the update wait for a later start, which the error says, rather than
-// the click wait for ever.
+// the click wait for ever. In the lock it asks the install's own checks
+// first (install_blocked, for a package of `size` bytes): an update that
+// can't go in starts no step, and the error says why, with what lets it
+// through. The step it starts is followed until it takes its word, which
+// counts meanwhile (the Tarnik that asked ends only then, so the step's
+// word is its own); one that never comes up (its start ended and nothing of
+// it took the word within `elsewhere`, or start_token_limit passed) has its
+// word given up, so that it touches nothing should it come later, and the
+// error says so: the window stays, and the download waits.
 Result<void, std::string>
 start_apply_step_locked(const std::filesystem::path& appimage, const std::filesystem::path& package,
-                        const std::filesystem::path& state_folder, const std::string& data,
-                        const std::vector<std::string>& start,
-                        std::chrono::milliseconds limit = apply_lock_limit);
+                        std::uint64_t size, const std::filesystem::path& state_folder,
+                        const std::string& data, const std::vector<std::string>& start,
+                        std::chrono::milliseconds limit = apply_lock_limit,
+                        std::chrono::milliseconds elsewhere = start_elsewhere_limit);
 
 // The apply step a start asks for before its window, which it follows until
 // the step takes its word: the word counts while its giver follows, so a

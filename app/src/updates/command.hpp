@@ -76,6 +76,13 @@ struct ApplyFailed {
 struct DownloadWaiting {
     std::optional<ReadyPackage> package;
 };
+// The install's own look at the AppImage's folder for a downloaded update
+// (install_blocked): what would stop it before its first write, if
+// anything, so that the update is offered only where it can go in.
+struct InstallLooked {
+    std::shared_ptr<UpdateDescription> update;
+    std::optional<std::string> blocked;
+};
 
 } // namespace updates_cmd
 
@@ -83,6 +90,7 @@ using UpdatesCommand =
     std::variant<updates_cmd::DatabaseReady, updates_cmd::Do, updates_cmd::CheckFinished,
                  updates_cmd::Progress, updates_cmd::Downloaded, updates_cmd::SetTrack,
                  updates_cmd::SetAutoCheck, updates_cmd::OpenLink, updates_cmd::TrackVersions,
-                 updates_cmd::ApplyFailed, updates_cmd::DownloadWaiting>;
+                 updates_cmd::ApplyFailed, updates_cmd::DownloadWaiting,
+                 updates_cmd::InstallLooked>;
 
 } // namespace tarnik::app

@@ -2,6 +2,7 @@
 
 #include "app/src/files/file_hash.hpp"
 #include "app/src/updates/download_folder.hpp"
+#include "app/src/updates/folder_room.hpp"
 #include "net/src/http_client.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/regular_file.hpp"
@@ -252,6 +253,21 @@ std::string limit_text(std::chrono::milliseconds limit) {
     return fmt::format("{} ms", ms);
 }
 
+// The other way through a download folder without room: what frees
+// there lets the next check fetch it.
+constexpr std::string_view download_elsewhere = "and the next check for updates downloads it";
+
+// The record make_ready writes beside a package of `release`: the version,
+// size and SHA-256, with the signed feed that vouches for them.
+std::string ready_record(const FeedRelease& release) {
+    const json record = {{"version", release.version},
+                         {"size", release.size},
+                         {"sha256", release.sha256},
+                         {"feed", release.feed},
+                         {"signature", release.signature}};
+    return record.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 } // namespace
 
 std::string_view update_track_name(int track) {
@@ -429,6 +445,7 @@ std::optional<std::string> track_newest_version(const FeedConfig& config, int tr
 Result<void, std::string> fetch_checked(const FeedConfig& config, const std::string& url,
                                         std::uint64_t size, const std::string& sha256,
                                         const DownloadFolder& folder, const fs::path& name,
+                                        std::uint64_t need,
                                         const std::function<void(std::uint64_t)>& progress,
                                         const std::atomic<bool>* abort) {
     auto made = folder.create(name);
@@ -439,6 +456,16 @@ Result<void, std::string> fetch_checked(const FeedConfig& config, const std::str
         fd = rt::UniqueFd();
         folder.remove(name);
         return err(std::move(text));
+    };
+    // A write that failed, in words: a full disk as the folder's room, with
+    // what this file held gone, anything else as its cause.
+    auto write_failed = [&](int code) -> Result<void, std::string> {
+        if (!out_of_room(code))
+            return drop(fmt::format("{}: {}", folder.shown(name), errno_text(code)));
+        fd = rt::UniqueFd();
+        folder.remove(name);
+        return err(
+            no_room(folder.path(), need, room_in_open(folder.fd()), download_elsewhere, code));
     };
     net::HttpConfig http;
     http.user_agent = config.user_agent;
@@ -460,19 +487,23 @@ Result<void, std::string> fetch_checked(const FeedConfig& config, const std::str
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                return false;
+                // The transfer ends here: nothing more is fetched into a
+                // file that can't take it.
+                return net::SinkAnswer::refused(std::error_code(errno, std::system_category()));
             }
             off += static_cast<std::size_t>(n);
         }
         written += piece.size();
         if (progress)
             progress(written);
-        return true;
+        return net::SinkAnswer(true);
     };
     auto r = client->send_blocking(request, abort);
     if (!r) {
         if (r.error().kind == net::HttpError::Kind::Cancelled)
             return drop("cancelled");
+        if (r.error().kind == net::HttpError::Kind::Sink && r.error().cause)
+            return write_failed(r.error().cause.value());
         if (r.error().kind == net::HttpError::Kind::TimeLimit)
             return drop(fmt::format("the update's download didn't finish within {} ({} of {} "
                                     "bytes came)",
@@ -484,12 +515,16 @@ Result<void, std::string> fetch_checked(const FeedConfig& config, const std::str
     if (written != size)
         return drop(fmt::format("the update was {} bytes, not {}", written, size));
     if (::fsync(fd.get()) != 0)
-        return drop(fmt::format("{}: {}", folder.shown(name), std::strerror(errno)));
+        return write_failed(errno);
     // The bytes written, read back through the same descriptor.
     const auto digest = open_file_sha256_hex(fd.get());
     if (!digest || *digest != sha256)
         return drop("the update's checksum doesn't match");
     return {};
+}
+
+std::uint64_t package_room_needed(const FeedRelease& release, const FolderRoom& room) {
+    return in_blocks(release.size, room) + in_blocks(ready_record(release).size(), room);
 }
 
 Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
@@ -502,6 +537,15 @@ Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
     if (!folder)
         return err(folder.error());
     const fs::path part = release.version + ".part";
+    // What a download of this release cut off before its end left is this
+    // one's to replace: its room counts as free.
+    folder->remove(part);
+    // Weighed before a byte is fetched: a folder that says it hasn't the
+    // room is left as it is.
+    const auto room = room_in_open(folder->fd());
+    const auto need = package_room_needed(release, room);
+    if (short_of(room, need))
+        return err(no_room(folder->path(), need, room, download_elsewhere));
     int last_percent = -1;
     const std::uint64_t total = release.size == 0 ? 1 : release.size;
     auto heard = [&](std::uint64_t bytes) {
@@ -512,7 +556,7 @@ Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
         }
     };
     auto fetched = fetch_checked(config, release.url, release.size, release.sha256, *folder, part,
-                                 heard, abort);
+                                 need, heard, abort);
     if (!fetched)
         return err(fetched.error());
     return make_ready(release, *folder, part);
@@ -527,14 +571,7 @@ Result<ReadyPackage, std::string> make_ready(const FeedRelease& release,
     }
     ReadyPackage ready{folder.path() / package, release.version, release.size, release.sha256,
                        release.notes};
-    const json record = {{"version", ready.version},
-                         {"size", ready.size},
-                         {"sha256", ready.sha256},
-                         {"feed", release.feed},
-                         {"signature", release.signature}};
-    if (auto saved = folder.replace(package.native() + ".ready",
-                                    record.dump(-1, ' ', false, json::error_handler_t::replace));
-        !saved)
+    if (auto saved = folder.replace(package.native() + ".ready", ready_record(release)); !saved)
         return err(saved.error());
     return ready;
 }

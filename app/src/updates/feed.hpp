@@ -8,6 +8,7 @@
 // work.
 
 #include "app/src/updates/download_folder.hpp"
+#include "app/src/updates/folder_room.hpp"
 #include "app/src/updates/package/version_order.hpp"
 #include "rt/src/result.hpp"
 
@@ -161,20 +162,28 @@ struct ReadyPackage {
 // `sha256`. `progress` hears the bytes so far after each piece; `abort`
 // stops it. A transfer that moves no byte for the feed's stall time fails,
 // and so does one that runs past the feed's transfer floor plus `size` at
-// its slowest rate. A failure leaves no file; the error is its text
-// ("cancelled" for a stop).
+// its slowest rate. A write that fails ends the transfer at once; one that
+// finds the disk full is said as the folder's room (no_room), against
+// `need`, what the whole download needs there. A failure leaves no file;
+// the error is its text ("cancelled" for a stop).
 Result<void, std::string> fetch_checked(const FeedConfig& config, const std::string& url,
                                         std::uint64_t size, const std::string& sha256,
                                         const DownloadFolder& folder,
-                                        const std::filesystem::path& name,
+                                        const std::filesystem::path& name, std::uint64_t need,
                                         const std::function<void(std::uint64_t)>& progress,
                                         const std::atomic<bool>* abort);
 
+// The room the release's full package and its record take in a download
+// folder with `room`: each in the folder's blocks.
+std::uint64_t package_room_needed(const FeedRelease& release, const FolderRoom& room);
+
 // Downloads the release's full package to "<downloads>/<version>.part",
 // checks its size and SHA-256, and makes it ready (make_ready), all in the
-// one download folder it opens. `progress` hears the percent after each
-// piece; `abort` stops it. A stopped or failed download leaves no file. The
-// error is its text ("cancelled" for a stop).
+// one download folder it opens. A folder that says it hasn't the room for
+// them (package_room_needed) fetches nothing, and says what to free there.
+// `progress` hears the percent after each piece; `abort` stops it. A
+// stopped or failed download leaves no file. The error is its text
+// ("cancelled" for a stop).
 Result<ReadyPackage, std::string> download_release(const FeedConfig& config,
                                                    const FeedRelease& release,
                                                    const std::function<void(int)>& progress,

@@ -48,6 +48,8 @@ constexpr std::string_view marker_again = "again";
 constexpr std::string_view marker_file = "file ";
 // Its sixth: the build the install kept as previous.
 constexpr std::string_view marker_kept = "kept ";
+// Its seventh: the apply step that watches the first start.
+constexpr std::string_view marker_watched = "watched ";
 
 // A marker or a note is a few short lines; more is something else at its
 // name.
@@ -120,6 +122,8 @@ Marker parse_marker(std::string_view text) {
         m.installed = parse_installed_file(file.substr(marker_file.size()));
     if (const auto kept = line_of(text, 5); kept.starts_with(marker_kept))
         m.kept = parse_installed_file(kept.substr(marker_kept.size()));
+    if (const auto watched = line_of(text, 6); watched.starts_with(marker_watched))
+        m.watcher = std::string(trim_ascii_space(watched.substr(marker_watched.size())));
     return m;
 }
 
@@ -138,7 +142,8 @@ std::string marker_text(const Marker& m) {
         m.again ? std::string(marker_again) : std::string(),
         m.installed ? fmt::format("{}{}", marker_file, installed_file_text(*m.installed))
                     : std::string(),
-        m.kept ? fmt::format("{}{}", marker_kept, installed_file_text(*m.kept)) : std::string()};
+        m.kept ? fmt::format("{}{}", marker_kept, installed_file_text(*m.kept)) : std::string(),
+        m.watcher.empty() ? std::string() : fmt::format("{}{}", marker_watched, m.watcher)};
     while (lines.size() > 2 && lines.back().empty())
         lines.pop_back();
     std::string out;
@@ -259,18 +264,52 @@ const char* stop_signal_name(int sig) {
 Result<void, std::string> write_installed_marker(const fs::path& appimage,
                                                  const std::string& version,
                                                  const std::optional<InstalledFile>& installed,
-                                                 const std::optional<InstalledFile>& kept) {
-    return replace_file(first_start_marker(appimage),
-                        marker_text({MarkerState::Applied, version, {}, false, installed, kept}));
+                                                 const std::optional<InstalledFile>& kept,
+                                                 const std::string& watcher) {
+    return replace_file(
+        first_start_marker(appimage),
+        marker_text({MarkerState::Applied, version, {}, false, installed, kept, watcher}));
 }
 
 void remove_installed_marker(const fs::path& appimage, const std::string& version,
                              const std::optional<InstalledFile>& installed,
-                             const std::optional<InstalledFile>& kept) {
+                             const std::optional<InstalledFile>& kept, const std::string& watcher) {
     const auto marker = first_start_marker(appimage);
     if (auto text = read_marker_file(marker);
-        text && *text == marker_text({MarkerState::Applied, version, {}, false, installed, kept}))
+        text &&
+        *text == marker_text({MarkerState::Applied, version, {}, false, installed, kept, watcher}))
         remove_own_file(marker);
+}
+
+RecordEnded how_record_ended(const Marker& m) {
+    if (const auto boot = recorded_boot(m.third); boot) {
+        if (const auto now = this_boot_id(); now && *now != *boot)
+            return RecordEnded::BeforeThisBoot;
+    }
+    // A watcher that still runs judges the end itself, or has already: the
+    // start that finds it so takes the build back as the step would.
+    if (!m.watcher.empty() && recorded_pid(m.watcher) && !running_record(m.watcher))
+        return RecordEnded::WithItsWatcher;
+    return RecordEnded::Alone;
+}
+
+std::string stop_watching_first_start(const fs::path& appimage, const std::string& version) {
+    const auto marker = first_start_marker(appimage);
+    const FolderLock lock(appimage.parent_path());
+    auto read = read_marker(marker);
+    if (!read)
+        return {};
+    auto m = std::move(*read);
+    const auto who = own_start_record();
+    if (m.version != version || m.watcher.empty() || !who || m.watcher != *who)
+        return {};
+    m.watcher.clear();
+    if (auto written = replace_file(marker, marker_text(m)); !written)
+        return fmt::format("the update's first start runs on unwatched, but its marker couldn't "
+                           "say so ({}): should that start end before it settles, as a cut off "
+                           "click ends, the next start gives the update one more try",
+                           written.error());
+    return {};
 }
 
 std::string leave_to_next_start(const fs::path& marker, UndecidedEnd how, Marker m,
@@ -278,6 +317,8 @@ std::string leave_to_next_start(const fs::path& marker, UndecidedEnd how, Marker
     m.state = how == UndecidedEnd::HandedOver ? MarkerState::HandedOver : MarkerState::Stopped;
     m.third = how == UndecidedEnd::HandedOver ? std::string() : std::string(signal);
     m.again = false;
+    // The next start's is the last try, which no step watches.
+    m.watcher.clear();
     auto noted = replace_file(marker, marker_text(m));
     if (noted)
         return {};

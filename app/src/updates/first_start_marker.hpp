@@ -19,6 +19,13 @@
 //   6  "kept <device>:<inode> <size> <mtime in ns>": the build the install
 //      kept as "<name>.previous", by its place and time, which a rename
 //      back over the AppImage keeps; none in a marker written before
+//   7  "watched <record>": the apply step that installed V and watches its
+//      first start, which judges any end of it itself, for as long as the
+//      line stands; none where nothing watches (the step let it go, or
+//      another process installed it). A recorded start that has ended with
+//      its watcher, or one of an earlier boot, was cut off with its whole
+//      click (a power cut, the session's end, the OOM killer): that says
+//      nothing of V, which has one more try
 // A marker that doesn't say one of those states and a version, or that
 // holds a NUL (a cut that lost its bytes leaves zeros), says nothing, and
 // can't be read: like one that can't be read at all, it blocks every
@@ -86,6 +93,7 @@ struct Marker {
     bool again = false;
     std::optional<InstalledFile> installed;
     std::optional<InstalledFile> kept;
+    std::string watcher; // the watching step's start record; empty for none
 };
 Marker parse_marker(std::string_view text);
 std::string marker_text(const Marker& m);
@@ -120,16 +128,40 @@ std::string another_file_at_appimage(const std::filesystem::path& appimage,
                                      std::string_view version);
 
 // The marker an install leaves: "applied", `version`, the file it puts at
-// the AppImage's path and the build it keeps as previous.
+// the AppImage's path, the build it keeps as previous and, where the
+// installing process watches the first start (the apply step), its record.
 Result<void, std::string> write_installed_marker(const std::filesystem::path& appimage,
                                                  const std::string& version,
                                                  const std::optional<InstalledFile>& installed,
-                                                 const std::optional<InstalledFile>& kept);
+                                                 const std::optional<InstalledFile>& kept,
+                                                 const std::string& watcher = {});
 // Removes the marker only while it still says what an install that is
 // being undone wrote: never one written by anyone else.
 void remove_installed_marker(const std::filesystem::path& appimage, const std::string& version,
                              const std::optional<InstalledFile>& installed,
-                             const std::optional<InstalledFile>& kept);
+                             const std::optional<InstalledFile>& kept,
+                             const std::string& watcher = {});
+
+// How a "started" marker's recorded start, which no longer runs, ended.
+enum class RecordEnded {
+    // Alone: the build failed on its way to its first frame, or nothing
+    // watched it to tell otherwise.
+    Alone,
+    // With the apply step that watched it, which would have judged any end
+    // of it itself: the whole click was cut off.
+    WithItsWatcher,
+    // In an earlier boot: a power cut or a reboot ended it.
+    BeforeThisBoot,
+};
+RecordEnded how_record_ended(const Marker& m);
+
+// The apply step lets the first start it watched go on unwatched (it runs
+// on past the step's limit, or is left to another start): its line goes
+// from the marker of `version`, so that a later end of that start is judged
+// as the build's own. In the folder's lock. Gives what went wrong, for the
+// log; empty when nothing did.
+std::string stop_watching_first_start(const std::filesystem::path& appimage,
+                                      const std::string& version);
 
 // The new version has started well (its first frame, or its event loop
 // with the window hidden in the tray): the settled note names this start,

@@ -181,6 +181,19 @@ asio::awaitable<void> waiting_download_task(UpdateManager manager, Commands comm
     (void)commands.send(std::move(waiting));
 }
 
+// The install's own look at the AppImage's folder for a downloaded update
+// (install_blocked: no room beside it, something of someone else's at a
+// name it writes), on the blocking pool.
+asio::awaitable<void> install_look_task(std::shared_ptr<UpdateDescription> update,
+                                        std::filesystem::path appimage, Commands commands) {
+    auto look = [appimage = std::move(appimage), size = update->package->size] {
+        return install_blocked(appimage, size);
+    };
+    auto found = co_await rt::spawn_blocking(std::move(look));
+    InstallLooked looked{std::move(update), found ? std::move(*found) : std::nullopt};
+    (void)commands.send(std::move(looked));
+}
+
 asio::awaitable<void> restart_and_update_task(std::shared_ptr<UpdateDescription> ready,
                                               UpdatesHooks hooks, int track,
                                               std::string installed_version, AppPosts app,
@@ -217,6 +230,9 @@ asio::awaitable<void> restart_and_update_task(std::shared_ptr<UpdateDescription>
         (void)commands.send(ApplyFailed{manager.error()});
         co_return;
     }
+    // The install's own checks run before the window closes (the step's
+    // start checks again in the AppImage folder's lock): an update that
+    // can't go in leaves the window open, saying why.
     auto work = [m = std::move(*manager), package = *ready->package, start = hooks.start_apply] {
         return apply_update_job(m, package, start);
     };
@@ -313,7 +329,7 @@ void check_newer_at_start(UpdatesState& s) {
 }
 
 void check_now(UpdatesState& s) {
-    if (s.download_running || s.ready || s.checking || !s.commands)
+    if (s.download_running || s.ready || s.checking || s.install_look || !s.commands)
         return;
     if (s.looking) {
         s.check_held = true;
@@ -405,6 +421,36 @@ void become_ready(UpdatesState& s, std::shared_ptr<UpdateDescription> update) {
         s.ready_to_tray(version);
 }
 
+// A downloaded update is offered once the install's own look finds that it
+// can go in beside the AppImage; otherwise the card says why, and what lets
+// it through, and nothing offers to restart into it. The demonstration
+// feed's updates are never installed, and a copy that doesn't run from an
+// AppImage says why at Restart and update.
+void offer_downloaded(UpdatesState& s, std::shared_ptr<UpdateDescription> update) {
+    if (s.hooks.demo_feed || !s.hooks.appimage || !s.commands || !s.executor || !update->package) {
+        become_ready(s, std::move(update));
+        return;
+    }
+    s.install_look = true;
+    start_task(s, "install_look_task",
+               install_look_task(std::move(update), *s.hooks.appimage, *s.commands));
+}
+
+// What the install's look found.
+void install_looked(UpdatesState& s, InstallLooked& l) {
+    s.install_look = false;
+    if (!l.blocked) {
+        become_ready(s, std::move(l.update));
+        return;
+    }
+    service_log()->warn("the update is downloaded, but it can't be installed now: {} version={}",
+                        *l.blocked, l.update->release.version);
+    s.window.post([text = std::move(*l.blocked)](UpdatesWindow& w) mutable {
+        w.failure(ui::UpdateFailure::Install, std::move(text));
+        w.state(ui::UpdateState::Failed);
+    });
+}
+
 void downloaded(UpdatesState& s, Downloaded& d) {
     s.download_running = false;
     auto update = std::move(s.downloading);
@@ -427,7 +473,7 @@ void downloaded(UpdatesState& s, Downloaded& d) {
         return;
     }
     service_log()->info("the update is downloaded and ready version={}", update->release.version);
-    become_ready(s, std::move(update));
+    offer_downloaded(s, std::move(update));
 }
 
 // The look at the start's answer: a download that waits is the ready
@@ -457,7 +503,7 @@ void download_waiting(UpdatesState& s, DownloadWaiting& d) {
                    size = update->release.size](UpdatesWindow& w) mutable {
         w.available(std::move(version), std::move(notes), format_byte_size(size));
     });
-    become_ready(s, std::move(update));
+    offer_downloaded(s, std::move(update));
 }
 
 void set_track(UpdatesState& s, std::int32_t requested) {
@@ -652,6 +698,8 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
         check_newer_at_start(s);
     } else if (auto* w = std::get_if<DownloadWaiting>(&command)) {
         download_waiting(s, *w);
+    } else if (auto* l = std::get_if<InstallLooked>(&command)) {
+        install_looked(s, *l);
     } else if (auto* f = std::get_if<ApplyFailed>(&command)) {
         s.applying = false;
         service_log()->error("the update couldn't be applied: {}", f->reason);

@@ -308,18 +308,35 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self,
             found.found = StartCheck::FirstStart;
             return found;
         }
-        // The new version started and ended before it started well.
-        return put_back_said(
-            appimage, version,
-            put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace));
+        // The new version started and ended before it started well, unless
+        // its whole click was cut off with it, which says nothing of it:
+        // that start has one more try, as one stopped from outside has.
+        const auto ended = m.again ? RecordEnded::Alone : how_record_ended(m);
+        if (ended == RecordEnded::Alone)
+            return put_back_said(
+                appimage, version,
+                put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace));
+        found.finished = fmt::format(
+            "the update to {}'s first start (process {}) {}, which says nothing of the build: "
+            "this start is its last try",
+            version, recorded_pid(m.third).value_or(0),
+            ended == RecordEnded::BeforeThisBoot
+                ? "was cut off by a reboot or a power cut before it settled"
+                : "was cut off before it settled with the apply step that watched it, as the "
+                  "end of a session, the OOM killer or a kill of every process of its click "
+                  "leaves it");
     }
     // "applied": this start is the first that counts. "handed-over" or
     // "stopped": the start before ended without a verdict, and this one is
-    // the last that may.
+    // the last that may; so is one after a start cut off with its click.
     auto who = own_start_record();
     Marker record = m;
     record.state = MarkerState::Started;
-    record.again = m.state == MarkerState::HandedOver || m.state == MarkerState::Stopped;
+    record.again = m.state != MarkerState::Applied;
+    // Watched only while its watcher runs: a start after the step has gone
+    // is judged by the start after it.
+    if (!record.watcher.empty() && !running_record(record.watcher))
+        record.watcher.clear();
     if (who)
         record.third = *who;
     auto recorded = who ? replace_file(marker, marker_text(record))

@@ -68,8 +68,15 @@
 //                                                  the data folder, the record becomes its
 //                                                  own (carry_first_start_record)
 //   started      in place   V; the recorded        taken back: noted, previous back, marker
-//                           start ended            gone; the previous build starts. A put-back
-//                                                  that fails: the marker goes, said
+//                           start ended alone      gone; the previous build starts. A put-back
+//                           (its watching step     that fails: the marker goes, said
+//                           runs, none watched
+//                           it, or it was marked
+//                           "again")
+//   started      in place   V; the recorded        its click was cut off (a power cut, the
+//                           start ended with the   session's end, the OOM killer), which says
+//                           step that watched it,  nothing of V: records itself marked "again",
+//                           or in an earlier boot  said
 //   handed-over, in place   V                      records itself marked "again"
 //   stopped
 // Every put-back a start makes that fails (the previous build missing, or

@@ -136,6 +136,11 @@ std::optional<pid_t> recorded_pid(std::string_view record) {
     return r ? std::optional<pid_t>(r->pid) : std::nullopt;
 }
 
+std::optional<std::string> recorded_boot(std::string_view record) {
+    const auto r = record_of(record);
+    return r ? std::optional<std::string>(r->boot) : std::nullopt;
+}
+
 std::optional<pid_t> running_record(std::string_view record) {
     const auto r = record_of(record);
     if (!r)

@@ -30,6 +30,8 @@ std::optional<pid_t> running_record(std::string_view record);
 // The process a record names, whether or not it still runs; none for what
 // isn't a record.
 std::optional<pid_t> recorded_pid(std::string_view record);
+// The boot a record was made in; none for what isn't a record.
+std::optional<std::string> recorded_boot(std::string_view record);
 
 // Whether process `pid` runs, counting a zombie as ended.
 bool process_runs(pid_t pid);

@@ -35,8 +35,12 @@ struct UpdatesHooks {
     std::function<bool()> dayz_running;
     // The AppImage the program runs from.
     std::optional<std::filesystem::path> appimage;
-    // Starts the apply step, which waits for this process to end.
-    std::function<Result<void, std::string>(const std::filesystem::path& package)> start_apply;
+    // Starts the apply step for the package of `size` bytes, which waits
+    // for this process to end; why it didn't (the install can't go in, the
+    // step never came up), with the window still open.
+    std::function<Result<void, std::string>(const std::filesystem::path& package,
+                                            std::uint64_t size)>
+        start_apply;
     // --seed: the newest release of each track, held in memory; checks
     // read it in place of the feed, its "download" fetches nothing, and it
     // is never applied.
@@ -72,6 +76,9 @@ struct UpdatesState {
     // waits for it (`check_held`), so that it never fetches what is there.
     bool looking = false;
     bool check_held = false;
+    // The install's look at a downloaded update runs: a check asked
+    // meanwhile would only find the same download.
+    bool install_look = false;
     // A check has run since the start.
     bool checked_once = false;
     // The automatic-check setting has been read (or set).

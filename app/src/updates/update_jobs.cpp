@@ -3,6 +3,7 @@
 #include "app/src/files/file_hash.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/download_folder.hpp"
+#include "app/src/updates/folder_room.hpp"
 #include "app/src/updates/package/zstd_delta.hpp"
 #include "rt/src/log.hpp"
 #include "rt/src/regular_file.hpp"
@@ -22,6 +23,51 @@ namespace {
 const std::shared_ptr<spdlog::logger>& jobs_log() {
     static const auto log = tarnik::log::get("tarnik::updates");
     return log;
+}
+
+// The names a download through `found`'s deltas writes in the download
+// folder: each delta, each step it patches to, and the package they make.
+std::vector<fs::path> delta_names(const FeedRelease& found) {
+    std::vector<fs::path> names;
+    for (const auto& d : found.deltas) {
+        names.emplace_back(d.base + "-" + d.version + ".delta");
+        names.emplace_back(d.version + ".patched");
+    }
+    names.emplace_back(found.version + ".part");
+    return names;
+}
+
+// The room a download through `found`'s deltas takes at most in a download
+// folder with `room`: every delta (all are fetched before any applies), two
+// steps between them at once where there are two or more, each at most the
+// full package, and the package they make with its record.
+std::uint64_t delta_room_needed(const FeedRelease& found, const FolderRoom& room) {
+    std::uint64_t need = package_room_needed(found, room);
+    for (const auto& d : found.deltas)
+        need += in_blocks(d.size, room);
+    if (found.deltas.size() >= 2)
+        need += in_blocks(found.size, room);
+    return need;
+}
+
+// Whether the download folder has the room for the deltas, weighed as it
+// stands once what a delta download cut off before its end left there is
+// gone. A folder that can't be opened is left to the download to say.
+bool deltas_fit(const UpdateManager& m, const FeedRelease& found) {
+    auto folder = DownloadFolder::open(m.feed.downloads);
+    if (!folder)
+        return true;
+    for (const auto& name : delta_names(found))
+        folder->remove(name);
+    const auto room = room_in_open(folder->fd());
+    const auto need = delta_room_needed(found, room);
+    if (!short_of(room, need))
+        return true;
+    const auto amounts = room_amounts(need, room.free.value_or(0));
+    jobs_log()->info("the update's delta packages need {} in {}, where {} are free, so the whole "
+                     "package is downloaded in their place",
+                     amounts.need, utf8_lossy(folder->path().native()), amounts.free);
+    return false;
 }
 
 // Removes the files of one delta download, whatever becomes of it.
@@ -44,6 +90,7 @@ Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m
     if (!folder)
         return err(folder.error());
     DeltaScratch scratch{*folder, {}};
+    const auto need = delta_room_needed(found, room_in_open(folder->fd()));
     std::uint64_t total = 0;
     for (const auto& d : found.deltas)
         total += d.size;
@@ -60,7 +107,8 @@ Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m
                 progress(percent);
             }
         };
-        auto fetched = fetch_checked(m.feed, d.url, d.size, d.sha256, *folder, file, heard, abort);
+        auto fetched =
+            fetch_checked(m.feed, d.url, d.size, d.sha256, *folder, file, need, heard, abort);
         if (!fetched)
             return err(fetched.error() == "cancelled"
                            ? fetched.error()
@@ -186,7 +234,8 @@ Result<ReadyPackage, std::string> download_update_job(const UpdateManager& m,
     }
     std::error_code ec;
     if (!found.deltas.empty() && found.deltas.size() <= m.max_deltas && m.installed &&
-        fs::is_regular_file(*m.installed, ec) && found.deltas.front().base == m.installed_version) {
+        fs::is_regular_file(*m.installed, ec) && found.deltas.front().base == m.installed_version &&
+        deltas_fit(m, found)) {
         auto patched = download_through_deltas(m, found, progress, abort);
         if (patched || patched.error() == "cancelled")
             return patched;
@@ -204,9 +253,9 @@ std::optional<ReadyPackage> waiting_download_job(const UpdateManager& m) {
     return waiting_download(*folder, m.installed, {m.feed.key, m.installed_version});
 }
 
-Result<void, std::string>
-apply_update_job(const UpdateManager& m, const ReadyPackage& ready,
-                 const std::function<Result<void, std::string>(const fs::path&)>& start) {
+Result<void, std::string> apply_update_job(
+    const UpdateManager& m, const ReadyPackage& ready,
+    const std::function<Result<void, std::string>(const fs::path&, std::uint64_t)>& start) {
     auto checked = verify_ready_record(ready.package, m.feed.key);
     if (!checked)
         return err(checked.error());
@@ -215,7 +264,7 @@ apply_update_job(const UpdateManager& m, const ReadyPackage& ready,
                                m.installed_version));
     if (!start)
         return err(std::string("the update can't be applied here"));
-    return start(ready.package);
+    return start(ready.package, checked->size);
 }
 
 } // namespace tarnik::app

@@ -67,10 +67,12 @@ Result<ReadyPackage, std::string> download_update_job(const UpdateManager& manag
 std::optional<ReadyPackage> waiting_download_job(const UpdateManager& manager);
 
 // Checks the ready package against its signed record and the installed
-// version (no downgrade), then starts the apply step (`start`), which waits
-// for this process to end.
+// version (no downgrade), then starts the apply step (`start`, given the
+// package and the size its record vouches for), which waits for this
+// process to end.
 Result<void, std::string> apply_update_job(
     const UpdateManager& manager, const ReadyPackage& ready,
-    const std::function<Result<void, std::string>(const std::filesystem::path&)>& start);
+    const std::function<Result<void, std::string>(const std::filesystem::path&, std::uint64_t)>&
+        start);
 
 } // namespace tarnik::app

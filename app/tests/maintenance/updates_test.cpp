@@ -9,6 +9,7 @@
 #include "app/src/updates/end_judgement.hpp"
 #include "app/src/updates/feed.hpp"
 #include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/folder_room.hpp"
 #include "app/src/updates/installed_file.hpp"
 #include "app/src/updates/opener.hpp"
 #include "app/src/updates/package/zstd_delta.hpp"
@@ -25,8 +26,10 @@
 #include "app/tests/log_capture.hpp"
 #include "app/tests/maintenance/command_loop.hpp"
 #include "app/tests/support/eventually.hpp"
+#include "app/tests/support/leftover_processes.hpp"
 #include "app/tests/support/packed_appimage.hpp"
 #include "app/tests/support/service_windows.hpp"
+#include "app/tests/support/small_disk.hpp"
 #include "app/tests/test_support.hpp"
 #include "db/tests/support.hpp"
 #include "net/tests/support/web_stand_in.hpp"
@@ -47,9 +50,11 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <list>
 #include <map>
 #include <memory>
@@ -64,6 +69,7 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -123,14 +129,27 @@ std::string base64(const std::string& bytes) {
 struct Site {
     std::mutex m;
     std::map<std::string, WebReply> replies;
+    // Done as a request comes, before it is answered.
+    std::function<void(const WebRequest&)> asked_for;
     std::unique_ptr<WebStandIn> web;
 
     Site() {
         web = std::make_unique<WebStandIn>([this](const WebRequest& r) {
+            std::function<void(const WebRequest&)> first;
+            {
+                std::lock_guard lock(m);
+                first = asked_for;
+            }
+            if (first)
+                first(r);
             std::lock_guard lock(m);
             auto it = replies.find(r.path);
             return it == replies.end() ? WebReply::status_only(404) : it->second;
         });
+    }
+    void when_asked(std::function<void(const WebRequest&)> done) {
+        std::lock_guard lock(m);
+        asked_for = std::move(done);
     }
     void feed(const std::string& channel, const std::string& doc, bool signed_ = true,
               const unsigned char* seed = test_seed) {
@@ -342,6 +361,99 @@ TEST(UpdateDownload, ATrickleEndsOnALimitThatFollowsTheDeclaredSize) {
     EXPECT_GE(took, std::chrono::milliseconds(700));
     EXPECT_LT(took, std::chrono::seconds(5));
     EXPECT_TRUE(fs::is_empty(t / "dl"));
+}
+
+// The release of `package`, served at `path` of the site.
+FeedRelease release_of(Site& site, const std::string& path, const std::string& package) {
+    FeedRelease r;
+    r.version = "4.1";
+    r.url = site.web->base() + path;
+    r.size = package.size();
+    r.sha256 = sha_hex(package);
+    return r;
+}
+
+// A download folder without the room for the package and its record
+// fetches nothing, and says where, what it needs, what is free and what to
+// free there; a later check with the same room fetches nothing either.
+TEST(UpdateDownload, AFolderWithoutRoomFetchesNothingAndSaysWhatToFree) {
+    test::SmallDisk disk("size=1m");
+    if (!disk.why_not.empty())
+        GTEST_SKIP() << disk.why_not;
+    Site site;
+    const std::string package = random_bytes(2'000'000);
+    site.file("/files/new", WebReply::ok(package));
+    const auto dl = disk.root / "dl";
+    const auto config = site.config(dl);
+    const auto r = release_of(site, "/files/new", package);
+    for (int check = 0; check < 2; ++check) {
+        SCOPED_TRACE(check);
+        const auto got = download_release(config, r, {}, nullptr);
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.error(), "there isn't room for it in " + dl.string() +
+                                   ": it needs 2.01 MB free there, where 1.04 MB are free; free "
+                                   "970 kB more there, and the next check for updates downloads "
+                                   "it");
+        EXPECT_EQ(site.asked("/files/new"), 0u);
+        EXPECT_TRUE(fs::is_empty(dl));
+    }
+}
+
+// A disk that fills while the package comes (someone else's file takes the
+// room the check saw): the write that fails ends the transfer at once, even
+// one that would trickle on for ever, its part goes, and the line names the
+// cause and the folder; the next check, with the room as it is then,
+// fetches nothing.
+TEST(UpdateDownload, ADiskThatFillsWhileItDownloadsStopsTheTransferAndSaysSo) {
+    const struct {
+        const char* name;
+        std::uint64_t left; // the room that someone else's file leaves
+        bool trickles;      // the package a byte at a time, on and on
+    } cases[] = {
+        {"mid-way", 256 * 1024, false},
+        {"at a first byte that would trickle on", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SmallDisk disk("size=4m");
+        if (!disk.why_not.empty())
+            GTEST_SKIP() << disk.why_not;
+        Site site;
+        const std::string package = random_bytes(2'000'000);
+        site.file("/files/new", c.trickles
+                                    ? WebReply::trickling(package, std::chrono::milliseconds(1))
+                                    : WebReply::ok(package));
+        site.when_asked([&](const WebRequest& asked) {
+            if (asked.path == "/files/new")
+                disk.fill_leaving(c.left);
+        });
+        const auto dl = disk.root / "dl";
+        auto config = site.config(dl);
+        // A transfer that went on would end here, with other words.
+        config.transfer_floor = std::chrono::seconds(20);
+        config.slowest_rate = 1u << 30;
+        const auto r = release_of(site, "/files/new", package);
+        std::vector<int> percents;
+        const auto got = download_release(
+            config, r, [&](int p) { percents.push_back(p); }, nullptr);
+        site.web->release();
+        ASSERT_FALSE(got);
+        const auto said = "there isn't room for it in " + dl.string() + ": a write there failed (" +
+                          errno_text(ENOSPC) + "); it needs 2.1 MB free there, where ";
+        EXPECT_TRUE(got.error().starts_with(said)) << got.error();
+        EXPECT_TRUE(
+            got.error().ends_with(" more there, and the next check for updates downloads it"))
+            << got.error();
+        EXPECT_TRUE(percents.empty() || percents.back() < 50) << percents.back();
+        EXPECT_TRUE(fs::is_empty(dl)) << "the part stayed";
+        EXPECT_EQ(site.asked("/files/new"), 1u);
+        const auto again = download_release(config, r, {}, nullptr);
+        ASSERT_FALSE(again);
+        EXPECT_TRUE(again.error().starts_with("there isn't room for it in " + dl.string() +
+                                              ": it needs 2.1 MB free there, where "))
+            << again.error();
+        EXPECT_EQ(site.asked("/files/new"), 1u);
+    }
 }
 
 // A zstd patch from one build to the next makes the next build, byte for
@@ -670,6 +782,51 @@ TEST(UpdateJobs, ADeltaThatGrowsPastTheFullPackageStopsThere) {
     EXPECT_EQ(f.site.asked("/updates/v4/4.0.6.AppImage"), 1u);
 }
 
+// A download through deltas takes room for every delta and two steps
+// between them besides the package they make: a folder without it, but
+// with room for the whole package, fetches that alone, and one without
+// room for the whole package fetches nothing at all.
+TEST(UpdateJobs, DeltasThatDontFitLeaveTheWholePackageOrNothingToFetch) {
+    const struct {
+        const char* name;
+        const char* disk;
+        bool full_fetched;
+    } cases[] = {
+        {"room for the whole package", "size=500k", true},
+        {"room for neither", "size=200k", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SmallDisk disk(c.disk);
+        if (!disk.why_not.empty())
+            GTEST_SKIP() << disk.why_not;
+        DeltaFeed f;
+        const auto dl = disk.root / "dl";
+        auto m = update_manager_for_track(f.site.config(dl), 0, f.installed, "4.0.4");
+        ASSERT_TRUE(m);
+        const auto found = check_update_job(*m);
+        ASSERT_EQ(found.kind, CheckOutcome::Kind::Available) << found.error;
+        ASSERT_EQ(found.release.deltas.size(), 2u);
+        test::LogCapture logs;
+        const auto ready = download_update_job(*m, found.release, {}, nullptr);
+        EXPECT_EQ(f.site.asked("/updates/v4/4.0.4-4.0.5.delta") +
+                      f.site.asked("/updates/v4/4.0.5-4.0.6.delta"),
+                  0u);
+        EXPECT_EQ(f.site.asked("/updates/v4/4.0.6.AppImage"), c.full_fetched ? 1u : 0u);
+        EXPECT_TRUE(logs.has("the update's delta packages need ")) << logs.text();
+        if (c.full_fetched) {
+            ASSERT_TRUE(ready) << ready.error();
+            EXPECT_EQ(file_text(ready->package), f.c);
+        } else {
+            ASSERT_FALSE(ready);
+            EXPECT_TRUE(ready.error().starts_with("there isn't room for it in " + dl.string() +
+                                                  ": it needs "))
+                << ready.error();
+            EXPECT_TRUE(fs::is_empty(dl));
+        }
+    }
+}
+
 // The number of a process that has ended.
 pid_t ended_process() {
     rt::ChildOptions o;
@@ -680,6 +837,13 @@ pid_t ended_process() {
         return 0;
     (void)rt::wait_child(*pid);
     return *pid;
+}
+
+// A record of a start of this boot that has ended (pid 1 started long
+// before), as a marker keeps it: a record of another boot is one a reboot
+// or a power cut ended.
+std::string ended_start_record() {
+    return "1 1 " + this_boot_id().value_or("no-boot-id");
 }
 
 // The start a first-start marker records: "<pid> <start> <boot>".
@@ -846,6 +1010,34 @@ bool appears(const fs::path& p) {
     while (!file_text(p).ends_with('\n') && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return file_text(p).ends_with('\n');
+}
+
+// What a build at the path runs once it has noted how it started: it waits
+// (a minute at most) until the test has read what it was told
+// (told_install_tried), so that the word it was given is still there for
+// the test to take as its start would.
+std::string waits_to_be_read(const fs::path& read) {
+    return "i=0\nwhile [ ! -e '" + read.string() +
+           "' ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done\n";
+}
+
+// The install that the build at the path was told was tried, its word
+// `value` taken as its start takes it; the build is then let go on.
+std::string told_install_tried(const std::string& value, const fs::path& image,
+                               const fs::path& read) {
+    StartWords words;
+    words.install_tried = value.c_str();
+    auto tried = read_start_image(words, ::getppid(), image).install_tried;
+    write_text(read, "");
+    return tried;
+}
+
+// The names beside the AppImage.
+std::set<std::string> names_beside(const fs::path& image) {
+    std::set<std::string> beside;
+    for (const auto& e : fs::directory_iterator(image.parent_path()))
+        beside.insert(e.path().filename().string());
+    return beside;
 }
 
 // A signed build that the system refuses to run ("Exec format error"): the
@@ -1441,7 +1633,7 @@ TEST(UpdateApply, AStopBeforeTheRecordPutsThePreviousBuildBackToBeInstalledAgain
 // itself, and a build that runs the installed file but says another
 // version is a release labelled wrong, taken back.
 TEST(UpdateApply, ATakeBackOrAnInstallCutOffAnywhereIsFinishedByTheNextStart) {
-    const std::string dead = "started\n4.1\n1 1 boot\n";
+    const std::string dead = "started\n4.1\n" + ended_start_record() + "\n";
     enum class Previous { None, Kept, SameFile };
     // The file the marker names: none (a marker from before installs named
     // it), the AppImage or the new build's copy that was never renamed, by
@@ -2037,10 +2229,11 @@ TEST(UpdateApply, ATakeBackKeepsAFileThePlayerPutAtTheAppImagesPath) {
         const auto image = t / "Tarnik.AppImage";
         write_text(image, "new");
         write_text(previous_file(image), "old");
-        write_text(
-            first_start_marker(image),
-            naming(by == By::TheStepsJudgement ? "started\n4.1\n1 1 boot\n" : "applied\n4.1\n",
-                   *installed_file_of(image)));
+        write_text(first_start_marker(image),
+                   naming(by == By::TheStepsJudgement
+                              ? "started\n4.1\n" + ended_start_record() + "\n"
+                              : "applied\n4.1\n",
+                          *installed_file_of(image)));
         if (by == By::AFolderThere) {
             fs::remove(image);
             fs::create_directories(image / "in-the-way");
@@ -2884,11 +3077,12 @@ TEST(UpdateApply, TheStepHoldsTheLockItIsHandedThroughItsWaitAndItsInstall) {
     later.join();
     EXPECT_EQ(status, 0) << logs.text();
     EXPECT_EQ(seen_image, f.new_build);
-    // The install names the file it put in place.
+    // The install names the file it put in place, and the step that
+    // watches its first start (this process, where the step runs).
     EXPECT_EQ(seen_marker, "applied\n4.1\n\n\nfile " +
                                installed_file_text(*installed_file_of(f.image)) + "\nkept " +
                                installed_file_text(*installed_file_at(previous_file(f.image), {})) +
-                               "\n");
+                               "\nwatched " + *own_start_record() + "\n");
     EXPECT_TRUE(logs.has("the update has started well, so it is kept version=4.1")) << logs.text();
 }
 
@@ -3041,8 +3235,8 @@ TEST(UpdateApply, AFolderLockHeldForGoodHoldsNoInstallBackForEver) {
     using namespace std::chrono_literals;
     ApplyStepRun f("#!/bin/sh\nexit 0\n");
     const FolderLock held(f.image.parent_path());
-    const auto restart = start_apply_step_locked(f.image, f.package, f.t / "state", "/data",
-                                                 {"--data", "/d"}, 300ms);
+    const auto restart = start_apply_step_locked(f.image, f.package, f.new_build.size(),
+                                                 f.t / "state", "/data", {"--data", "/d"}, 300ms);
     ASSERT_FALSE(restart);
     EXPECT_EQ(restart.error(), "another process has held the AppImage's folder " +
                                    f.image.parent_path().string() +
@@ -3064,6 +3258,84 @@ TEST(UpdateApply, AFolderLockHeldForGoodHoldsNoInstallBackForEver) {
     EXPECT_TRUE(fs::exists(f.package));
 }
 
+// Restart and update asks the install's own checks in the folder's lock
+// before it starts the step, so that a window whose update can't go in
+// stays open saying why; and it follows the step it starts until that takes
+// its word, so that the word is the step's own (its giver ran until then).
+// A step that never comes up has its word given up, and that is said.
+TEST(UpdateApply, RestartAndUpdateStartsAStepOnlyWhereTheInstallCanGoInAndWaitsForItsWord) {
+    using namespace std::chrono_literals;
+    ApplyStepRun f("#!/bin/sh\nexit 0\n");
+    const auto ran = f.t / "ran";
+    const auto pids = f.t / "pids";
+    // Each step the test started has ended before the test goes on.
+    const auto steps_ended = [&] {
+        std::vector<pid_t> started;
+        std::istringstream noted(file_text(pids));
+        for (std::string line; std::getline(noted, line);)
+            if (const auto pid = rt::parse_unsigned<std::uint32_t>(line))
+                started.push_back(static_cast<pid_t>(*pid));
+        return test::ended_within(started, std::chrono::seconds(20));
+    };
+    const auto at_the_path = [&](const std::string& step) {
+        write_text(f.image, "#!/bin/sh\necho $$ >> '" + pids.string() + "'\necho \"$1\" >> '" +
+                                ran.string() +
+                                "'\nwhile [ \"$1\" != --step-word ]; do shift; done\n"
+                                "word=\"$(dirname \"$0\")/.$(basename \"$0\").start-$2\"\n" +
+                                step + "\n");
+        fs::permissions(f.image, fs::perms::owner_all);
+    };
+    const auto restart = [&] {
+        return start_apply_step_locked(f.image, f.package, f.new_build.size(), f.t / "state",
+                                       "/data", {"--data", "/d"}, 300ms, 300ms);
+    };
+    // The way blocked: no step starts.
+    at_the_path("exit 0");
+    fs::create_directories(fresh_file(f.image));
+    auto blocked = restart();
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error(), fresh_file(f.image).string() +
+                                   " is a folder, which Tarnik didn't make, where the install "
+                                   "writes: move it elsewhere and start Tarnik again");
+    EXPECT_FALSE(fs::exists(ran));
+    fs::remove(fresh_file(f.image));
+
+    // A step that takes its word: followed until it does, and it counts.
+    at_the_path("sleep 0.5\nprintf 'claimed-by 1 1 boot\\n' >> \"$word\"");
+    const auto began = std::chrono::steady_clock::now();
+    auto taken = restart();
+    EXPECT_TRUE(taken) << taken.error();
+    EXPECT_GE(std::chrono::steady_clock::now() - began, 500ms) << "it didn't wait for the word";
+    EXPECT_TRUE(steps_ended());
+    EXPECT_EQ(file_text(ran), "--apply-update\n");
+    std::string word;
+    for (const auto& e : fs::directory_iterator(f.image.parent_path()))
+        if (const auto name = e.path().filename().string();
+            name.starts_with(".Tarnik.AppImage.start-"))
+            word = file_text(e.path());
+    EXPECT_NE(word.find("\nclaimed-by "), std::string::npos) << word;
+    EXPECT_EQ(word.find("given-up"), std::string::npos) << word;
+
+    // One that never comes up: said, and its word given up.
+    for (const auto& e : fs::directory_iterator(f.image.parent_path()))
+        if (e.path().filename().string().starts_with(".Tarnik.AppImage.start-"))
+            fs::remove(e.path());
+    at_the_path("exit 3");
+    auto never = restart();
+    EXPECT_TRUE(steps_ended());
+    ASSERT_FALSE(never);
+    EXPECT_EQ(never.error(), "the apply step never came up (nothing of it took its word within "
+                             "0.3 s of its start's end here), so the update isn't applied now: "
+                             "its download waits for a later start");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(f.image.parent_path()))
+        if (e.path().filename().string().starts_with(".Tarnik.AppImage.start-"))
+            left.push_back(file_text(e.path()));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].ends_with("given-up\n")) << left[0];
+    EXPECT_TRUE(fs::exists(f.package));
+}
+
 // The start that asks for the apply step before its window follows it until
 // it takes its word, and the word counts meanwhile. A step that never comes
 // up (it fails or is killed first, or a launcher at the path ends without
@@ -3074,13 +3346,16 @@ TEST(UpdateApply, AStartFollowsTheStepItAskedForUntilItTakesItsWord) {
     using namespace std::chrono_literals;
     ApplyStepRun f("#!/bin/sh\nexit 0\n");
     const auto starts = f.t / "starts";
+    // Each case's own, as the build of one may still be on its way out.
+    fs::path read;
     // The build at the path: as the step, `step` (where @word@ is its
     // word's file); otherwise it notes its start and its word.
     const auto at_the_path = [&](const std::string& step) {
         std::string text =
             "#!/bin/sh\nif [ \"$1\" = --apply-update ]; then\n  while [ \"$1\" != --step-word ]; "
             "do shift; done\n  word=\"$(dirname \"$0\")/.$(basename \"$0\").start-$2\"\n" +
-            step + "\nfi\necho \"$@ $TARNIK_INSTALL_TRIED\" >> '" + starts.string() + "'\n";
+            step + "\nfi\necho \"$@ $TARNIK_INSTALL_TRIED\" >> '" + starts.string() + "'\n" +
+            waits_to_be_read(read);
         write_text(f.image, text);
         fs::permissions(f.image, fs::perms::owner_all);
     };
@@ -3099,8 +3374,10 @@ TEST(UpdateApply, AStartFollowsTheStepItAskedForUntilItTakesItsWord) {
         {"a launcher that ends without it", "exit 0", StepAsked::BuildStarted,
          "(nothing of it took its word within 0.3 s of its start's end here)"},
     };
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        read = f.t / ("read-" + std::to_string(++n));
         at_the_path(c.step);
         fs::remove(starts);
         test::LogCapture logs;
@@ -3112,10 +3389,23 @@ TEST(UpdateApply, AStartFollowsTheStepItAskedForUntilItTakesItsWord) {
         }
         ASSERT_TRUE(asked.word);
         bool under_way = false;
-        EXPECT_EQ(follow_asked_step(
-                      asked, [&] { under_way = apply_step_under_way(f.image, "/data"); }, "4.1",
-                      {"--data", "/d"}, 300ms),
-                  c.asked);
+        auto followed = std::async(std::launch::async, [&] {
+            return follow_asked_step(
+                asked, [&] { under_way = apply_step_under_way(f.image, "/data"); }, "4.1",
+                {"--data", "/d"}, 300ms);
+        });
+        // The build started in the step's place is read as its start would
+        // read it, while it runs.
+        std::string tried;
+        if (c.asked != StepAsked::Up && appears(starts)) {
+            const auto line = file_text(starts);
+            tried = told_install_tried(std::string(trim_ascii_space(line.substr(line.rfind(' ')))),
+                                       f.image, read);
+        }
+        write_text(read, "");
+        EXPECT_EQ(followed.get(), c.asked);
+        // The build let go on ends, and came to this process to be reaped.
+        EXPECT_TRUE(test::eventually_within([] { return test::running_children().empty(); }));
         EXPECT_TRUE(under_way);
         if (c.asked == StepAsked::Up) {
             EXPECT_FALSE(logs.has("never came up")) << logs.text();
@@ -3132,10 +3422,11 @@ TEST(UpdateApply, AStartFollowsTheStepItAskedForUntilItTakesItsWord) {
             ASSERT_TRUE(appears(starts));
             const auto line = file_text(starts);
             ASSERT_TRUE(line.starts_with("--data /d ")) << line;
-            StartWords words;
-            const std::string tried(trim_ascii_space(line.substr(10)));
-            words.install_tried = tried.c_str();
-            EXPECT_EQ(read_start_image(words, ::getppid(), f.image).install_tried, "4.1");
+            EXPECT_EQ(tried, "4.1");
+            // Its word went once that start took it.
+            EXPECT_FALSE(fs::exists(
+                f.image.parent_path() /
+                (".Tarnik.AppImage.start-" + std::string(trim_ascii_space(line.substr(10))))));
             EXPECT_FALSE(apply_step_under_way(f.image, "/data"));
             const auto late = claim_step_word(f.image, asked.word->value);
             EXPECT_EQ(late.outcome, StepWord::Outcome::End);
@@ -3194,7 +3485,7 @@ TEST(UpdateApply, OnlyAStartOfTheNewVersionSettlesOrCarriesItsFirstStart) {
     const auto marker = first_start_marker(image);
     write_text(image, "new");
     write_text(previous_file(image), "old");
-    const std::string other = "started\n4.1\n1 1 boot\n";
+    const std::string other = "started\n4.1\n" + ended_start_record() + "\n";
     write_text(marker, other);
     EXPECT_EQ(carry_first_start_record(image, "4.0.4"), "");
     clear_first_start_marker(image, "4.0.4");
@@ -3292,8 +3583,9 @@ TEST(UpdateApply, APutBackWritesItsNoteFirstRenamesNextAndRemovesTheMarkerLast) 
         const auto image = t / "Tarnik.AppImage";
         write_text(image, "new");
         write_text(previous_file(image), "old");
-        write_text(first_start_marker(image),
-                   by == By::AStart ? "started\n4.1\n1 1 boot\n" : "applied\n4.1\n");
+        write_text(first_start_marker(image), by == By::AStart
+                                                  ? "started\n4.1\n" + ended_start_record() + "\n"
+                                                  : "applied\n4.1\n");
         FolderEvents events(t.path());
         test::LogCapture logs;
         switch (by) {
@@ -3394,8 +3686,9 @@ TEST(UpdateApply, AnInstallThatCantFinishSaysWhyOnceAndStartsTheBuildThereAsItIs
         SCOPED_TRACE(c.name);
         ApplyStepRun f("#!/bin/sh\nexit 0\n");
         const auto started = f.t / "started";
-        const std::string there =
-            "#!/bin/sh\necho \"$TARNIK_INSTALL_TRIED $@\" > '" + started.string() + "'\n";
+        const auto read = f.t / "read";
+        const std::string there = "#!/bin/sh\necho \"$TARNIK_INSTALL_TRIED $@\" > '" +
+                                  started.string() + "'\n" + waits_to_be_read(read);
         write_text(f.image, there);
         const auto in_the_way = f.image.parent_path() / c.at;
         write_text(f.t / "elsewhere", "someone else's");
@@ -3406,34 +3699,149 @@ TEST(UpdateApply, AnInstallThatCantFinishSaysWhyOnceAndStartsTheBuildThereAsItIs
             fs::create_symlink(f.t / "elsewhere", in_the_way);
         }
         test::LogCapture logs;
-        EXPECT_EQ(f.run(), 1);
+        auto step = std::async(std::launch::async, [&] { return f.run(); });
+        const bool came = appears(started);
+        // Told on Tarnik's word that 4.1 wasn't installed.
+        const auto line = file_text(started);
+        const auto word = line.substr(0, line.find(' '));
+        const auto tried = came ? told_install_tried(word, f.image, read) : std::string();
+        write_text(read, "");
+        EXPECT_EQ(step.get(), 1);
+        ASSERT_TRUE(came) << "the build that is there never started";
         EXPECT_EQ(logs.count("couldn't be installed"), 1u) << logs.text();
         EXPECT_TRUE(logs.has("the update to 4.1 couldn't be installed: " + in_the_way.string() +
                              " " + c.said))
             << logs.text();
-        ASSERT_TRUE(appears(started)) << "the build that is there never started";
-        // Told on Tarnik's word that 4.1 wasn't installed.
-        const auto line = file_text(started);
-        const auto word = line.substr(0, line.find(' '));
         EXPECT_EQ(line.substr(word.size()), " --data /d\n");
-        StartWords words;
-        words.install_tried = word.c_str();
-        EXPECT_EQ(read_start_image(words, ::getppid(), f.image).install_tried, "4.1");
+        EXPECT_EQ(tried, "4.1");
+        // The build let go on ends, and came to this process to be reaped.
+        EXPECT_TRUE(test::eventually_within([] { return test::running_children().empty(); }));
         EXPECT_EQ(file_text(f.image), there);
         if (c.folder)
             EXPECT_EQ(file_text(in_the_way / "mine"), "kept");
         else
             EXPECT_TRUE(fs::is_symlink(in_the_way));
         EXPECT_EQ(file_text(f.t / "elsewhere"), "someone else's");
-        // Nothing else was written beside the AppImage but that word, and
-        // the download waits for a later start.
-        std::set<std::string> beside;
-        for (const auto& e : fs::directory_iterator(f.image.parent_path()))
-            beside.insert(e.path().filename().string());
-        EXPECT_EQ(beside, (std::set<std::string>{"Tarnik.AppImage", c.at,
-                                                 ".Tarnik.AppImage.start-" + word}));
+        // Nothing else was written beside the AppImage, the word gone once
+        // its start took it, and the download waits for a later start.
+        EXPECT_EQ(names_beside(f.image), (std::set<std::string>{"Tarnik.AppImage", c.at}));
         EXPECT_TRUE(fs::exists(f.package));
     }
+}
+
+// A download of `bytes` as a finished one leaves it in `dl`: the package
+// and its record, which carries the feed the key signed.
+fs::path signed_download(Site& site, const fs::path& dl, const std::string& bytes) {
+    const auto package = dl / "4.1.AppImage";
+    write_text(package, bytes);
+    const auto feed =
+        site.release("4.1", "https://127.0.0.1:9/4.1.AppImage", bytes.size(), sha_hex(bytes));
+    write_text(fs::path(package.native() + ".ready"),
+               nlohmann::json{{"version", "4.1"},
+                              {"size", bytes.size()},
+                              {"sha256", sha_hex(bytes)},
+                              {"feed", feed},
+                              {"signature", base64(sign(feed))}}
+                   .dump());
+    return package;
+}
+
+// Besides the build's copy, the install and its step write small files
+// beside the AppImage (the marker, the notes, the words), each a block at
+// least: a folder with room for the copy alone is said to lack what it
+// does, in amounts that add up, and nothing is written there.
+TEST(UpdateApply, AnInstallWeighsTheSmallFilesBesideTheAppImageToo) {
+    test::SmallDisk disk("size=2m");
+    if (!disk.why_not.empty())
+        GTEST_SKIP() << disk.why_not;
+    Site site;
+    const auto image = disk.root / "apps/Tarnik.AppImage";
+    const std::string old_build = "#!/bin/sh\nexit 0\n";
+    write_text(image, old_build);
+    const auto room = room_in(image.parent_path());
+    ASSERT_EQ(room.free, 2'093'056u) << "2 MB, less the block the AppImage takes";
+    // Two blocks more than the copy takes: too few for the files beside it.
+    const auto size = *room.free - 2 * room.block;
+    const auto package = signed_download(site, disk.t / "dl", random_bytes(size));
+    const auto said = "there isn't room for it in " + image.parent_path().string() +
+                      ": it needs 2.122 MB free there, where 2.093 MB are free; free 29 kB more "
+                      "there, or move the AppImage to a folder with room, and start Tarnik again";
+    EXPECT_EQ(install_blocked(image, size), said);
+    const auto applied = apply_update_file(package, image, {test_public_key(), "4.0.4"});
+    ASSERT_FALSE(applied);
+    EXPECT_EQ(applied.error().text, said);
+    EXPECT_EQ(names_beside(image), std::set<std::string>{"Tarnik.AppImage"});
+    EXPECT_EQ(file_text(image), old_build);
+}
+
+// A file system short of inodes, whose last ones go to the install's copy
+// and the kept build's link (a tmpfs counts a link as one): the write that
+// then fails for want of room, the kept build's or the marker's, is said as
+// the folder's room, not as a bare error, and nothing the install wrote is
+// left.
+TEST(UpdateApply, AWriteOfTheInstallThatFindsNoRoomIsSaidAsTheFoldersRoom) {
+    const struct {
+        const char* name;
+        const char* disk; // its root, the AppImage's folder and the AppImage take three
+    } cases[] = {
+        {"the kept build", "size=8m,nr_inodes=4"},
+        {"the marker", "size=8m,nr_inodes=5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SmallDisk disk(c.disk);
+        if (!disk.why_not.empty())
+            GTEST_SKIP() << disk.why_not;
+        Site site;
+        const auto image = disk.root / "apps/Tarnik.AppImage";
+        const std::string old_build = "#!/bin/sh\nexit 0\n";
+        write_text(image, old_build);
+        const auto package = signed_download(site, disk.t / "dl", random_bytes(100'000));
+        // What is seen before a write: the bytes are there, and a file.
+        ASSERT_EQ(install_blocked(image, 100'000), std::nullopt);
+        const auto applied = apply_update_file(package, image, {test_public_key(), "4.0.4"});
+        ASSERT_FALSE(applied);
+        EXPECT_EQ(applied.error().text,
+                  "there isn't room for it in " + image.parent_path().string() +
+                      ": a write there failed (" + errno_text(ENOSPC) +
+                      "); its file system can't make another file there (it has no inodes "
+                      "left); remove some files there, or move the AppImage to a folder with "
+                      "room, and start Tarnik again");
+        EXPECT_EQ(names_beside(image), std::set<std::string>{"Tarnik.AppImage"});
+        EXPECT_EQ(file_text(image), old_build);
+    }
+}
+
+// A room line's amounts add up as they are shown: what is needed rounded
+// up, what is free rounded down, and what to free their difference, never
+// two amounts that read the same where one falls short.
+TEST(UpdateRoom, ARoomLinesAmountsAddUpAsShown) {
+    const struct {
+        std::uint64_t need, free;
+        const char* shown; // need, free, more
+    } cases[] = {
+        {51'234'567, 51'233'600, "51.23457 MB, 51.23360 MB, 970 B"},
+        {51'000'400, 50'999'400, "51.0004 MB, 50.9994 MB, 1.0 kB"},
+        {95'000'000, 3'400'000, "95 MB, 3.0 MB, 92 MB"},
+        {12'005'376, 7'254'016, "12.1 MB, 7.2 MB, 4.9 MB"},
+        {2'007'040, 1'048'576, "2.01 MB, 1.04 MB, 970 kB"},
+        {5'000, 4'096, "5.00 kB, 4.09 kB, 910 B"},
+        {900, 100, "900 B, 100 B, 800 B"},
+        {2'147'483'648, 2'147'000'000, "2.14749 GB, 2.14700 GB, 490 kB"},
+        {51'000'001, 51'000'000, "51.000001 MB, 51.000000 MB, 1 B"},
+        {4'096, 0, "4.1 kB, 0 B, 4.1 kB"},
+    };
+    for (const auto& c : cases) {
+        const auto a = room_amounts(c.need, c.free);
+        EXPECT_EQ(a.need + ", " + a.free + ", " + a.more, c.shown) << c.need << " " << c.free;
+    }
+    for (const std::uint64_t free : {0ull, 999ull, 4'096ull, 51'000'000ull, 2'000'000'000ull})
+        for (const std::uint64_t short_by :
+             {1ull, 7ull, 999ull, 1'000ull, 1'001ull, 4'096ull, 99'999ull, 1'000'000ull}) {
+            const auto a = room_amounts(free + short_by, free);
+            EXPECT_NE(a.need, a.free) << free << " " << short_by;
+            EXPECT_NE(a.more, "0 B") << free << " " << short_by;
+        }
 }
 
 // A download is weighed against the build installed at the AppImage's
@@ -3861,22 +4269,50 @@ TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
 
     const auto since = rt::parse_unsigned<std::uint64_t>(who[1]);
     ASSERT_TRUE(since);
+    // A recorded start that ended alone failed; one that ended with the
+    // step that watched it, or in an earlier boot, was cut off with its
+    // whole click, which says nothing of the build: this start is its last
+    // try, marked "again", and its own end decides.
+    const auto gone = std::to_string(ended_process()) + " " + who[1] + " " + who[2];
+    const auto watched = [](const std::string& watcher) {
+        return "\n\n\n\nwatched " + watcher + "\n";
+    };
     const struct {
         const char* name;
-        std::string record;
+        std::string record; // the marker's lines after its version
+        bool cut;
     } ended[] = {
-        {"it has ended", std::to_string(ended_process()) + " " + who[1] + " " + who[2] + "\n"},
+        {"it has ended", gone + "\n", false},
         {"its number is a later process's",
-         who[0] + " " + std::to_string(*since - 1) + " " + who[2] + "\n"},
-        {"it ran before the last boot", who[0] + " " + who[1] + " 0-earlier-boot\n"},
-        {"no start is recorded", ""},
-        {"the record is unreadable", "who knows\n"},
+         who[0] + " " + std::to_string(*since - 1) + " " + who[2] + "\n", false},
+        {"no start is recorded", "", false},
+        {"the record is unreadable", "who knows\n", false},
+        {"it has ended while the step that watched it runs", gone + watched(*own_start_record()),
+         false},
+        {"it has ended with the step that watched it", gone + watched(gone), true},
+        {"its watcher can't be read", gone + watched("who knows"), false},
+        {"it ran before the last boot", who[0] + " " + who[1] + " 0-earlier-boot\n", true},
+        {"it ran before the last boot, after a start that ended without a verdict",
+         who[0] + " " + who[1] + " 0-earlier-boot\nagain\n", false},
+        {"it ended with its watcher, after a start that ended without a verdict",
+         gone + "\nagain" + watched(gone).substr(1), false},
     };
     for (const auto& e : ended) {
         SCOPED_TRACE(e.name);
         applied();
         write_text(marker, "started\n4.1\n" + e.record);
         const auto found = check_applied_update(image, installed_start());
+        if (e.cut) {
+            EXPECT_EQ(found.found, StartCheck::FirstStart) << found.problem;
+            EXPECT_NE(found.finished.find("this start is its last try"), std::string::npos)
+                << found.finished;
+            EXPECT_EQ(file_text(image), "new");
+            const auto again = file_text(marker);
+            EXPECT_TRUE(again.starts_with("started\n4.1\n" + *own_start_record() + "\nagain\n"))
+                << again;
+            EXPECT_EQ(again.find("watched"), std::string::npos) << again;
+            continue;
+        }
         EXPECT_EQ(found.found, StartCheck::RolledBack) << found.problem;
         EXPECT_EQ(file_text(image), "old");
         EXPECT_FALSE(fs::exists(marker));
@@ -4147,26 +4583,40 @@ TEST(UpdateApply, AStartTreeReapsItsOwnThatEndedBehindAnEarlierChild) {
     test::TempDir t;
     const auto before = ended_unreaped_child();
     ASSERT_TRUE(before);
+    // Waits for this process's child `pid` to end, leaving it to be reaped.
+    const auto ended_here = [](pid_t pid) {
+        siginfo_t info{};
+        int r = 0;
+        while ((r = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT)) != 0 &&
+               errno == EINTR) {
+        }
+        return r == 0;
+    };
     for (const bool stopped : {false, true}) {
         SCOPED_TRACE(stopped ? "stopped in order" : "asked whether it runs");
         const auto noted = t / (stopped ? "stopped" : "asked");
         StartTree tree;
+        // The orphan ends only once its shell has ended and it has come
+        // here: a shell that sees its job end before its own reaps it
+        // itself, and it never comes here at all.
+        int go[2];
+        ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+        rt::UniqueFd read_end(go[0]), write_end(go[1]);
         rt::ChildOptions o;
         o.program = "/bin/sh";
-        o.args = {"-c", "sh -c 'exit 0' & echo $! > '" + noted.string() + "'; exit 0"};
-        ASSERT_TRUE(tree.start(o));
+        o.args = {"-c", "exec 3<&0; sh -c 'read _; exit 0' <&3 3<&- & echo $! > '" +
+                            noted.string() + "'; exit 0"};
+        o.std_in = rt::ChildStream::from(read_end.get());
+        const auto root = tree.start(o);
+        ASSERT_TRUE(root);
+        read_end.reset();
         ASSERT_TRUE(appears(noted));
         const auto orphan = rt::parse_unsigned<std::uint32_t>(trim_ascii_space(file_text(noted)));
         ASSERT_TRUE(orphan);
-        // Its end, once it has come here, left for the tree to reap.
-        ASSERT_TRUE(test::eventually_within(
-            [&] {
-                siginfo_t ended{};
-                return ::waitid(P_PID, static_cast<id_t>(*orphan), &ended,
-                                WEXITED | WNOWAIT | WNOHANG) == 0 &&
-                       ended.si_pid == static_cast<pid_t>(*orphan);
-            },
-            std::chrono::seconds(30)));
+        ASSERT_TRUE(ended_here(*root));
+        write_end.reset();
+        // Its end, left for the tree to reap.
+        ASSERT_TRUE(ended_here(static_cast<pid_t>(*orphan))) << "the orphan never came here";
         if (stopped)
             tree.stop_in_order([](pid_t) { return false; });
         const auto runs = tree.runs();
@@ -4693,7 +5143,8 @@ struct UpdatesRun {
     boost::asio::awaitable<void> start(UpdatesHooks hooks) {
         auto [tx, receiver] = rt::channel<UpdatesCommand>();
         rx.emplace(std::move(receiver));
-        hooks.start_apply = [this](const fs::path& package) -> Result<void, std::string> {
+        hooks.start_apply = [this](const fs::path& package,
+                                   std::uint64_t) -> Result<void, std::string> {
             ++applies;
             applied = package;
             return {};
@@ -4804,6 +5255,43 @@ TEST(UpdatesService, FindsDownloadsAndAppliesOnceOverTheLoopbackFeed) {
         const bool holds2_ok = co_await run.until(holds2);
         EXPECT_TRUE(holds2_ok);
         EXPECT_EQ(run.started("restart_and_update_task"), 1);
+    }());
+}
+
+// The download's room line is what the window shows, and each later check
+// with the same room shows it again, fetching nothing.
+TEST(UpdatesService, ADownloadWithoutRoomIsSaidAndNoCheckFetchesIt) {
+    test::SmallDisk disk("size=1m");
+    if (!disk.why_not.empty())
+        GTEST_SKIP() << disk.why_not;
+    Site site;
+    const std::string package(2'000'000, 'n');
+    const std::string url = site.web->base() + "/files/4.1.AppImage";
+    site.file("/files/4.1.AppImage", WebReply::ok(package));
+    site.feed("live-linux", site.release("4.1", url, package.size(), sha_hex(package)));
+    const auto dl = disk.root / "dl";
+    UpdatesRun run;
+    db::test::run([&]() -> boost::asio::awaitable<void> {
+        UpdatesHooks hooks;
+        hooks.feed = site.config(dl);
+        auto starting = run.start(std::move(hooks));
+        co_await std::move(starting);
+        for (int check = 0; check < 2; ++check) {
+            SCOPED_TRACE(check);
+            run.window->failure_text.clear();
+            run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
+            const std::function<bool()> failed = [&] { return !run.window->failure_text.empty(); };
+            const bool came = co_await run.until(failed);
+            EXPECT_TRUE(came);
+            EXPECT_EQ(run.window->failed_step, ui::UpdateFailure::Download);
+            EXPECT_EQ(run.window->failure_text,
+                      "there isn't room for it in " + dl.string() +
+                          ": it needs 2.01 MB free there, where 1.04 MB are free; free 970 kB "
+                          "more there, and the next check for updates downloads it");
+            EXPECT_EQ(run.window->last(), ui::UpdateState::Failed);
+        }
+        EXPECT_EQ(run.started("download_update_task"), 2);
+        EXPECT_EQ(site.asked("/files/4.1.AppImage"), 0u);
     }());
 }
 
@@ -5000,6 +5488,75 @@ TEST(UpdatesService, ADownloadThatWaitsIsTheReadyUpdateFromTheStartAndIsNeverFet
     EXPECT_EQ(site.asked("/files/4.1.AppImage"), 0u);
 }
 
+// A downloaded update that can't go in beside the AppImage (here a folder
+// of someone else's where the install writes its copy; no room there is
+// said the same way) isn't offered: the card says why and what lets it
+// through, nothing offers to restart into it, and Restart and update asks
+// for nothing. Once the way is clear, the next check offers it, without
+// fetching it again, and Restart and update applies it.
+TEST(UpdatesService, ADownloadThatCantGoInIsntOfferedUntilItCan) {
+    test::TempDir t;
+    Site site;
+    const std::string package(70'000, 'w');
+    const std::string url = site.web->base() + "/files/4.1.AppImage";
+    site.file("/files/4.1.AppImage", WebReply::ok(package));
+    site.feed("live-linux", site.release("4.1", url, package.size(), sha_hex(package)));
+    const auto image = t / "apps/Tarnik.AppImage";
+    write_text(image, "old build");
+    const auto in_the_way = fresh_file(image);
+    fs::create_directories(in_the_way);
+    const auto config = site.config(t / "dl");
+    leave_download(config, offered_release(config, "4.0.4"), package);
+    auto store = db::test::open_service(t / "client.db");
+    auto clock = std::make_shared<rt::testing::ManualClock>();
+    UpdatesRun run;
+    test::LogCapture logs;
+    db::test::run([&]() -> boost::asio::awaitable<void> {
+        UpdatesHooks hooks;
+        hooks.feed = config;
+        hooks.appimage = image;
+        hooks.clock = clock;
+        auto starting = run.start(std::move(hooks));
+        co_await std::move(starting);
+        run.dispatch(updates_cmd::DatabaseReady{store});
+        const std::function<bool()> refused = [&] {
+            return run.window->last() == ui::UpdateState::Failed && run.s->auto_check_known &&
+                   run.s->track_versions[0].has_value() && !run.s->install_look &&
+                   !run.s->checking && !run.s->download_running;
+        };
+        const bool refused_ok = co_await run.until(refused);
+        EXPECT_TRUE(refused_ok);
+        EXPECT_EQ(run.window->new_version, "4.1");
+        EXPECT_EQ(run.window->failed_step, ui::UpdateFailure::Install);
+        EXPECT_EQ(run.window->failure_text,
+                  in_the_way.string() + " is a folder, which Tarnik didn't make, where the "
+                                        "install writes: move it elsewhere and start Tarnik again");
+        EXPECT_TRUE(logs.has("the update is downloaded, but it can't be installed now: "))
+            << logs.text();
+        EXPECT_EQ(run.window->ready_version, "");
+        EXPECT_TRUE(run.app->ready_versions.empty());
+        EXPECT_TRUE(run.tray.empty());
+        run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
+        EXPECT_EQ(run.started("restart_and_update_task"), 0);
+
+        fs::remove(in_the_way);
+        run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
+        const std::function<bool()> ready = [&] {
+            return run.window->last() == ui::UpdateState::Ready;
+        };
+        const bool ready_ok = co_await run.until(ready);
+        EXPECT_TRUE(ready_ok);
+        EXPECT_EQ(run.window->ready_version, "4.1");
+        EXPECT_EQ(run.app->ready_versions, (std::vector<std::string>{"4.1"}));
+        run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
+        const std::function<bool()> applied = [&] { return run.applies == 1; };
+        const bool applied_ok = co_await run.until(applied);
+        EXPECT_TRUE(applied_ok);
+        co_await run.end_ticks(*clock);
+    }());
+    EXPECT_EQ(site.asked("/files/4.1.AppImage"), 0u);
+}
+
 // A download whose record doesn't check out by the rules a start installs
 // by is no ready update: a check at the start goes on as without it, and
 // fetches the package where the feed offers it.
@@ -5052,8 +5609,8 @@ TEST(UpdatesService, ADownloadWhoseRecordDoesntCheckOutIsNotTheReadyUpdate) {
             run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
             const std::function<bool()> settled = [&] {
                 return run.started("check_update_task") == 1 && !run.s->checking &&
-                       !run.s->download_running && run.s->auto_check_known &&
-                       run.s->track_versions[0].has_value();
+                       !run.s->download_running && !run.s->install_look &&
+                       run.s->auto_check_known && run.s->track_versions[0].has_value();
             };
             const bool settled_ok = co_await run.until(settled);
             EXPECT_TRUE(settled_ok);

@@ -727,6 +727,57 @@ TEST(UpdateFirstStart, ABuildStoppedBeforeItSettlesTwiceInARowIsTakenBack) {
     EXPECT_EQ(rolled_back_version(u.image), "4.1");
 }
 
+// A power cut, a reboot, the OOM killer or the end of the session ends
+// every process of a click at once: here just after the good build has
+// recorded its first start (held there by a process of the test's that it
+// waits for, as a restart's start waits for the Tarnik it replaces), with
+// its runtime and the apply step that watched it. Nothing of the click is
+// left to say how it ended, which says nothing of the build: the next click
+// is its last try, which settles, and the build is kept. The same where the
+// records are of an earlier boot, as a reboot leaves them.
+TEST(UpdateFirstStart, AGoodBuildsFirstStartCutOffWithItsWholeClickIsKept) {
+    const Subreaper reaper;
+    for (const bool reboot : {false, true}) {
+        SCOPED_TRACE(reboot ? "after a reboot" : "in this boot");
+        UpdatedInstall u;
+        ClientProcess held("/bin/sleep", {"300"}, u.runtime, u.dir / "held-stderr");
+        auto step = u.apply({"--wait-pid", std::to_string(held.pid()), "--data", u.data.string()});
+        const pid_t build = u.recorded_pid();
+        ASSERT_GT(build, 0) << u.said();
+        EndsWithTheTest ends{build};
+        const pid_t runtime = comes_to_the_test(build);
+        EndsWithTheTest ends_runtime{runtime};
+        // Recorded, it waits for `held` before anything else: no frame comes.
+        step->signal(SIGKILL);
+        ::kill(runtime, SIGKILL);
+        ::kill(build, SIGKILL);
+        EXPECT_EQ(step->wait(limit), std::nullopt) << "the step ended of itself";
+        ASSERT_TRUE(gone(build, limit));
+        ASSERT_TRUE(gone(runtime, limit));
+        ends.pid = ends_runtime.pid = -1;
+        held.signal(SIGKILL);
+        (void)held.wait(limit);
+        auto marker = read_file(first_start_marker(u.image));
+        ASSERT_TRUE(marker.starts_with("started\n4.1\n" + std::to_string(build) + " ")) << marker;
+        ASSERT_NE(marker.find("\nwatched " + std::to_string(step->pid()) + " "), std::string::npos)
+            << marker;
+        if (reboot) {
+            const auto boot = this_boot_id();
+            ASSERT_TRUE(boot);
+            for (auto at = marker.find(*boot); at != std::string::npos; at = marker.find(*boot))
+                marker.replace(at, boot->size(), "0-earlier-boot");
+            write_file(first_start_marker(u.image), marker);
+        }
+        next_start_keeps_it(u);
+        EXPECT_TRUE(u.logged("this start is its last try")) << u.said();
+        EXPECT_TRUE(u.logged(reboot ? "was cut off by a reboot or a power cut before it settled"
+                                    : "was cut off before it settled with the apply step that "
+                                      "watched it"))
+            << u.said();
+        EXPECT_FALSE(u.logged("the update didn't start")) << u.said();
+    }
+}
+
 // A start that finds itself not the build at the AppImage's path starts
 // that build in its place once at most, and passes on no file id: with a
 // launcher's shim at the AppImage's path (a script that runs the program
@@ -808,7 +859,7 @@ const CantFinish cant_finish[] = {
      "/.Tarnik.AppImage.new is a folder, which Tarnik didn't make, where the install writes: "
      "move it elsewhere and start Tarnik again"},
     {"no room beside the AppImage", "size=1m",
-     "there isn't room for it in @apps@: it needs 2.0 MB free there, where "},
+     "there isn't room for it in @apps@: it needs 2.04 MB free there, where "},
     // The bytes are there, but no file can be made: the copy fails.
     {"no file left to make beside the AppImage", "size=8m,nr_inodes=2",
      "there isn't room for it in @apps@: its file system can't make another file there (it "

@@ -22,6 +22,7 @@
 #include "app/tests/startup/user_path_run.hpp"
 #include "app/tests/support/discord_stand_in.hpp"
 #include "app/tests/support/leftover_processes.hpp"
+#include "app/tests/support/small_disk.hpp"
 #include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
 #include "db/src/passwords.hpp"
@@ -130,6 +131,76 @@ int offline_row(const Screen& s, const std::string& name) {
     return -1;
 }
 
+// The filler that `argument()` names, which takes the AppImage folder's
+// room: emptied, then given its bytes back, as a player frees room and
+// something else takes it again.
+void free_the_room(bool freed) {
+    static off_t taken = 0;
+    const std::string filler = argument();
+    struct stat st {};
+    if (::stat(filler.c_str(), &st) == 0 && st.st_size > 0)
+        taken = st.st_size;
+    if (freed) {
+        (void)::truncate(filler.c_str(), 0);
+        return;
+    }
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::posix_fallocate(fd, 0, taken);
+        ::close(fd);
+    }
+}
+
+// The About card of an update that can't go in for want of room beside the
+// AppImage: it says so, with no Restart and update.
+bool no_room_on_the_card(const Screen& s) {
+    return shown_text(s, {"about_screen", "status_headline"}) ==
+               QStringLiteral("The update to 9.9.9 couldn't be installed") &&
+           shown_text(s, {"about_screen", "status_detail"})
+               .startsWith(QStringLiteral("There isn't room for it in ")) &&
+           shown_item(s, {"about_screen", "restart_button"}) == nullptr &&
+           shown_item(s, {"about_screen", "try_again_button"}) != nullptr;
+}
+
+bool ready_on_the_card(const Screen& s) {
+    return shown_text(s, {"about_screen", "status_headline"}) ==
+               QStringLiteral("Tarnik 9.9.9 is ready") &&
+           shown_item(s, {"about_screen", "restart_button"}) != nullptr;
+}
+
+// About, its check finding 9.9.9 with no room for it beside the AppImage;
+// room freed, Try again and Restart and update, with the room taken again
+// meanwhile; room freed once more, and Restart and update.
+std::vector<Step> update_room_steps() {
+    return {loaded(),
+            {"About's Check now", [](const Screen&) { return true; },
+             [](const Screen& s) {
+                 s.global<ui::Shell>()->go_to_page(ui::Page::About);
+                 s.global<ui::UpdatesBridge>()->check_now();
+             }},
+            {"the card says there's no room for the update, with no Restart and update",
+             no_room_on_the_card,
+             [](const Screen& s) {
+                 free_the_room(true);
+                 click(s, {"about_screen", "try_again_button"});
+             }},
+            {"with room freed the card offers Restart and update", ready_on_the_card,
+             [](const Screen& s) {
+                 free_the_room(false);
+                 click(s, {"about_screen", "restart_button"});
+             }},
+            {"Restart and update over a folder filled meanwhile keeps the window, saying why",
+             no_room_on_the_card,
+             [](const Screen& s) {
+                 free_the_room(true);
+                 click(s, {"about_screen", "try_again_button"});
+             }},
+            {"with room freed again, Restart and update", ready_on_the_card, [](const Screen& s) {
+                 click(s, {"about_screen", "restart_button"});
+                 report_and_stay("ok");
+             }}};
+}
+
 std::vector<Step> path_steps(const std::string& scenario) {
     if (auto window_steps = help_path_steps(scenario); !window_steps.empty()) {
         std::vector<Step> steps = {loaded()};
@@ -153,6 +224,8 @@ std::vector<Step> path_steps(const std::string& scenario) {
                      s.global<ui::UpdatesBridge>()->restart_and_update();
                      report_and_stay("ok");
                  }}};
+    if (scenario == "update-room") // the AppImage's folder, filled by `argument()`
+        return update_room_steps();
     if (scenario == "add") {
         return {loaded(),
                 {"the add panel's lookup starts", [](const Screen&) { return true; },
@@ -871,6 +944,10 @@ struct Driver {
         }
         if (screen.window && screen.global<ui::ListBridge>() && steps[next].ready(screen)) {
             steps[next].act(screen);
+            if (!missed_click().empty()) {
+                report("a click missed at " + steps[next].what + ": " + missed_click());
+                return;
+            }
             ++next;
             since = std::chrono::steady_clock::now();
             return;
@@ -1136,6 +1213,19 @@ std::string serve_signed_feed(ProgramRun& run, const std::string& package) {
     return public_hex;
 }
 
+// The build 9.9.9 of an AppImage at `image`, which notes how it started in
+// `started` and settles as the program does: its record written whole (a
+// marker read half-written says nothing), the settled note naming it and
+// its session, and the marker gone.
+std::string settling_package(const std::filesystem::path& image,
+                             const std::filesystem::path& started) {
+    const std::string marker = first_start_marker(image).string();
+    return "#!/bin/sh\nprintf 'started\\n9.9.9\\n' > '" + marker + ".new' && mv '" + marker +
+           ".new' '" + marker + "'\necho \"$@\" > '" + started.string() +
+           "'\nprintf '9.9.9\\n%s 1 boot\\n%s\\n' $$ $$ > '" + settled_note(image).string() +
+           "'\nrm '" + marker + "'\n";
+}
+
 // The signed feed offers a newer build: the program downloads it, checks
 // it, and on Restart and update ends, installs it over its AppImage (the
 // old one kept beside it) and starts it with the same arguments. The build
@@ -1148,21 +1238,16 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
     const fs::path started = run.dir / "started";
     // The program's AppImage: this very program, under another name.
     const fs::path image = run.dir / "apps/Tarnik.AppImage";
-    // It settles as the program does: its record written whole (a marker
-    // read half-written says nothing), the settled note naming it and its
-    // session, and the marker gone.
-    const std::string marker = first_start_marker(image).string();
-    const std::string package =
-        "#!/bin/sh\nprintf 'started\\n9.9.9\\n' > '" + marker + ".new' && mv '" + marker +
-        ".new' '" + marker + "'\necho \"$@\" > '" + started.string() +
-        "'\nprintf '9.9.9\\n%s 1 boot\\n%s\\n' $$ $$ > '" + settled_note(image).string() +
-        "'\nrm '" + first_start_marker(image).string() + "'\n";
+    const std::string package = settling_package(image, started);
     const auto public_hex = serve_signed_feed(run, package);
     fs::create_directories(image.parent_path());
-    std::error_code ec;
-    fs::create_hard_link(own_program(), image, ec);
-    if (ec)
-        fs::copy_file(own_program(), image);
+    // This very program, behind a launcher that is slow to bring the apply
+    // step up, as an AppImage's runtime is while it opens its image: the
+    // window's Tarnik has ended by then unless it waits for the step.
+    const std::string build = "#!/bin/sh\n[ \"$1\" = --apply-update ] && sleep 1\nexec '" +
+                              own_program().string() + "' \"$@\"\n";
+    write_file(image, build);
+    fs::permissions(image, fs::perms::owner_all);
     run.program = image;
     run.extra_env["APPIMAGE"] = image.string();
     run.extra_env["TARNIK_UPDATE_FEED"] = run.web.base() + "/updates/v4/";
@@ -1185,12 +1270,59 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
         [&] { return processes_left({run.dir.path().string()}, running_children()).empty(); },
         30s));
     EXPECT_EQ(read_file(image), package);
-    EXPECT_EQ(fs::file_size(previous_file(image)), fs::file_size(own_program()));
+    EXPECT_EQ(read_file(previous_file(image)), build);
     EXPECT_FALSE(fs::exists(first_start_marker(image)));
     EXPECT_FALSE(fs::exists(rolled_back_note(image)));
     EXPECT_NE(run.logs().find("the update is downloaded and ready version=9.9.9"),
               std::string::npos)
         << run.logs();
+    // The window's Tarnik ended once its step had taken the word it gave
+    // it: the step's own, which counts while it runs.
+    EXPECT_EQ(run.logs().find("goes on without its word"), std::string::npos) << run.logs();
+}
+
+// The player's AppImage in a folder without room for the update: the
+// About card says so, with the folder and what to free, and offers no
+// Restart and update; once room is freed it does, and a Restart and update
+// over a folder filled again meanwhile keeps the window open, saying why.
+// Room freed once more, the update installs and starts.
+TEST(UserPaths, AnUpdateWithoutRoomBesideTheAppImageIsSaidOnItsCardUntilItCanGoIn) {
+    namespace fs = std::filesystem;
+    test::SmallDisk disk("size=1m");
+    if (!disk.why_not.empty())
+        GTEST_SKIP() << disk.why_not;
+    ProgramRun run;
+    const fs::path started = run.dir / "started";
+    const fs::path image = disk.root / "Tarnik.AppImage";
+    const std::string package = settling_package(image, started);
+    const auto public_hex = serve_signed_feed(run, package);
+    const std::string build = "#!/bin/sh\nexec '" + own_program().string() + "' \"$@\"\n";
+    write_file(image, build);
+    fs::permissions(image, fs::perms::owner_all);
+    disk.fill_leaving(8 * 1024);
+    run.store("INSERT OR IGNORE INTO app_setting (id) VALUES (1); "
+              "UPDATE app_setting SET first_setup_done = 1, funding_notice_shown = 1");
+    run.program = image;
+    run.extra_env["APPIMAGE"] = image.string();
+    run.extra_env["TARNIK_UPDATE_FEED"] = run.web.base() + "/updates/v4/";
+    run.extra_env["TARNIK_UPDATE_FEED_KEY"] = public_hex;
+    run.drive("update-room", (disk.root / "someone else's").string());
+    ASSERT_TRUE(eventually([&] { return read_file(started).ends_with('\n'); }, 60s)) << run.logs();
+    EXPECT_EQ(read_file(started), "--data " + run.data.string() + "\n");
+    EXPECT_TRUE(eventually(
+        [&] { return processes_left({run.dir.path().string()}, running_children()).empty(); },
+        30s));
+    const auto said = run.logs();
+    const std::string no_room = "there isn't room for it in " + disk.root.string() + ": it needs ";
+    // Said at every check that found it so: the driver's, and the start's
+    // own where the feed's newer version came first.
+    EXPECT_GE(times_in(said, "the update is downloaded, but it can't be installed now: " + no_room),
+              1u)
+        << said;
+    EXPECT_EQ(times_in(said, "the update couldn't be applied: " + no_room), 1u) << said;
+    EXPECT_EQ(read_file(image), package);
+    EXPECT_EQ(read_file(previous_file(image)), build);
+    EXPECT_EQ(said.find("goes on without its word"), std::string::npos) << said;
 }
 
 // A first-start marker beside the AppImage that says nothing (zeros, as a

@@ -253,9 +253,10 @@ std::string limit_text(std::chrono::milliseconds limit) {
     return fmt::format("{} ms", ms);
 }
 
-// The other way through a download folder without room: what frees
-// there lets the next check fetch it.
-constexpr std::string_view download_elsewhere = "and the next check for updates downloads it";
+// The other way through a download folder without room; once room is
+// freed there, the next check fetches it.
+constexpr std::string_view download_elsewhere =
+    "or move Tarnik's data folder to a disk with room from the Maintenance page";
 
 // The record make_ready writes beside a package of `release`: the version,
 // size and SHA-256, with the signed feed that vouches for them.

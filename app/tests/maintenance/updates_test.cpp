@@ -392,8 +392,8 @@ TEST(UpdateDownload, AFolderWithoutRoomFetchesNothingAndSaysWhatToFree) {
         ASSERT_FALSE(got);
         EXPECT_EQ(got.error(), "there isn't room for it in " + dl.string() +
                                    ": it needs 2.01 MB free there, where 1.04 MB are free; free "
-                                   "970 kB more there, and the next check for updates downloads "
-                                   "it");
+                                   "970 kB more there, or move Tarnik's data folder to a disk "
+                                   "with room from the Maintenance page");
         EXPECT_EQ(site.asked("/files/new"), 0u);
         EXPECT_TRUE(fs::is_empty(dl));
     }
@@ -442,7 +442,8 @@ TEST(UpdateDownload, ADiskThatFillsWhileItDownloadsStopsTheTransferAndSaysSo) {
                           errno_text(ENOSPC) + "); it needs 2.1 MB free there, where ";
         EXPECT_TRUE(got.error().starts_with(said)) << got.error();
         EXPECT_TRUE(
-            got.error().ends_with(" more there, and the next check for updates downloads it"))
+            got.error().ends_with(" more there, or move Tarnik's data folder to a disk with room "
+                                  "from the Maintenance page"))
             << got.error();
         EXPECT_TRUE(percents.empty() || percents.back() < 50) << percents.back();
         EXPECT_TRUE(fs::is_empty(dl)) << "the part stayed";
@@ -5287,7 +5288,8 @@ TEST(UpdatesService, ADownloadWithoutRoomIsSaidAndNoCheckFetchesIt) {
             EXPECT_EQ(run.window->failure_text,
                       "there isn't room for it in " + dl.string() +
                           ": it needs 2.01 MB free there, where 1.04 MB are free; free 970 kB "
-                          "more there, and the next check for updates downloads it");
+                          "more there, or move Tarnik's data folder to a disk with room from the "
+                          "Maintenance page");
             EXPECT_EQ(run.window->last(), ui::UpdateState::Failed);
         }
         EXPECT_EQ(run.started("download_update_task"), 2);

@@ -641,11 +641,26 @@ TEST(AppImage, AStartStuckAtADisplayThatNeverAnswersEndsOnAStop) {
         ASSERT_TRUE(x.connected(appimage_limit)) << p.logs() << read_file(p.dir / "stderr");
         const int sig = ctrl_c ? SIGINT : SIGTERM;
         if (ctrl_c) {
+            // The runtime passes each Ctrl+C it gets on to the program, and a
+            // copy it passes on while the program still holds the terminal's
+            // second would be one with it (a signal is pending once): it is
+            // held stopped while both come, so that the program takes the
+            // terminal's two one after the other, however the kernel runs
+            // the three of them.
+            ::kill(run.pid(), SIGSTOP);
+            ASSERT_TRUE(eventually(
+                [&] {
+                    const auto stat = read_file(fmt::format("/proc/{}/stat", run.pid()));
+                    const auto end = stat.rfind(')');
+                    return end != std::string::npos && stat.substr(end + 1, 3) == " T ";
+                },
+                appimage_limit));
             ::kill(-run.pid(), SIGINT);
             const auto program = std::stoi(
                 read_file(fmt::format("/proc/{}/task/{}/children", run.pid(), run.pid())));
             ASSERT_TRUE(signal_taken(program, SIGINT, appimage_limit));
             ::kill(-run.pid(), SIGINT);
+            ::kill(run.pid(), SIGCONT);
         } else {
             run.signal(SIGTERM);
         }

@@ -728,39 +728,57 @@ TEST(UpdateFirstStart, ABuildStoppedBeforeItSettlesTwiceInARowIsTakenBack) {
 }
 
 // A power cut, a reboot, the OOM killer or the end of the session ends
-// every process of a click at once: here just after the good build has
-// recorded its first start (held there by a process of the test's that it
-// waits for, as a restart's start waits for the Tarnik it replaces), with
-// its runtime and the apply step that watched it. Nothing of the click is
-// left to say how it ended, which says nothing of the build: the next click
-// is its last try, which settles, and the build is kept. The same where the
-// records are of an earlier boot, as a reboot leaves them.
+// every process of a click at once: here a player's click on 4.0.4 (an
+// AppImage of its own) installs the good 4.1 waiting downloaded, and is cut
+// just after 4.1 has recorded its first start (held there by a process of
+// the test's that it waits for, as a restart's start waits for the Tarnik
+// it replaces), with 4.1's runtime and the apply step that watched it.
+// Nothing of the click is left to say how it ended, which says nothing of
+// the build: the next click is its last try, which settles, and the build
+// is kept. The same where the records are of an earlier boot, as a reboot
+// leaves them.
 TEST(UpdateFirstStart, AGoodBuildsFirstStartCutOffWithItsWholeClickIsKept) {
     const Subreaper reaper;
     for (const bool reboot : {false, true}) {
         SCOPED_TRACE(reboot ? "after a reboot" : "in this boot");
-        UpdatedInstall u;
+        UpdatedInstall u("", "set -- --wait-pid \"$(cat \"$TMPDIR/held\")\" \"$@\"\n");
+        u.old_build = packed_appimage(u.dir / "pack-old",
+                                      "#!/bin/sh\nexec '" +
+                                          client_of_version(u.dir / "old-tree", "4.0.4").string() +
+                                          "' \"$@\"\n")
+                          .value_or(std::string());
+        write_file(u.image, u.old_build);
+        u.package = u.data / "updates/4.1.AppImage";
+        UpdatedInstall::download(u.package, "4.1", u.new_build);
         ClientProcess held("/bin/sleep", {"300"}, u.runtime, u.dir / "held-stderr");
-        auto step = u.apply({"--wait-pid", std::to_string(held.pid()), "--data", u.data.string()});
+        write_file(u.tmp / "held", std::to_string(held.pid()));
+
+        auto click = u.start({"--data", u.data.string()});
         const pid_t build = u.recorded_pid();
         ASSERT_GT(build, 0) << u.said();
         EndsWithTheTest ends{build};
         const pid_t runtime = comes_to_the_test(build);
         EndsWithTheTest ends_runtime{runtime};
+        auto marker = read_file(first_start_marker(u.image));
+        const auto watched = marker.find("\nwatched ");
+        ASSERT_NE(watched, std::string::npos) << marker;
+        const auto step = rt::parse_unsigned<std::uint32_t>(
+            marker.substr(watched + 9, marker.find(' ', watched + 9) - watched - 9));
+        ASSERT_TRUE(step) << marker;
+        EndsWithTheTest ends_step{static_cast<pid_t>(*step)};
         // Recorded, it waits for `held` before anything else: no frame comes.
-        step->signal(SIGKILL);
+        ::kill(static_cast<pid_t>(*step), SIGKILL);
         ::kill(runtime, SIGKILL);
         ::kill(build, SIGKILL);
-        EXPECT_EQ(step->wait(limit), std::nullopt) << "the step ended of itself";
+        ASSERT_TRUE(gone(static_cast<pid_t>(*step), limit));
         ASSERT_TRUE(gone(build, limit));
         ASSERT_TRUE(gone(runtime, limit));
-        ends.pid = ends_runtime.pid = -1;
+        ends.pid = ends_runtime.pid = ends_step.pid = -1;
+        EXPECT_EQ(click->wait(limit), 0) << u.said();
         held.signal(SIGKILL);
         (void)held.wait(limit);
-        auto marker = read_file(first_start_marker(u.image));
+        marker = read_file(first_start_marker(u.image));
         ASSERT_TRUE(marker.starts_with("started\n4.1\n" + std::to_string(build) + " ")) << marker;
-        ASSERT_NE(marker.find("\nwatched " + std::to_string(step->pid()) + " "), std::string::npos)
-            << marker;
         if (reboot) {
             const auto boot = this_boot_id();
             ASSERT_TRUE(boot);
@@ -775,6 +793,7 @@ TEST(UpdateFirstStart, AGoodBuildsFirstStartCutOffWithItsWholeClickIsKept) {
                                       "watched it"))
             << u.said();
         EXPECT_FALSE(u.logged("the update didn't start")) << u.said();
+        EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
     }
 }
 

@@ -1368,7 +1368,15 @@ TEST(UpdateApply, ABuildThatALauncherStartsInTheBackgroundIsWatchedAsTheBuild) {
          "the update has started well, so it is kept version=4.1", true},
         {"records itself and dies", records + "exit 3", first_start_limit, 1,
          "the update to 4.1 ended before its first start went well (exit code 3)", false},
-        {"is stopped before its record", "sleep 0.2; kill -TERM $$", 1500ms, 0,
+        // Its stop is its own end only where it comes to the step: a shell
+        // between them that is still there when it ends reaps it, and the
+        // step never sees how it ended. It waits until the launcher's
+        // shells have left it to the step, whichever of them the kernel
+        // runs first.
+        {"is stopped before its record",
+         "while [ \"$(cut -d\" \" -f4 /proc/$$/stat)\" != \"$STEP_PID\" ]; do sleep 0.01; done; "
+         "sleep 0.2; kill -TERM $$",
+         1500ms, 0,
          "the update to 4.1 was stopped from outside (SIGTERM) before it recorded its start, "
          "which says nothing of it",
          false},
@@ -1386,6 +1394,8 @@ TEST(UpdateApply, ABuildThatALauncherStartsInTheBackgroundIsWatchedAsTheBuild) {
         {"as a job in a group of its own", "#!/bin/bash\nset -m\n@@ &\nexit 0\n"},
         {"behind a double fork", "#!/bin/sh\n( (@@ &) & )\nexit 0\n"},
     };
+    // The step runs in this process, which every orphan of its build comes to.
+    const test::ScopedEnv step_pid("STEP_PID", std::to_string(::getpid()));
     for (const auto& l : launchers)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(l.name) + ": " + c.name);

@@ -83,6 +83,8 @@ FocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        show_caption: !root.switching
+        // "Names for" alone, before Steam has named an account, reads as a
+        // fault.
+        show_caption: !root.switching && App.account_name.length > 0
     }
 }

@@ -166,7 +166,9 @@ FocusScope {
             }
             Text {
                 objectName: "backup_account_line"
-                visible: App.toast_kind === ToastKind.None
+                // Before Steam has named an account there is no one's setup
+                // to name, and "Setup of" alone reads as a fault.
+                visible: App.toast_kind === ToastKind.None && BackupBridge.account_name.length > 0
                 Layout.preferredHeight: 24
                 Layout.fillWidth: true
                 Layout.maximumWidth: Math.ceil(implicitWidth)

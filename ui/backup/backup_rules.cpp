@@ -4,7 +4,11 @@
 
 namespace tarnik::ui {
 
+// Before Steam has named an account, the panels name none: "Steam account"
+// alone reads as a fault.
 QString backup_export_subtitle(const QString& account) {
+    if (account.isEmpty())
+        return {};
     return tr_text("ExportPanel", QT_TRANSLATE_NOOP("ExportPanel", "Steam account {}"), {account});
 }
 
@@ -58,6 +62,8 @@ QString backup_import_note(int secrets) {
 }
 
 QString backup_into_account(const QString& account) {
+    if (account.isEmpty())
+        return {};
     return tr_text("ImportPanel2", QT_TRANSLATE_NOOP("ImportPanel2", "Into Steam account {}"),
                    {account});
 }

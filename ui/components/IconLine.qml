@@ -17,7 +17,9 @@ Item {
     readonly property real text_x: has_icon ? 14 + 6 : 0
 
     implicitWidth: text_x + label.implicitWidth
-    implicitHeight: Math.max(has_icon ? 14 : 0, label.height)
+    // From the text's own height, not the label's, which follows the line's:
+    // a line may then be given at least its implicit height.
+    implicitHeight: Math.max(has_icon ? 14 : 0, label.implicitHeight)
 
     Icon {
         objectName: "icon_line_icon"

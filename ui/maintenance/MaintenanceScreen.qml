@@ -78,14 +78,19 @@ FocusScope {
                     title: qsTr("Reclaim disk space")
                     note: qsTr("Old caches, expired mod backups and leftover mod files. Safe to remove; your servers, mods in use and settings stay.")
 
+                    // A line wraps beside its button where the row is narrow
+                    // rather than push the button out of the page.
                     IconLine {
                         objectName: "measuring_line"
                         visible: root.storage.measuring
-                        height: 28
+                        width: Math.max(0, Math.min(implicitWidth, space_row.actions_width
+                                                    - clean_up_waiting.width - 8))
+                        height: Math.max(28, implicitHeight)
                         icon: "refresh"
                         text: root.storage.measuring_text
                     }
                     Button {
+                        id: clean_up_waiting
                         objectName: "clean_up_waiting"
                         visible: root.storage.measuring
                         enabled: false
@@ -95,12 +100,15 @@ FocusScope {
                     IconLine {
                         objectName: "all_clean_line"
                         visible: root.storage.all_clean
-                        height: 28
+                        width: Math.max(0, Math.min(implicitWidth, space_row.actions_width
+                                                    - measure_again.width - 8))
+                        height: Math.max(28, implicitHeight)
                         icon: "tick"
                         colour: ThemeColours.success
                         text: root.storage.all_clean_text
                     }
                     Button {
+                        id: measure_again
                         objectName: "measure_again_button"
                         visible: root.storage.all_clean
                         icon: "refresh"

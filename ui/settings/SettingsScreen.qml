@@ -291,11 +291,16 @@ FocusScope {
                 Layout.preferredHeight: 24
                 Layout.rightMargin: footer_words.implicitWidth > 0 ? 12 : 0
             }
+            // Whose settings these are, once Steam has named an account:
+            // "Settings for ." alone reads as a fault.
             FooterText {
+                objectName: "settings_for"
+                visible: SettingsBridge.account_name.length > 0
                 text: qsTr("Settings for")
             }
             FooterText {
                 objectName: "settings_for_account"
+                visible: SettingsBridge.account_name.length > 0
                 text: SettingsBridge.account_name + "."
                 color: ThemeColours.text_secondary
                 Layout.fillWidth: true

@@ -102,6 +102,11 @@ TEST_F(BackupPage, ThePageOffersExportAndImportAndShowsTheNoticeOrTheAccount) {
     sync();
     EXPECT_FALSE(shown("backup_notice"));
     EXPECT_TRUE(shown("backup_account_line"));
+
+    // A first run without Steam has no account's name yet.
+    backup->post_account_name(QString());
+    sync();
+    EXPECT_FALSE(shown("backup_account_line"));
 }
 
 // The panels close as the file is written or taken in; meanwhile the
@@ -145,6 +150,11 @@ TEST_F(BackupPage, ExportShowsFiveLockedPartsAndSendsOnceWithThePassphrase) {
     backup->set_include_secrets(false);
     open(BackupState::Export);
     EXPECT_EQ(text_of("panel_subtitle"), QStringLiteral("Steam account Night Owl"));
+    backup->post_account_name(QString());
+    sync();
+    EXPECT_FALSE(shown("panel_subtitle")) << "no account is named before Steam names one";
+    backup->post_account_name(QStringLiteral("Night Owl"));
+    sync();
     const char* counts[] = {"12", "0", "3", "4", ""};
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(part(row, "part_count"), QString::fromLatin1(counts[row])) << row;

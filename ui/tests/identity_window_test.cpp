@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace tarnik::ui;
@@ -122,6 +123,19 @@ TEST_F(IdentityWindow, TheSwitchingNoticeTakesThePlaceOfTheBody) {
     app->post_switching_to(QString());
     settle();
     EXPECT_TRUE(find_quietly(w->contentItem(), "player_names_section"));
+}
+
+TEST_F(IdentityWindow, TheCaptionNamesTheAccountOnlyOnceThereIsOne) {
+    show_identity();
+    auto caption = [&] {
+        auto* text =
+            find_item(w, "identity_caption")->property("item").value<QObject*>();
+        return text ? text->property("text").toString().toStdString() : std::string("<none>");
+    };
+    EXPECT_EQ(caption(), "<none>") << "a first run without Steam";
+    app->post_account_name(QStringLiteral("Ada"));
+    settle();
+    EXPECT_EQ(caption(), "Names for Ada");
 }
 
 TEST_F(IdentityWindow, TheMenuOffersWhatSteamsStateAllows) {

@@ -4,6 +4,7 @@
 
 #include "recorded_actions.hpp"
 #include "shell_support.hpp"
+#include "ui/tests/in_view.hpp"
 
 #include "ui/bridge/cache_panel_bridge.hpp"
 #include "ui/bridge/list_view_bridge.hpp"
@@ -324,6 +325,46 @@ TEST_F(MaintenancePage, TheColumnAndTheCardsFollowTheWindow) {
         EXPECT_EQ(in(layer("layer_MaintPanel"), "panel_card")->width(), card) << width;
         main->global<ServerPanelsBridge>()->set_open_panel(ServerPanel::None);
         settle_frame(w);
+    }
+}
+
+// The storage row's line and buttons stand inside the row at both window
+// sizes, in each state: a long line wraps beside its button, never over
+// the page's edge.
+TEST_F(MaintenancePage, TheStorageRowKeepsItsButtonsInsideAtEverySize) {
+    using tarnik::ui::test::rect_within;
+    using tarnik::ui::test::scene_rect;
+    const struct {
+        StorageState state;
+        std::vector<const char*> items;
+    } states[] = {
+        {StorageState::Measuring, {"measuring_line", "clean_up_waiting"}},
+        {StorageState::AllClean, {"all_clean_line", "measure_again_button"}},
+        {StorageState::Freeable,
+         {"freeable_total", "measured_at", "measure_icon_button", "clean_up_button"}},
+    };
+    for (QSize size : tarnik::ui::test::layout_sizes) {
+        SCOPED_TRACE(tarnik::ui::test::size_name(size));
+        open(size.width(), size.height());
+        m->post_storage_places_done(3);
+        m->post_storage_total(QStringLiteral("12.4 GB"));
+        for (const auto& s : states) {
+            m->post_storage_state(s.state);
+            settle_frame(w);
+            QQuickItem* row = in_screen("row_reclaim");
+            ASSERT_TRUE(row);
+            const QRectF inside = scene_rect(row);
+            for (const char* name : s.items) {
+                QQuickItem* item = in_screen(name);
+                ASSERT_TRUE(shown(item)) << name;
+                EXPECT_TRUE(rect_within(scene_rect(item), inside))
+                    << name << " at " << tarnik::ui::test::rect_text(scene_rect(item))
+                    << ", outside its row at " << tarnik::ui::test::rect_text(inside);
+                QQuickItem* text = in(item, "icon_line_text");
+                if (text)
+                    EXPECT_FALSE(tarnik::ui::test::text_cut(text)) << name;
+            }
+        }
     }
 }
 

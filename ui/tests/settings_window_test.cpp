@@ -298,6 +298,10 @@ TEST_F(SettingsPage, ListAndJumpsGoToASectionAndStopAtTheEnd) {
 }
 
 TEST_F(SettingsPage, TheAccountRowsShowTheAccountAndSendTheirRequests) {
+    // A first run without Steam has no account to name in the footer.
+    settle_frame(w);
+    EXPECT_FALSE(find_item(w, "settings_for")->isVisible());
+    EXPECT_FALSE(find_item(w, "settings_for_account")->isVisible());
     settings->post_account_name(QStringLiteral("Survivor"));
     settings->post_steam_id(QStringLiteral("76561201960265728"));
     settle_frame(w);
@@ -305,6 +309,7 @@ TEST_F(SettingsPage, TheAccountRowsShowTheAccountAndSendTheirRequests) {
               QStringLiteral("76561201960265728"));
     EXPECT_EQ(find_item(w, "settings_for_account")->property("text").toString(),
               QStringLiteral("Survivor."));
+    EXPECT_TRUE(find_item(w, "settings_for_account")->isVisible());
     calls->take();
     click(w, in_row(0, "copy_steam_id"));
     click(w, in_row(2, "folder_change"));

@@ -166,36 +166,33 @@ InstallRefused write_failed(const fs::path& folder, std::uint64_t need, const Fi
                    no_room(folder, need, room, move_the_appimage, e.code));
 }
 
-} // namespace
-
-std::uint64_t install_room_needed(const fs::path& appimage, std::uint64_t size) {
-    const auto room = room_in(appimage.parent_path());
-    // Besides the new build's copy, each a block at least: the marker and
-    // the copy it is rewritten through (first_start_marker.hpp), the three
-    // notes beside it and the copy one is written through, and the words
-    // (start_token.hpp) of the step, of the build it starts and of a start
-    // made in another's place. The kept build is a link, which takes no
-    // room, or, where links can't be made, a copy said when it fails.
+// The room beside the AppImage, in a folder with `room`, that an install of
+// a build of `size` bytes needs. Besides the new build's copy, each a block
+// at least: the marker and the copy it is rewritten through
+// (first_start_marker.hpp), the three notes beside it and the copy one is
+// written through, and the words (start_token.hpp) of the step, of the
+// build it starts and of a start made in another's place. The kept build is
+// a link, which takes no room, or, where links can't be made, a copy said
+// when it fails.
+std::uint64_t install_room_needed(std::uint64_t size, const FolderRoom& room) {
     constexpr std::uint64_t small_files = 2 + 4 + 3;
     return in_blocks(size, room) + small_files * in_blocks(1, room);
 }
 
-std::optional<std::string> install_room_short(const fs::path& appimage, std::uint64_t size) {
-    // A folder that says it hasn't that much, or no file to make, isn't
-    // written to at all; one that says nothing of its size is tried.
-    const auto folder = appimage.parent_path();
-    const auto need = install_room_needed(appimage, size);
-    if (const auto room = room_in(folder); short_of(room, need))
-        return no_room(folder, need, room, move_the_appimage);
-    return std::nullopt;
-}
+} // namespace
 
 std::optional<std::string> install_blocked(const fs::path& appimage, std::uint64_t size) {
     for (const auto& written :
          {fresh_file(appimage), previous_file(appimage), first_start_marker(appimage)})
         if (auto why = in_the_way(written))
             return why;
-    return install_room_short(appimage, size);
+    // A folder that says it hasn't that much, or no file to make, isn't
+    // written to at all; one that says nothing of its size is tried.
+    const auto folder = appimage.parent_path();
+    const auto room = room_in(folder);
+    if (const auto need = install_room_needed(size, room); short_of(room, need))
+        return no_room(folder, need, room, move_the_appimage);
+    return std::nullopt;
 }
 
 namespace {
@@ -212,7 +209,7 @@ Result<std::string, InstallRefused> install_record(const DownloadFolder& downloa
     const fs::path previous = previous_file(appimage);
     if (auto why = install_blocked(appimage, record.size))
         return err(refused(Why::Failed, *why));
-    const auto need = install_room_needed(appimage, record.size);
+    const auto need = install_room_needed(record.size, room_in(folder));
     auto package = downloads.open_file(name);
     if (!package)
         return err(refused(Why::Failed, package.error()));
@@ -237,13 +234,15 @@ Result<std::string, InstallRefused> install_record(const DownloadFolder& downloa
                             installed.error().value(),
                             fmt::format("{}: {}", shown(appimage), installed.error().message())}));
         if (!kept) {
-            const bool files_left = !room_in(folder).no_files_left;
+            // Whether it had a file left to make, seen before the copy goes.
+            const auto room = room_in(folder);
             remove_own_file(fresh);
             struct stat st {};
             const auto both =
                 need + (::stat(appimage.c_str(), &st) == 0
-                            ? in_blocks(static_cast<std::uint64_t>(st.st_size), room_in(folder))
+                            ? in_blocks(static_cast<std::uint64_t>(st.st_size), room)
                             : 0);
+            const bool files_left = !room.no_files_left;
             return err(write_failed(folder, both, kept.error(), files_left));
         }
     }

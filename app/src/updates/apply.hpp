@@ -101,18 +101,6 @@ apply_update_file(const DownloadFolder& downloads, const std::filesystem::path& 
 std::optional<std::string> install_blocked(const std::filesystem::path& appimage,
                                            std::uint64_t size);
 
-// The room beside `appimage` that an install of a build of `size` bytes
-// needs: the build's copy in the folder's blocks, and a block for each
-// small file the install and its step write there (the marker, the notes,
-// the words).
-std::uint64_t install_room_needed(const std::filesystem::path& appimage, std::uint64_t size);
-// The room line when the AppImage's folder says it hasn't that room (or no
-// file left to make); none when it has, or says nothing of its size.
-// install_blocked's room half, for a caller that looks before anything
-// else does (Restart and update, before the window closes).
-std::optional<std::string> install_room_short(const std::filesystem::path& appimage,
-                                              std::uint64_t size);
-
 // The installed download and its record go, once nothing needs them again:
 // from the folder the install read them from.
 void drop_download(const DownloadFolder& downloads, const std::filesystem::path& name);

@@ -2,7 +2,8 @@
 // The apply step: the process that installs a downloaded update over the
 // AppImage (apply.hpp), starts the new build and watches its first start
 // (build_watch.hpp) until that is judged (end_judgement.hpp). Whoever asks
-// for an install starts it (start_apply_step); the program runs it when
+// for an install starts it (start_apply_step_locked for Restart and
+// update, start_asked_step for a start); the program runs it when
 // its first argument is apply_update_argument.
 // Blocking file and process work.
 
@@ -49,18 +50,24 @@ class FolderLock;
 // end and an install), and the install waits for a later start.
 inline constexpr std::chrono::milliseconds apply_lock_limit = std::chrono::seconds(60);
 
-// The same for Restart and update, which takes the lock itself, within
-// `limit`: a process that holds it past that (a start stopped in its check)
-// has the update wait for a later start, which the error says, rather than
-// the click wait for ever. In the lock it asks the install's own checks
-// first (install_blocked, for a package of `size` bytes): an update that
-// can't go in starts no step, and the error says why, with what lets it
-// through. The step it starts is followed until it takes its word, which
-// counts meanwhile (the Tarnik that asked ends only then, so the step's
-// word is its own); one that never comes up (its start ended and nothing of
-// it took the word within `elsewhere`, or start_token_limit passed) has its
-// word given up, so that it touches nothing should it come later, and the
-// error says so: the window stays, and the download waits.
+// Restart and update: starts the apply step for `package` (of `size`
+// bytes) from the AppImage at `appimage`, with the AppImage folder's lock
+// handed on and a word of its own that only one step takes (a launcher at
+// the path that runs what it is given twice starts two steps, of which the
+// second ends at once). `data` is the data folder of the running Tarnik
+// that asks, `start` its arguments; the step is never its child.
+// - It takes the lock itself, within `limit`: a process that holds it past
+//   that (a start stopped in its check) has the update wait for a later
+//   start, which the error says, rather than the click wait for ever.
+// - In the lock it asks the install's own checks first (install_blocked):
+//   an update that can't go in starts no step, and the error says why,
+//   with what lets it through.
+// - The step it starts is followed until it takes its word, which counts
+//   meanwhile: the Tarnik that asked ends only then, so the step's word is
+//   its own. One that never comes up (its start ended and nothing of it
+//   took the word within `elsewhere`, or start_token_limit passed) has its
+//   word given up, so that it touches nothing should it come later, and
+//   the error says so: the window stays, and the download waits.
 Result<void, std::string>
 start_apply_step_locked(const std::filesystem::path& appimage, const std::filesystem::path& package,
                         std::uint64_t size, const std::filesystem::path& state_folder,
@@ -79,7 +86,8 @@ struct AskedStep {
     std::unique_ptr<StartTree> tree;
 };
 
-// Starts the step as start_apply_step does, as this process's child, in a
+// Starts the step with a word of its own and `lock` handed on, as
+// start_apply_step_locked does, but as this process's child, in a
 // StartTree of `asked`; why it couldn't.
 Result<void, std::string> start_asked_step(AskedStep& asked, const std::filesystem::path& package,
                                            const std::filesystem::path& state_folder,

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <sys/statvfs.h>
 
@@ -21,7 +22,10 @@ FolderRoom room_of(const struct statvfs& v) {
         room.block = unit;
     if (v.f_blocks == 0)
         return room;
-    room.free = static_cast<std::uint64_t>(v.f_bavail) * unit;
+    // Held at the largest count: a file system that says more (a FUSE one
+    // may say anything) has room enough.
+    const unsigned __int128 free = static_cast<unsigned __int128>(v.f_bavail) * unit;
+    room.free = free > UINT64_MAX ? UINT64_MAX : static_cast<std::uint64_t>(free);
     room.no_files_left = v.f_files > 0 && v.f_favail == 0;
     return room;
 }

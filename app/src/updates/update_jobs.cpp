@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <sys/stat.h>
 
 namespace tarnik::app {
@@ -50,26 +51,6 @@ std::uint64_t delta_room_needed(const FeedRelease& found, const FolderRoom& room
     return need;
 }
 
-// Whether the download folder has the room for the deltas, weighed as it
-// stands once what a delta download cut off before its end left there is
-// gone. A folder that can't be opened is left to the download to say.
-bool deltas_fit(const UpdateManager& m, const FeedRelease& found) {
-    auto folder = DownloadFolder::open(m.feed.downloads);
-    if (!folder)
-        return true;
-    for (const auto& name : delta_names(found))
-        folder->remove(name);
-    const auto room = room_in_open(folder->fd());
-    const auto need = delta_room_needed(found, room);
-    if (!short_of(room, need))
-        return true;
-    const auto amounts = room_amounts(need, room.free.value_or(0));
-    jobs_log()->info("the update's delta packages need {} in {}, where {} are free, so the whole "
-                     "package is downloaded in their place",
-                     amounts.need, utf8_lossy(folder->path().native()), amounts.free);
-    return false;
-}
-
 // Removes the files of one delta download, whatever becomes of it.
 struct DeltaScratch {
     const DownloadFolder& folder;
@@ -80,17 +61,31 @@ struct DeltaScratch {
     }
 };
 
-Result<ReadyPackage, std::string> download_through_deltas(const UpdateManager& m,
-                                                          const FeedRelease& found,
-                                                          const std::function<void(int)>& progress,
-                                                          const std::atomic<bool>* abort) {
+// A download through `found`'s deltas. None where the download folder
+// hasn't the room for them, weighed as it stands once what a delta
+// download cut off before its end left there is gone: the log says so, and
+// the whole package is fetched in their place.
+std::optional<Result<ReadyPackage, std::string>>
+download_through_deltas(const UpdateManager& m, const FeedRelease& found,
+                        const std::function<void(int)>& progress,
+                        const std::atomic<bool>* abort) {
     // One folder for the whole chain: every delta, every step between and
     // the package they make go through the descriptor checked here.
     auto folder = DownloadFolder::open(m.feed.downloads);
     if (!folder)
         return err(folder.error());
+    for (const auto& name : delta_names(found))
+        folder->remove(name);
+    const auto room = room_in_open(folder->fd());
+    const auto need = delta_room_needed(found, room);
+    if (short_of(room, need)) {
+        const auto amounts = room_amounts(need, room.free.value_or(0));
+        jobs_log()->info("the update's delta packages need {} in {}, where {} are free, so the "
+                         "whole package is downloaded in their place",
+                         amounts.need, utf8_lossy(folder->path().native()), amounts.free);
+        return std::nullopt;
+    }
     DeltaScratch scratch{*folder, {}};
-    const auto need = delta_room_needed(found, room_in_open(folder->fd()));
     std::uint64_t total = 0;
     for (const auto& d : found.deltas)
         total += d.size;
@@ -234,13 +229,14 @@ Result<ReadyPackage, std::string> download_update_job(const UpdateManager& m,
     }
     std::error_code ec;
     if (!found.deltas.empty() && found.deltas.size() <= m.max_deltas && m.installed &&
-        fs::is_regular_file(*m.installed, ec) && found.deltas.front().base == m.installed_version &&
-        deltas_fit(m, found)) {
-        auto patched = download_through_deltas(m, found, progress, abort);
-        if (patched || patched.error() == "cancelled")
-            return patched;
-        jobs_log()->warn("the update's delta packages failed; downloading the whole package: {}",
-                         patched.error());
+        fs::is_regular_file(*m.installed, ec) && found.deltas.front().base == m.installed_version) {
+        if (auto patched = download_through_deltas(m, found, progress, abort)) {
+            if (*patched || patched->error() == "cancelled")
+                return std::move(*patched);
+            jobs_log()->warn(
+                "the update's delta packages failed; downloading the whole package: {}",
+                patched->error());
+        }
     }
     return download_release(m.feed, found, progress, abort);
 }

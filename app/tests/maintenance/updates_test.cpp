@@ -287,17 +287,23 @@ std::string next_build(std::string bytes, int n) {
     return bytes;
 }
 
+// The release of `package`, served at `path` of the site.
+FeedRelease release_of(Site& site, const std::string& path, const std::string& package) {
+    FeedRelease r;
+    r.version = "4.1";
+    r.url = site.web->base() + path;
+    r.size = package.size();
+    r.sha256 = sha_hex(package);
+    return r;
+}
+
 TEST(UpdateDownload, ChecksSizeAndDigestAndLeavesNothingOnFailure) {
     test::TempDir t;
     Site site;
     const std::string package(200'000, 'p');
     site.file("/files/new", WebReply::ok(package));
     const auto config = site.config(t / "dl");
-    FeedRelease r;
-    r.version = "4.1";
-    r.url = site.web->base() + "/files/new";
-    r.size = package.size();
-    r.sha256 = sha_hex(package);
+    const auto r = release_of(site, "/files/new", package);
     std::vector<int> percents;
     auto ready = download_release(
         config, r, [&](int p) { percents.push_back(p); }, nullptr);
@@ -348,11 +354,7 @@ TEST(UpdateDownload, ATrickleEndsOnALimitThatFollowsTheDeclaredSize) {
     config.stall = std::chrono::seconds(1);
     config.transfer_floor = std::chrono::milliseconds(200);
     config.slowest_rate = 4000; // half a second more for 2,000 bytes
-    FeedRelease r;
-    r.version = "4.1";
-    r.url = site.web->base() + "/files/slow";
-    r.size = package.size();
-    r.sha256 = sha_hex(package);
+    const auto r = release_of(site, "/files/slow", package);
     const auto began = std::chrono::steady_clock::now();
     auto got = download_release(config, r, {}, nullptr);
     const auto took = std::chrono::steady_clock::now() - began;
@@ -361,16 +363,6 @@ TEST(UpdateDownload, ATrickleEndsOnALimitThatFollowsTheDeclaredSize) {
     EXPECT_GE(took, std::chrono::milliseconds(700));
     EXPECT_LT(took, std::chrono::seconds(5));
     EXPECT_TRUE(fs::is_empty(t / "dl"));
-}
-
-// The release of `package`, served at `path` of the site.
-FeedRelease release_of(Site& site, const std::string& path, const std::string& package) {
-    FeedRelease r;
-    r.version = "4.1";
-    r.url = site.web->base() + path;
-    r.size = package.size();
-    r.sha256 = sha_hex(package);
-    return r;
 }
 
 // A download folder without the room for the package and its record

@@ -1348,6 +1348,13 @@ TEST(UpdateApply, ABuildThatALauncherStartsInTheBackgroundIsWatchedAsTheBuild) {
     const std::string settles = "printf '4.1\\n%s 1 boot\\n%s\\n' $$ "
                                 "\"$(cut -d' ' -f6 /proc/$$/stat)\" > '@settled@'; "
                                 "rm -f '@marker@'";
+    // An end of the build is its own only where it comes to the step: a
+    // shell between them that is still there when it ends reaps it, and the
+    // step never sees how it ended. A build that ends of itself waits until
+    // the launcher's shells have left it to the step, whichever of them the
+    // kernel runs first.
+    const std::string left_to_the_step =
+        "while [ \"$(cut -d\" \" -f4 /proc/$$/stat)\" != \"$STEP_PID\" ]; do sleep 0.01; done; ";
     const struct {
         const char* name;
         std::string background;
@@ -1358,17 +1365,9 @@ TEST(UpdateApply, ABuildThatALauncherStartsInTheBackgroundIsWatchedAsTheBuild) {
     } cases[] = {
         {"records itself and settles", records + settles, first_start_limit, 0,
          "the update has started well, so it is kept version=4.1", true},
-        {"records itself and dies", records + "exit 3", first_start_limit, 1,
+        {"records itself and dies", records + left_to_the_step + "exit 3", first_start_limit, 1,
          "the update to 4.1 ended before its first start went well (exit code 3)", false},
-        // Its stop is its own end only where it comes to the step: a shell
-        // between them that is still there when it ends reaps it, and the
-        // step never sees how it ended. It waits until the launcher's
-        // shells have left it to the step, whichever of them the kernel
-        // runs first.
-        {"is stopped before its record",
-         "while [ \"$(cut -d\" \" -f4 /proc/$$/stat)\" != \"$STEP_PID\" ]; do sleep 0.01; done; "
-         "sleep 0.2; kill -TERM $$",
-         1500ms, 0,
+        {"is stopped before its record", left_to_the_step + "sleep 0.2; kill -TERM $$", 1500ms, 0,
          "the update to 4.1 was stopped from outside (SIGTERM) before it recorded its start, "
          "which says nothing of it",
          false},

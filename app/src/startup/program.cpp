@@ -768,7 +768,7 @@ int run_client(int argc, char** argv) {
     if (!waited.empty())
         program_log()->info("{}", waited);
     if (image) {
-        p.update = answer_at_start(*image, this_start(p), std::move(checked));
+        p.update = answer_at_start(*image, this_start(p), std::move(checked), &stop_asked);
         for (const auto& line : p.update.lines)
             say_start_line(line);
     } else {

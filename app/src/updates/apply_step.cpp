@@ -9,6 +9,7 @@
 #include "app/src/updates/start_record.hpp"
 #include "app/src/updates/start_token.hpp"
 #include "app/src/updates/start_tree.hpp"
+#include "app/src/updates/unsettled_start.hpp"
 #include "app/src/updates/update_log.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
@@ -357,17 +358,77 @@ int say_settled(const fs::path& appimage, const std::string& version, const Star
 }
 
 // Follows another start of the build that recorded itself (one started
-// beside the step's own, which handed over to it or ended) until it ends or
-// the marker goes, within `limit`. True once it has; false when it still
-// runs at the limit.
-bool follow_other_start(pid_t other, const fs::path& marker, std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (process_runs(other) && read_marker_state(marker).says != MarkerSays::Gone) {
-        if (std::chrono::steady_clock::now() >= until)
+// beside the step's own, which handed over to it or ended), named by
+// `record`, until it ends or the marker no longer holds its record (it
+// settled, or said how it ended): true once it has; false when it hasn't
+// within `settle` of its record.
+bool follow_other_start(const std::string& record, const fs::path& marker,
+                        std::chrono::milliseconds settle) {
+    for (;;) {
+        if (!running_record(record))
+            return true;
+        const auto read = read_marker(marker);
+        if (!read || read->state != MarkerState::Started || read->third != record)
+            return true;
+        if (record_age(marker, record) >= settle)
             return false;
         ::usleep(20'000);
     }
-    return true;
+}
+
+// What the stop of a first start that hasn't settled came to.
+enum class Hung {
+    TakenBack,   // stopped, and the previous build is back: it starts
+    NotPutBack,  // stopped, and the previous build couldn't be put back (said)
+    AnotherFile, // the player's file stands at the path: kept (said)
+    Restarts,    // it settled as it was stopped: kept, and started again
+    Settled,     // it settled before the stop: nothing was stopped
+    Changed,     // its record is no longer the one that hung: judged as it ended
+    Unreadable,  // the marker can't be read (`why`): left
+};
+
+// The recorded first start `record` of `version` hasn't settled within
+// `settle`: it hangs on its way to its window, as every start of it would.
+// In the folder's lock, so that no start records itself or notes its end
+// meanwhile (a stopped Tarnik waits a moment at most for that lock), what
+// of it is in the tree is stopped in order, then the recorded start
+// wherever it runs, and the build is taken back.
+Hung stop_unsettled(const fs::path& appimage, const std::string& version, StartTree& build,
+                    const std::string& record, std::chrono::milliseconds settle, std::string& why) {
+    const auto marker = first_start_marker(appimage);
+    const FolderLock lock(appimage.parent_path());
+    const auto read = read_marker(marker);
+    if (!read) {
+        if (read.error() == std::errc::no_such_file_or_directory)
+            return Hung::Settled;
+        why = fmt::format("{}: {}", shown(marker), read_error_text(read.error()));
+        return Hung::Unreadable;
+    }
+    if (read->state != MarkerState::Started || read->third != record || read->version != version)
+        return Hung::Changed;
+    const auto installed =
+        read->installed ? std::optional<FileId>(read->installed->id) : std::nullopt;
+    build.stop_in_order(
+        [&installed](pid_t pid) { return installed && program_of(pid) == *installed; });
+    (void)stop_first_start(record, installed);
+    // Its first frame may have come as it was stopped: a good build.
+    if (read_marker_state(marker).says == MarkerSays::Gone)
+        return Hung::Restarts;
+    const auto pid = recorded_pid(record);
+    switch (take_back_in_lock(
+        appimage, version,
+        fmt::format("didn't show its window within {:g} s of recording its first start{}, as a "
+                    "build that hangs on its way in doesn't, and was stopped",
+                    std::chrono::duration<double>(settle).count(),
+                    pid ? fmt::format(" (process {})", *pid) : std::string()))) {
+    case TakeBack::Done:
+        return Hung::TakenBack;
+    case TakeBack::Failed:
+        return Hung::NotPutBack;
+    case TakeBack::AnotherFile:
+        return Hung::AnotherFile;
+    }
+    return Hung::NotPutBack;
 }
 
 // The AppImage folder's lock for the step: the one handed on by whoever
@@ -438,8 +499,7 @@ void let_go_unwatched(const fs::path& appimage, const std::string& version) {
 // build's.
 int judge_watched(const fs::path& appimage, const std::string& version,
                   std::optional<StartTree>& build, const FirstStartWatch& seen,
-                  const rt::ChildOptions& options, std::chrono::milliseconds start_limit,
-                  bool& keep_download) {
+                  const rt::ChildOptions& options, const StepLimits& limits, bool& keep_download) {
     using Kind = FirstStartWatch::Kind;
     switch (seen.kind) {
     case Kind::Settled:
@@ -465,14 +525,59 @@ int judge_watched(const fs::path& appimage, const std::string& version,
         build.reset();
         return take_back(appimage, version,
                          fmt::format("didn't record its start within {:g} s and was stopped",
-                                     std::chrono::duration<double>(start_limit).count()),
+                                     std::chrono::duration<double>(limits.start).count()),
                          options);
+    case Kind::Unsettled:
     case Kind::Ended:
         break;
     }
     const auto marker = first_start_marker(appimage);
     BuildEnd end = seen.end;
+    // The start that hung, once it has had its limit; then what came of it
+    // is judged as its end.
+    std::optional<std::string> hung;
+    if (seen.kind == Kind::Unsettled)
+        hung = seen.record;
     for (;;) {
+        if (hung) {
+            std::string why;
+            const auto stopped =
+                stop_unsettled(appimage, version, *build, *hung, limits.settle, why);
+            hung.reset();
+            switch (stopped) {
+            case Hung::TakenBack:
+                build.reset();
+                start_again(options);
+                return 1;
+            case Hung::NotPutBack:
+                return 1;
+            case Hung::AnotherFile:
+                return 0;
+            case Hung::Restarts:
+                build.reset();
+                updates_log()->info("the update's first start showed its window as it was "
+                                    "stopped, so the update is kept, and starts again version={}",
+                                    version);
+                start_again(options);
+                return 0;
+            case Hung::Settled:
+                return say_settled(appimage, version, *build, seen.claim);
+            case Hung::Unreadable:
+                step_says(spdlog::level::warn,
+                          fmt::format("the update to {} is left as it is: its first-start marker "
+                                      "can't be read: {}",
+                                      version, why));
+                return 0;
+            case Hung::Changed:
+                // Its start ended or handed over just now: judged as that.
+                (void)build->runs();
+                end =
+                    build->root_exit()
+                        ? BuildEnd{build->root_exit(), rt::describe_child_exit(*build->root_exit())}
+                        : BuildEnd{std::nullopt, "its start, which the step watched"};
+                break;
+            }
+        }
         const auto verdict = judge_end(appimage, version, end);
         switch (verdict.kind) {
         case EndVerdict::Kind::Kept:
@@ -483,13 +588,11 @@ int judge_watched(const fs::path& appimage, const std::string& version,
             return 0;
         case EndVerdict::Kind::LeftToRun:
             // A later start of it, which this one handed over to: followed
-            // to its own end, and judged as this one would have been.
-            if (!follow_other_start(verdict.other, marker, start_limit)) {
-                let_go_unwatched(appimage, version);
-                updates_log()->info("the update's first start ended, and a later start of it "
-                                    "that runs settles the update version={}",
-                                    version);
-                return 0;
+            // to its own end, and judged as this one would have been, or
+            // stopped as one that hangs.
+            if (!follow_other_start(verdict.other_record, marker, limits.settle)) {
+                hung = verdict.other_record;
+                continue;
             }
             end = BuildEnd{std::nullopt, "a later start of it, which the step followed"};
             continue;
@@ -522,7 +625,7 @@ int judge_watched(const fs::path& appimage, const std::string& version,
 int start_and_judge(const fs::path& appimage, const std::string& version,
                     const rt::ChildOptions& options, const Result<StartToken, std::string>& word,
                     const DownloadFolder& downloads, const fs::path& name,
-                    std::chrono::milliseconds start_limit) {
+                    const StepLimits& limits) {
     bool keep_download = false;
     // Once judged, the download goes, and with it any row of stops before
     // the record: only a first such stop leaves the update to be installed
@@ -588,16 +691,16 @@ int start_and_judge(const fs::path& appimage, const std::string& version,
                          options);
     }
     BuildWatch watch{first_start_marker(appimage), started_program(*pid, own_code), given,
-                     start_limit};
+                     limits.start, limits.settle};
     if (watch.program == StartedProgram::Launcher)
         updates_log()->info("what stands at the AppImage's path doesn't run the installed file "
                             "itself, so it is taken for a launcher: the update's own start is "
                             "watched, not how the launcher ends version={}",
                             version);
-    const auto until = std::chrono::steady_clock::now() + start_limit;
+    const auto until = std::chrono::steady_clock::now() + limits.start;
     const auto seen = watch_first_start(
         *build, watch, [until] { return std::chrono::steady_clock::now() >= until; });
-    return judge_watched(appimage, version, build, seen, options, start_limit, keep_download);
+    return judge_watched(appimage, version, build, seen, options, limits, keep_download);
 }
 
 } // namespace
@@ -755,7 +858,7 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     // under way too, and leaves the hand-on to it.
     const auto word = give_start_token(*appimage, MadeStart::StepBuild, data);
     lock.release();
-    return start_and_judge(*appimage, *applied, options, word, *downloads, name, limits.start);
+    return start_and_judge(*appimage, *applied, options, word, *downloads, name, limits);
 }
 
 } // namespace tarnik::app

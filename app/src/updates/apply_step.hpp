@@ -11,6 +11,7 @@
 #include "app/src/updates/start_image.hpp"
 #include "app/src/updates/start_token.hpp"
 #include "app/src/updates/start_tree.hpp"
+#include "app/src/updates/unsettled_start.hpp"
 #include "rt/src/result.hpp"
 
 #include <chrono>
@@ -143,8 +144,10 @@ inline constexpr std::chrono::milliseconds asker_end_limit = std::chrono::second
 // How long the apply step waits for what it waits for.
 struct StepLimits {
     std::chrono::milliseconds start = first_start_limit; // its build's record of its start
-    std::chrono::milliseconds asker = asker_end_limit;   // the end of the Tarnik that asked
-    std::chrono::milliseconds lock = apply_lock_limit;   // the folder's lock, taken itself
+    // From that record to the first start's settle (unsettled_start.hpp).
+    std::chrono::milliseconds settle = first_start_settle_limit;
+    std::chrono::milliseconds asker = asker_end_limit; // the end of the Tarnik that asked
+    std::chrono::milliseconds lock = apply_lock_limit; // the folder's lock, taken itself
     // A start of the build at the path that it makes as it is, to claim its
     // word once nothing of it runs here (start_followed).
     std::chrono::milliseconds elsewhere = start_elsewhere_limit;

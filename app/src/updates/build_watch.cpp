@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,18 +36,12 @@ std::optional<FileId> runs_by_its_own_code(const fs::path& appimage) {
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-namespace {
-
-// The file process `pid` runs, as the kernel names it; none once it has
-// ended (a zombie has no program) or when it can't be read.
 std::optional<FileId> program_of(pid_t pid) {
     struct stat st {};
     if (::stat(fmt::format("/proc/{}/exe", pid).c_str(), &st) != 0)
         return std::nullopt;
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
-
-} // namespace
 
 StartedProgram started_program(pid_t started, const std::optional<FileId>& own_code) {
     if (!own_code)
@@ -126,6 +121,24 @@ BuildEnd never_came(const StartTree& build, std::chrono::milliseconds limit) {
     return BuildEnd{root, said("its launcher ended with " + rt::describe_child_exit(*root))};
 }
 
+// The build's own end, where the program started is the build: `root` is
+// its runtime's, which ends as its program did. Killed alone is told by
+// what is left of the recorded start: a runtime that outlived its program
+// reaped it, and one killed with it (its group, or itself first) left it to
+// come here.
+BuildEnd build_ended(const StartTree& build, const rt::ChildExit& root,
+                     const std::filesystem::path& marker) {
+    BuildEnd end{root, rt::describe_child_exit(root)};
+    if (root.kind != rt::ChildExit::Kind::Signalled || root.code != SIGKILL)
+        return end;
+    const auto read = read_marker(marker);
+    if (!read || read->state != MarkerState::Started)
+        return end;
+    const auto pid = recorded_pid(read->third);
+    end.killed_alone = pid && !record_still_there(read->third) && !build.exit_of(*pid);
+    return end;
+}
+
 } // namespace
 
 FirstStartWatch watch_first_start(StartTree& build, const BuildWatch& watch,
@@ -145,6 +158,10 @@ FirstStartWatch watch_first_start(StartTree& build, const BuildWatch& watch,
         return done(Kind::Ended);
     };
     std::optional<pid_t> recorded;
+    // The record as the step first saw it, and when: its settle limit runs
+    // from there.
+    std::optional<std::string> record_seen;
+    std::chrono::steady_clock::time_point seen_at{};
     for (;;) {
         const auto runs = build.runs();
         if (!runs) {
@@ -159,7 +176,7 @@ FirstStartWatch watch_first_start(StartTree& build, const BuildWatch& watch,
         // comes, whatever the marker says: judge_end reads that in the lock.
         if (!behind_launcher)
             if (const auto& root = build.root_exit())
-                return ended(BuildEnd{root, rt::describe_child_exit(*root)});
+                return ended(build_ended(build, *root, watch.marker));
         // The time is looked at before the marker, so that the read that
         // decides comes after it: a start recorded while the limit ran out
         // is seen, not stopped.
@@ -170,12 +187,27 @@ FirstStartWatch watch_first_start(StartTree& build, const BuildWatch& watch,
                 return done(Kind::Settled);
             return unreadable(read.error());
         }
-        if (read->state == MarkerState::Started)
+        if (read->state == MarkerState::Started) {
             if (const auto pid = recorded_pid(read->third))
                 recorded = pid;
+            if (read->third != record_seen) {
+                record_seen = read->third;
+                seen_at = std::chrono::steady_clock::now();
+            }
+        }
         if (behind_launcher)
             if (auto end = start_behind_launcher_ended(build, *read, seen.claim, recorded))
                 return ended(std::move(*end));
+        // A start on its way to its window runs until it settles or ends;
+        // one that does neither within the settle limit hangs.
+        if (read->state == MarkerState::Started) {
+            if (std::chrono::steady_clock::now() - seen_at >= watch.settle) {
+                seen.record = read->third;
+                return done(Kind::Unsettled);
+            }
+            ::usleep(20'000);
+            continue;
+        }
         if (late) {
             if (read->state != MarkerState::Applied && read->state != MarkerState::Other)
                 return done(Kind::Running);
@@ -188,8 +220,10 @@ FirstStartWatch watch_first_start(StartTree& build, const BuildWatch& watch,
                 return done(Kind::Settled);
             if (last.says == MarkerSays::Unreadable)
                 return unreadable(last.error);
+            // Recorded as the limit ran out: watched on, as any recorded
+            // start is.
             if (last.says == MarkerSays::Recorded)
-                return done(Kind::Running);
+                continue;
             if (behind_launcher) {
                 if (watch.word && !seen.claim)
                     seen.claim = start_token_claim(*watch.word);

@@ -21,7 +21,10 @@
 //                  launcher did                       still be, by a start made elsewhere
 //   either         the limit passed unrecorded        stopped (what of it is in the tree)
 //                                                     and taken back
-//                  the limit passed, recorded         left to run: its next start settles it
+//                  recorded, and not settled within   stopped (the tree, and the recorded
+//                  the settle limit of its record     start wherever it runs) and taken back
+//                  the limit passed, its start ended  left to run: its next start settles it
+//                  without a verdict but runs on
 //   a launcher     the limit passed, and nothing of   ended before its start was recorded, as
 //                  it ever ran or claimed its word    far as its launcher tells: put back
 // Blocking file and process work.
@@ -54,6 +57,10 @@ enum class StartedProgram {
     Launcher, // anything else at that path
 };
 
+// The file process `pid` runs, as the kernel names it; none once it has
+// ended (a zombie has no program) or when it can't be read.
+std::optional<FileId> program_of(pid_t pid);
+
 // What process `started`, which the step has just started from the
 // AppImage's path, runs: `own_code` is runs_by_its_own_code of that path. One
 // that has already ended is taken for what the kernel would have run.
@@ -68,13 +75,17 @@ struct BuildWatch {
     std::optional<StartToken> word;
     // The step's limit, as what is said at it names it.
     std::chrono::milliseconds limit{0};
+    // How long a recorded start has from its record to settle
+    // (unsettled_start.hpp).
+    std::chrono::milliseconds settle{0};
 };
 
 // What became of the new build the apply step started.
 struct FirstStartWatch {
     enum class Kind {
         Settled,    // the marker went while it ran (settled_by tells by whom)
-        Running,    // it recorded its start and runs on, unsettled, past the limit
+        Running,    // it ended without a verdict ("handed-over", "stopped") but runs on
+        Unsettled,  // it recorded its start and hasn't settled within the settle limit
         Ended,      // it ended before its marker went; what the marker says decides
         Silent,     // it neither recorded its start nor ended within the limit: stopped
         Unwatched,  // its end can't be waited for
@@ -84,6 +95,7 @@ struct FirstStartWatch {
     BuildEnd end;          // Ended
     std::error_code error; // Unwatched: the wait's
     std::string why;       // Unreadable
+    std::string record;    // Unsettled: the record of the start that hasn't settled
     // Who claimed the build's word, as last seen: a start of it elsewhere
     // than in the tree (its session is the build's when it settles).
     std::optional<TokenClaim> claim;
@@ -91,11 +103,13 @@ struct FirstStartWatch {
 
 // Watches the build (started in `build`, as `watch` tells) until its first
 // start settles (the marker goes), its start ends as the table above says,
-// or `limit_passed` says the time given is up. A build that hasn't recorded
-// its start in the marker by then is stopped, everything of the tree; one
-// that has is left to run. The last read of the marker and the stop are
-// made in the folder's turn, so that a start that records itself meanwhile
-// is either seen or never runs.
+// or `limit_passed` says the time given to record itself is up. A build
+// that hasn't recorded its start in the marker by then is stopped,
+// everything of the tree; one that has is watched on until `watch.settle`
+// has passed since the step first saw its record, and then given as
+// Unsettled, for the step to stop and take back. The last read of the
+// marker and the stop are made in the folder's turn, so that a start that
+// records itself meanwhile is either seen or never runs.
 FirstStartWatch watch_first_start(StartTree& build, const BuildWatch& watch,
                                   const std::function<bool()>& limit_passed);
 

@@ -90,13 +90,18 @@ EndVerdict judge_end(const std::filesystem::path& appimage, const std::string& v
         }
         return v;
     };
-    // Ended of a stop from outside after its record: as it would have said
-    // had it ended on it in order, once.
+    // Ended of a stop from outside after its record, or killed alone: as it
+    // would have said had it ended on a stop in order, once.
     auto stopped_here = [&]() -> EndVerdict {
         if (const auto problem =
                 leave_to_next_start(marker, UndecidedEnd::Stopped, m, stop_signal_name(exit->code));
             !problem.empty())
             step_says(spdlog::level::warn, problem);
+        if (end.killed_alone)
+            return {Kind::Undecided,
+                    fmt::format("first start was killed from outside, alone of its tree ({}), as "
+                                "the kernel's OOM killer kills the largest process; {}",
+                                stop_signal_name(exit->code), build_ended)};
         return {Kind::Undecided, fmt::format("first start was stopped from outside ({}); {}",
                                              stop_signal_name(exit->code), build_ended)};
     };
@@ -161,9 +166,12 @@ EndVerdict judge_end(const std::filesystem::path& appimage, const std::string& v
             EndVerdict v;
             v.kind = Kind::LeftToRun;
             v.other = *other;
+            v.other_record = m.third;
             return v;
         }
-        if (stopped && !m.again)
+        // Killed alone after its record, as the OOM killer kills, it didn't
+        // choose its end either: one more try, as after a stop.
+        if ((stopped || (exit && end.killed_alone)) && !m.again)
             return stopped_here();
         return take("ended before its first start went well");
     case MarkerState::HandedOver:

@@ -17,7 +17,8 @@
 //                  in a row
 //   applied        ended otherwise                 taken back and noted; the previous starts
 //   started        another start's record runs     followed until it ends, then judged again
-//   started        died of a stop, no "again"      "stopped": left to the next start
+//   started        died of a stop, or was killed   "stopped": left to the next start
+//                  alone, no "again"
 //   started        ended otherwise                 taken back; the previous build starts
 //   handed-over    ended with 0, or none           left to the next start
 //   stopped        ended with 0, of a stop, or     left to the next start
@@ -48,6 +49,12 @@ struct BuildEnd {
     // How it ended, as the lines say it in brackets: the exit, or what the
     // step saw end.
     std::string how;
+    // The recorded start alone was killed (SIGKILL), and its runtime, which
+    // reaped it and ends of the same signal, wasn't: a kill from outside
+    // that picked that one process, as the kernel's OOM killer picks the
+    // largest. A build that kills its own group or its parent takes its
+    // runtime with it, and the start then comes to the step to be reaped.
+    bool killed_alone = false;
 };
 
 // What the step makes of a build that ended before its first start settled.
@@ -66,9 +73,10 @@ struct EndVerdict {
         AnotherFile, // another file than the install's stands at the path: kept
     };
     Kind kind = Kind::Kept;
-    std::string said;   // Undecided: how it ended; Unreadable: why
-    pid_t other = -1;   // LeftToRun
-    bool noted = false; // PutBackStopped
+    std::string said;              // Undecided: how it ended; Unreadable: why
+    pid_t other = -1;              // LeftToRun
+    std::string other_record = {}; // LeftToRun: that start's record
+    bool noted = false;            // PutBackStopped
     // Whether the download of V is still wanted: only after a put-back
     // that leaves V to be installed again.
     bool keep_download = false;

@@ -256,6 +256,8 @@ const char* stop_signal_name(int sig) {
         return "SIGINT";
     case SIGHUP:
         return "SIGHUP";
+    case SIGKILL:
+        return "SIGKILL";
     default:
         return "a signal";
     }

@@ -79,7 +79,8 @@ bool newer_than_rolled_back(std::string_view version,
                             const std::optional<std::string>& rolled_back);
 
 // The name of SIGTERM, SIGINT or SIGHUP, the signals that ask a start to
-// stop, as the log and the marker say them; "a signal" for any other.
+// stop, or of SIGKILL, which ends a start killed alone from outside, as the
+// log and the marker say them; "a signal" for any other.
 const char* stop_signal_name(int sig);
 
 enum class MarkerState { Applied, Started, HandedOver, Stopped, Other };

@@ -7,6 +7,7 @@
 #include "app/src/updates/put_back.hpp"
 #include "app/src/updates/start_record.hpp"
 #include "app/src/updates/start_token.hpp"
+#include "app/src/updates/unsettled_start.hpp"
 
 #include <fmt/format.h>
 
@@ -185,6 +186,37 @@ AppliedCheck taken_back_labelled_wrong(const fs::path& appimage, const std::stri
     return found;
 }
 
+// A recorded first start of V that runs, and hasn't settled within `limit`
+// of its record, with no step left to judge it: it hangs on its way to its
+// window, as every start of it would. Stopped in order in the folder's
+// lock, so that it notes nothing of its end, and taken back; the previous
+// build starts in this start's place, with this start's link. One that
+// settled as it was stopped is kept.
+AppliedCheck taken_back_unsettled(const fs::path& appimage, const Marker& m,
+                                  std::chrono::milliseconds limit) {
+    const auto& version = m.version;
+    const auto pid = recorded_pid(m.third).value_or(0);
+    const bool ended = stop_first_start(
+        m.third, m.installed ? std::optional<FileId>(m.installed->id) : std::nullopt);
+    AppliedCheck found;
+    if (read_marker_state(first_start_marker(appimage)).says == MarkerSays::Gone) {
+        found.finished = fmt::format("the update to {}'s first start (process {}) showed its "
+                                     "window as it was stopped for not showing one within {:g} s, "
+                                     "so the update is kept",
+                                     version, pid, std::chrono::duration<double>(limit).count());
+        return found;
+    }
+    return put_back_said(
+        appimage, version,
+        put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace),
+        fmt::format("the update to {}'s first start (process {}) didn't show its window within "
+                    "{:g} s of recording itself, as a build that hangs on its way in doesn't, "
+                    "so it was stopped{} and the update is taken back; the previous version is "
+                    "back",
+                    version, pid, std::chrono::duration<double>(limit).count(),
+                    ended ? "" : " (the kernel still holds it)"));
+}
+
 // What stands at the marker's name when it isn't a file: a folder, a link
 // or anything else that no build writes, which blocks every install (it
 // writes the marker there) and is never removed. None for a regular file or
@@ -301,11 +333,27 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self,
     if (!own)
         return taken_back_labelled_wrong(appimage, version, self.version);
     if (m.state == MarkerState::Started) {
+        const bool watcher_runs = !m.watcher.empty() && running_record(m.watcher).has_value();
         // A start while the first is still on its way to its first frame
-        // (a second click on the launcher) leaves the marker to it; its own
-        // first frame, should it draw one, tells as much of the build.
+        // (a second click on the launcher) leaves the marker to it, and waits
+        // for it before it hands its link on; its own first frame, should it
+        // draw one, tells as much of the build. One that has had its limit
+        // hangs.
         if (running_record(m.third)) {
+            auto left = self.settle - record_age(marker, m.third);
+            if (watcher_runs)
+                left += self.step_grace;
+            if (left <= std::chrono::milliseconds(0))
+                return taken_back_unsettled(appimage, m, self.settle);
             found.found = StartCheck::FirstStart;
+            found.under_way = FirstStartUnderWay{version, m.third, left, false, watcher_runs};
+            return found;
+        }
+        // Ended while the step that watched it runs: that step judges the end
+        // itself, as it comes, and is given a moment for it.
+        if (watcher_runs && !self.waited_for_watcher) {
+            found.found = StartCheck::FirstStart;
+            found.under_way = FirstStartUnderWay{version, m.third, self.step_grace, true, true};
             return found;
         }
         // The new version started and ended before it started well, unless

@@ -63,14 +63,21 @@
 //                                                  that can't be written: the marker goes and
 //                                                  the update is kept unchecked, said (one
 //                                                  that can't go either: FirstStart, said)
-//   started      in place   V; the recorded        left to that start (FirstStart, unrecorded);
-//                           start runs             should this start become the Tarnik of
-//                                                  the data folder, the record becomes its
-//                                                  own (carry_first_start_record)
+//   started      in place   V; the recorded        left to that start (FirstStart, unrecorded,
+//                           start runs within its  `under_way`: the start waits for it, then
+//                           settle limit (with     looks again); should this start become the
+//                           its step's grace,      Tarnik of the data folder, the record becomes
+//                           where a step watches)  its own (carry_first_start_record)
+//   started      in place   V; the recorded        it hangs on its way to its window: stopped
+//                           start runs past that   in order and taken back, noted; the previous
+//                                                  build starts (unsettled_start.hpp)
+//   started      in place   V; the recorded        left to that step a moment (`under_way`,
+//                           start ended, its       ended), which judges it; once waited for,
+//                           watching step runs     as below
 //   started      in place   V; the recorded        taken back: noted, previous back, marker
 //                           start ended alone      gone; the previous build starts. A put-back
 //                           (its watching step     that fails: the marker goes, said
-//                           runs, none watched
+//                           runs on, none watched
 //                           it, or it was marked
 //                           "again")
 //   started      in place   V; the recorded        its click was cut off (a power cut, the
@@ -110,7 +117,9 @@
 
 #include "app/src/updates/folder_lock.hpp"
 #include "app/src/updates/start_image.hpp"
+#include "app/src/updates/unsettled_start.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -127,6 +136,13 @@ struct ThisStart {
     std::optional<RunsInstalled> installed;
     StartImage image;
     StartLockWait wait;
+    // How long a recorded first start has to settle, and the grace of the
+    // step that watches it past that (unsettled_start.hpp).
+    std::chrono::milliseconds settle = first_start_settle_limit;
+    std::chrono::milliseconds step_grace = watcher_grace;
+    // This start has waited once for a watching step to judge a recorded
+    // start that ended: it doesn't wait again.
+    bool waited_for_watcher = false;
 };
 
 // What the start found of an applied update.
@@ -168,6 +184,9 @@ struct AppliedCheck {
     // before it put back): its waiting download goes, and this start
     // installs nothing over that file. Empty otherwise.
     std::string replaced_by_player;
+    // FirstStart: the recorded start on its way, which this start waits for
+    // before it looks again; none where it leaves the marker to it at once.
+    std::optional<FirstStartUnderWay> under_way;
     // What clear_cut_leftovers removed.
     std::vector<std::string> cleared;
     // Tarnik's words beside the AppImage whose lock another process held

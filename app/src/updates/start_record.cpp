@@ -141,6 +141,11 @@ std::optional<std::string> recorded_boot(std::string_view record) {
     return r ? std::optional<std::string>(r->boot) : std::nullopt;
 }
 
+std::optional<std::uint64_t> recorded_since(std::string_view record) {
+    const auto r = record_of(record);
+    return r ? std::optional<std::uint64_t>(r->since) : std::nullopt;
+}
+
 std::optional<pid_t> running_record(std::string_view record) {
     const auto r = record_of(record);
     if (!r)
@@ -149,6 +154,17 @@ std::optional<pid_t> running_record(std::string_view record) {
     if (!boot || *boot != r->boot || running_since(r->pid) != r->since)
         return std::nullopt;
     return r->pid;
+}
+
+bool record_still_there(std::string_view record) {
+    const auto r = record_of(record);
+    if (!r)
+        return false;
+    const auto boot = this_boot_id();
+    const auto fields = stat_fields(r->pid);
+    if (!boot || *boot != r->boot || !fields || fields->size() < 20)
+        return false;
+    return rt::parse_unsigned<std::uint64_t>((*fields)[19]) == r->since;
 }
 
 bool process_runs(pid_t pid) {

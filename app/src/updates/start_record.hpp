@@ -32,6 +32,13 @@ std::optional<pid_t> running_record(std::string_view record);
 std::optional<pid_t> recorded_pid(std::string_view record);
 // The boot a record was made in; none for what isn't a record.
 std::optional<std::string> recorded_boot(std::string_view record);
+// The start of the process a record names, in clock ticks since the boot;
+// none for what isn't a record.
+std::optional<std::uint64_t> recorded_since(std::string_view record);
+
+// Whether the process a record names is still there, as a zombie too:
+// none of it is left once its parent has reaped it.
+bool record_still_there(std::string_view record);
 
 // Whether process `pid` runs, counting a zombie as ended.
 bool process_runs(pid_t pid);

@@ -1,6 +1,7 @@
 #include "app/src/updates/start_step.hpp"
 
 #include "app/src/updates/start_token.hpp"
+#include "app/src/updates/unsettled_start.hpp"
 #include "app/src/updates/update_log.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/log.hpp"
@@ -121,15 +122,34 @@ StartLockWait start_lock_wait_said() {
 }
 
 StartAnswer answer_at_start(const std::filesystem::path& appimage, const ThisStart& self,
-                            std::optional<AppliedCheck> checked) {
+                            std::optional<AppliedCheck> checked,
+                            const std::function<bool()>& stopped) {
     std::optional<std::chrono::milliseconds> waited;
-    if (!checked) {
-        const auto began = std::chrono::steady_clock::now();
-        checked = check_applied_update(appimage, self);
-        if (self.wait.spent->said)
-            waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - began);
+    ThisStart looks = self;
+    // What the sweeps of every look removed or left, said once.
+    std::vector<std::string> cleared, held;
+    for (;;) {
+        if (!checked) {
+            const auto began = std::chrono::steady_clock::now();
+            const bool said_before = looks.wait.spent->said;
+            checked = check_applied_update(appimage, looks);
+            if (looks.wait.spent->said && !said_before)
+                waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - began);
+        }
+        cleared.insert(cleared.end(), checked->cleared.begin(), checked->cleared.end());
+        held.insert(held.end(), checked->held_words.begin(), checked->held_words.end());
+        // A first start on its way is waited for, outside the folder's lock,
+        // and looked at again: it settles, ends, or has had its limit.
+        if (!checked->under_way || (stopped && stopped()))
+            break;
+        wait_for_first_start(appimage, *checked->under_way, looks.wait.say, stopped);
+        if (checked->under_way->ended)
+            looks.waited_for_watcher = true;
+        checked.reset();
     }
+    checked->cleared = std::move(cleared);
+    checked->held_words = std::move(held);
     return answer_start(*checked, self.image, waited);
 }
 

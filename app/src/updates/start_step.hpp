@@ -80,9 +80,13 @@ StartLockWait start_lock_wait_said();
 
 // What a start does of an installed or downloaded update: the check made at
 // its first step, or made now, waiting for the AppImage's folder where that
-// was held (which the answer then says, with how long).
+// was held (which the answer then says, with how long). A check that finds
+// a first start on its way (AppliedCheck::under_way) waits for it, saying
+// so through the wait's `say`, and looks again, until none is or `stopped`
+// says a stop came.
 StartAnswer answer_at_start(const std::filesystem::path& appimage, const ThisStart& self,
-                            std::optional<AppliedCheck> checked);
+                            std::optional<AppliedCheck> checked,
+                            const std::function<bool()>& stopped = {});
 
 // A start that left the hand-on to another start's, under way: it offers
 // its link until that hand-on is no longer under way, saying after a second

@@ -370,4 +370,57 @@ void StartTree::stop_in_order(const std::function<bool(pid_t)>& runtime) {
     }
 }
 
+bool stop_start_in_order(pid_t pid, std::uint64_t since,
+                         const std::function<bool(pid_t)>& runtime) {
+    using Clock = std::chrono::steady_clock;
+    using Process = std::pair<pid_t, std::uint64_t>; // its number and its start
+    const auto began = Clock::now();
+    const auto still = [](const Process& p) {
+        const auto st = process_stat(p.first);
+        return st && st->since == p.second;
+    };
+    const auto pause = [] { ::usleep(20'000); };
+    const Process program{pid, since};
+    const auto st = process_stat(pid);
+    if (!st || st->since != since)
+        return true;
+    // Its runtime passes the ask on, once: asked both, the program would
+    // hear it twice, which it takes for a second stop.
+    std::optional<Process> carrier;
+    if (st->parent > 1 && runtime(st->parent))
+        if (const auto parent = process_stat(st->parent))
+            carrier = Process{st->parent, parent->since};
+    const Process asked = carrier.value_or(program);
+    signal_if_still(asked.first, asked.second, SIGTERM);
+    signal_if_still(asked.first, asked.second, SIGCONT);
+    while (Clock::now() < began + StartTree::asked_to_end && still(program)) {
+        // One stopped acts on the ask its runtime passes on only once it
+        // goes on, and is let go on once that ask has reached it.
+        if (carrier)
+            if (const auto now = process_stat(pid);
+                now && now->since == since && now->state == 'T' && stop_pending(pid))
+                signal_if_still(pid, since, SIGCONT);
+        pause();
+    }
+    // What doesn't end on the ask goes first, and its runtime unmounts once
+    // it sees that end.
+    if (still(program))
+        signal_if_still(pid, since, SIGKILL);
+    while (carrier && still(*carrier) &&
+           Clock::now() < began + StartTree::asked_to_end + StartTree::runtime_unmounts)
+        pause();
+    while (Clock::now() < began + StartTree::stop_limit) {
+        bool left = false;
+        for (const auto& p : {std::optional<Process>(program), carrier})
+            if (p && still(*p)) {
+                signal_if_still(p->first, p->second, SIGKILL);
+                left = true;
+            }
+        if (!left)
+            break;
+        pause();
+    }
+    return !still(program);
+}
+
 } // namespace tarnik::app

@@ -116,4 +116,16 @@ private:
     void signal(pid_t pid, std::uint64_t since, int sig);
 };
 
+// Ends process `pid`, started at `since`, which isn't this process's child
+// (a start that another click made), in the order StartTree::stop_in_order
+// ends a tree: where `runtime` tells that its parent is the AppImage's
+// runtime that runs it, that parent is asked to end, which passes the ask
+// on and unmounts once its program has ended; otherwise the process itself
+// is asked. One stopped is let go on once the ask waits for it. After
+// StartTree::asked_to_end what still runs of the process is killed, and
+// after StartTree::runtime_unmounts its runtime too. All of it within
+// StartTree::stop_limit: whether the process has ended by then (one the
+// kernel holds is left at last).
+bool stop_start_in_order(pid_t pid, std::uint64_t since, const std::function<bool(pid_t)>& runtime);
+
 } // namespace tarnik::app

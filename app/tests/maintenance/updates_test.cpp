@@ -1136,13 +1136,15 @@ struct ApplyStepRun {
         return text;
     }
     int run(std::chrono::milliseconds limit = first_start_limit,
-            const std::vector<std::string>& restart = {"--data", "/d"}) {
+            const std::vector<std::string>& restart = {"--data", "/d"},
+            std::chrono::milliseconds settle = first_start_settle_limit) {
         std::vector<std::string> args = {"--apply-update", package.string(), "--"};
         args.insert(args.end(), restart.begin(), restart.end());
         // What the step starts as it is runs here or not at all: no service
         // brings it up later.
-        return run_apply_update(args, ApplyTrust{test_public_key(), "4.0.4"},
-                                StepLimits{.start = limit, .elsewhere = no_service});
+        return run_apply_update(
+            args, ApplyTrust{test_public_key(), "4.0.4"},
+            StepLimits{.start = limit, .settle = settle, .elsewhere = no_service});
     }
 };
 
@@ -1422,11 +1424,11 @@ void end_left_running(pid_t pid) {
 }
 
 // After its record the step watches the build until its first start
-// settles, the build ends, or the limit passes, and stops nothing: a
-// build that settles is kept, one that runs on past the limit is left to
-// run (its next start's check decides), and one that ends unsettled,
-// whatever its status, is taken back at once and the previous build
-// started in its place.
+// settles, the build ends, or the settle limit passes: a build that
+// settles is kept; one that runs on unsettled past the limit hangs on its
+// way to its window, and is stopped and taken back; and one that ends
+// unsettled, whatever its status, is taken back at once. The previous
+// build then starts in its place.
 TEST(UpdateApply, AfterItsRecordTheStepWatchesTheBuildUntilItSettles) {
     using namespace std::chrono_literals;
     const std::string records =
@@ -1445,8 +1447,9 @@ TEST(UpdateApply, AfterItsRecordTheStepWatchesTheBuildUntilItSettles) {
         std::string said; // empty: taken back
         std::string why;
     } cases[] = {
-        {"runs on unsettled", "exec sleep 30\n", 300ms, 0,
-         "the update has started; its first start settles it version=4.1", ""},
+        {"runs on unsettled", "exec sleep 30\n", 300ms, 1, "",
+         "didn't show its window within 0.3 s of recording its first start, as a build that "
+         "hangs on its way in doesn't, and was stopped"},
         {"settles and runs on", settles + "exec sleep 30\n", first_start_limit, 0,
          "the update has started well, so it is kept version=4.1", ""},
         {"settles and ends", settles + "exit 0\n", first_start_limit, 0,
@@ -1472,13 +1475,13 @@ TEST(UpdateApply, AfterItsRecordTheStepWatchesTheBuildUntilItSettles) {
         SCOPED_TRACE(c.name);
         ApplyStepRun f(records + c.then);
         test::LogCapture logs;
-        EXPECT_EQ(f.run(c.limit), c.status);
+        EXPECT_EQ(f.run(c.limit, {"--data", "/d"}, c.limit), c.status);
         ASSERT_TRUE(appears(f.t / "new-pid"));
         EXPECT_EQ(file_text(f.t / "new-started"), "--data /d\n");
         const auto pid =
             rt::parse_unsigned<std::uint32_t>(trim_ascii_space(file_text(f.t / "new-pid")));
         ASSERT_TRUE(pid);
-        if (c.then.ends_with("sleep 30\n"))
+        if (!c.said.empty() && c.then.ends_with("sleep 30\n"))
             end_left_running(static_cast<pid_t>(*pid));
         if (!c.said.empty()) {
             EXPECT_EQ(file_text(f.image), f.new_build);
@@ -4266,6 +4269,12 @@ TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
     const auto second = check_applied_update(image, installed_start());
     EXPECT_EQ(second.found, StartCheck::FirstStart);
     EXPECT_EQ(second.problem, "");
+    // It waits for that start to settle, for the rest of its limit.
+    ASSERT_TRUE(second.under_way);
+    EXPECT_EQ(second.under_way->record, who[0] + " " + who[1] + " " + who[2]);
+    EXPECT_FALSE(second.under_way->ended);
+    EXPECT_GT(second.under_way->left, first_start_settle_limit - std::chrono::seconds(30));
+    EXPECT_LE(second.under_way->left, first_start_settle_limit);
     EXPECT_EQ(file_text(marker), recorded);
     EXPECT_EQ(file_text(image), "new");
 
@@ -4289,8 +4298,9 @@ TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
          who[0] + " " + std::to_string(*since - 1) + " " + who[2] + "\n", false},
         {"no start is recorded", "", false},
         {"the record is unreadable", "who knows\n", false},
-        {"it has ended while the step that watched it runs", gone + watched(*own_start_record()),
-         false},
+        // Left to that step a moment, which judges the end (below).
+        {"it has ended while the step that watched it runs, and was waited for",
+         gone + watched(*own_start_record()), false},
         {"it has ended with the step that watched it", gone + watched(gone), true},
         {"its watcher can't be read", gone + watched("who knows"), false},
         {"it ran before the last boot", who[0] + " " + who[1] + " 0-earlier-boot\n", true},
@@ -4303,7 +4313,9 @@ TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
         SCOPED_TRACE(e.name);
         applied();
         write_text(marker, "started\n4.1\n" + e.record);
-        const auto found = check_applied_update(image, installed_start());
+        auto self = installed_start();
+        self.waited_for_watcher = true;
+        const auto found = check_applied_update(image, self);
         if (e.cut) {
             EXPECT_EQ(found.found, StartCheck::FirstStart) << found.problem;
             EXPECT_NE(found.finished.find("this start is its last try"), std::string::npos)
@@ -4321,6 +4333,17 @@ TEST(UpdateApply, AStartWhileTheFirstStillRunsLeavesTheUpdateToIt) {
         EXPECT_EQ(rolled_back_version(image), "4.1");
         fs::remove(rolled_back_note(image));
     }
+
+    // A start that ended while its watching step runs is that step's to
+    // judge: a start that finds it so waits for it a moment first.
+    applied();
+    write_text(marker, "started\n4.1\n" + gone + watched(*own_start_record()));
+    const auto left_to_the_step = check_applied_update(image, installed_start());
+    EXPECT_EQ(left_to_the_step.found, StartCheck::FirstStart);
+    ASSERT_TRUE(left_to_the_step.under_way);
+    EXPECT_TRUE(left_to_the_step.under_way->ended);
+    EXPECT_EQ(left_to_the_step.under_way->left, watcher_grace);
+    EXPECT_EQ(file_text(image), "new");
 
     // Starts check the marker in turn: one that comes while another checks
     // waits for it, rather than record itself over the other's record.
@@ -4635,6 +4658,7 @@ BuildWatch watching(const fs::path& marker) {
     BuildWatch w;
     w.marker = marker;
     w.program = StartedProgram::TheBuild;
+    w.settle = first_start_settle_limit;
     return w;
 }
 
@@ -4719,10 +4743,91 @@ TEST(UpdateApply, WhatTheStepStartedIsTheBuildOnlyWhereItRunsTheFileAtThePath) {
     }
 }
 
+// A first start that has recorded itself and runs is waited for until its
+// settle limit; one that runs past it hangs on its way to its window, and
+// the start that finds it so, with no step left to judge it, stops it and
+// takes the build back. A running step that watches it is given its grace
+// past the limit first. One that settles as it is stopped is kept.
+TEST(UpdateApply, AStartThatFindsAFirstStartPastItsSettleLimitStopsItAndTakesItBack) {
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        bool watched;
+        std::chrono::milliseconds settle, grace;
+        bool settles_as_it_stops;
+        StartCheck found;
+    } cases[] = {
+        {"within its limit", false, 60s, 15s, false, StartCheck::FirstStart},
+        {"past its limit", false, 300ms, 15s, false, StartCheck::RolledBack},
+        {"past its limit, its step watching", true, 300ms, 60s, false, StartCheck::FirstStart},
+        {"past its limit and its step's grace", true, 300ms, 100ms, false, StartCheck::RolledBack},
+        {"past its limit, settling as it is stopped", false, 300ms, 15s, true, StartCheck::Nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir t;
+        const auto image = t / "Tarnik.AppImage";
+        const auto marker = first_start_marker(image);
+        write_text(image, "new");
+        write_text(previous_file(image), "old");
+        // The first start, on its way: one that settles removes the marker
+        // as it ends.
+        rt::ChildOptions o;
+        o.program = "/bin/sh";
+        o.args = {"-c", c.settles_as_it_stops ? "trap 'rm -f \"" + marker.string() +
+                                                    "\"; exit 0' TERM\n"
+                                                    "while :; do sleep 0.05; done"
+                                              : "exec sleep 30"};
+        const auto pid = rt::start_child(o);
+        ASSERT_TRUE(pid) << pid.error().message();
+        const auto record = start_record_of(*pid);
+        ASSERT_TRUE(record);
+        write_text(marker, "started\n4.1\n" + *record + "\n" +
+                               (c.watched ? "\n\n\nwatched " + *own_start_record() + "\n" : ""));
+        std::this_thread::sleep_for(500ms);
+        auto self = installed_start();
+        self.settle = c.settle;
+        self.step_grace = c.grace;
+        const auto found = check_applied_update(image, self);
+        EXPECT_EQ(found.found, c.found) << found.problem;
+        if (c.found == StartCheck::FirstStart) {
+            ASSERT_TRUE(found.under_way);
+            EXPECT_EQ(found.under_way->record, *record);
+            EXPECT_EQ(found.under_way->watched, c.watched);
+            EXPECT_GT(found.under_way->left, 0ms);
+            EXPECT_LE(found.under_way->left, c.settle + (c.watched ? c.grace : 0ms));
+            EXPECT_TRUE(process_runs(*pid)) << "it was stopped";
+            EXPECT_EQ(file_text(image), "new");
+            ::kill(*pid, SIGKILL);
+            (void)rt::wait_child(*pid);
+            continue;
+        }
+        EXPECT_FALSE(process_runs(*pid)) << "it wasn't stopped";
+        (void)rt::wait_child(*pid);
+        if (c.settles_as_it_stops) {
+            EXPECT_NE(found.finished.find("showed its window as it was stopped"), std::string::npos)
+                << found.finished;
+            EXPECT_EQ(file_text(image), "new");
+            EXPECT_EQ(rolled_back_version(image), std::nullopt);
+            continue;
+        }
+        EXPECT_NE(found.finished.find("the update to 4.1's first start (process " +
+                                      std::to_string(*pid) +
+                                      ") didn't show its window within 0.3 s of recording itself"),
+                  std::string::npos)
+            << found.finished;
+        EXPECT_EQ(file_text(image), "old");
+        EXPECT_FALSE(fs::exists(marker));
+        EXPECT_EQ(rolled_back_version(image), "4.1");
+    }
+}
+
 // The watch's last look before it stops a build that ran out of time: a
 // start recorded while the limit passed (here, as the limit is looked at)
-// is seen, and the build is left to run rather than killed.
+// is seen, and the build is watched on to its settle limit rather than
+// killed as one that never recorded itself.
 TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
+    using namespace std::chrono_literals;
     test::TempDir t;
     const auto marker = t / ".Tarnik.AppImage.update-pending";
     write_text(marker, "applied\n4.1\n");
@@ -4732,11 +4837,13 @@ TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
     std::optional<StartTree> build(std::in_place);
     auto pid = build->start(o);
     ASSERT_TRUE(pid) << pid.error().message();
-    const auto seen = watch_first_start(*build, watching(marker), [&] {
+    auto settles_soon = watching(marker);
+    settles_soon.settle = 300ms;
+    const auto seen = watch_first_start(*build, settles_soon, [&] {
         write_text(marker, "started\n4.1\n");
         return true;
     });
-    EXPECT_EQ(seen.kind, FirstStartWatch::Kind::Running);
+    EXPECT_EQ(seen.kind, FirstStartWatch::Kind::Unsettled);
     EXPECT_EQ(::kill(*pid, SIGKILL), 0) << "the build was left running";
     (void)rt::wait_child(*pid);
 
@@ -4749,7 +4856,7 @@ TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
     rt::UniqueFd folder(::open(t.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ASSERT_TRUE(folder);
     std::thread recording;
-    const auto late = watch_first_start(*build, watching(marker), [&] {
+    const auto late = watch_first_start(*build, settles_soon, [&] {
         if (!recording.joinable()) {
             EXPECT_EQ(::flock(folder.get(), LOCK_EX), 0);
             recording = std::thread([&] {
@@ -4761,7 +4868,7 @@ TEST(UpdateApply, TheWatchReadsTheMarkerOnceMoreBeforeItStopsTheBuild) {
         return true;
     });
     recording.join();
-    EXPECT_EQ(late.kind, FirstStartWatch::Kind::Running);
+    EXPECT_EQ(late.kind, FirstStartWatch::Kind::Unsettled);
     EXPECT_EQ(::kill(*pid, SIGKILL), 0) << "the build was left running";
     (void)rt::wait_child(*pid);
 

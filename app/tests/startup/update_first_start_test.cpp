@@ -22,6 +22,8 @@
 #include "app/tests/support/tray_menu.hpp"
 #include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
+#include "db/src/sqlite.hpp"
+#include "db/tests/takeover_fixture.hpp"
 #include "rt/src/numbers.hpp"
 #include "rt/src/text.hpp"
 #include "rt/src/unique_fd.hpp"
@@ -37,6 +39,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <set>
 #include <sstream>
 #include <sys/file.h>
@@ -727,6 +730,36 @@ TEST(UpdateFirstStart, ABuildStoppedBeforeItSettlesTwiceInARowIsTakenBack) {
     EXPECT_EQ(rolled_back_version(u.image), "4.1");
 }
 
+// A click on 4.0.4, a player's AppImage of its own that runs tarnik-client
+// saying 4.0.4, installs the 4.1 waiting downloaded in its data folder
+// through the real step. 4.0.4 runs on the off-screen platform whatever
+// the start that starts it was given (a 4.1 whose AppRun chose another).
+void clicked_install(UpdatedInstall& u) {
+    u.old_build =
+        packed_appimage(u.dir / "pack-old",
+                        "#!/bin/sh\nexport QT_QPA_PLATFORM=offscreen\nexec '" +
+                            client_of_version(u.dir / "old-tree", "4.0.4").string() + "' \"$@\"\n")
+            .value_or(std::string());
+    write_file(u.image, u.old_build);
+    u.package = u.data / "updates/4.1.AppImage";
+    UpdatedInstall::download(u.package, "4.1", u.new_build);
+}
+
+// An AppRun prelude that holds each start of the build right after its
+// record: it waits for the process of the test's that $TMPDIR/held names,
+// as a restart's start waits for the Tarnik it replaces.
+const std::string held_after_its_record = "set -- --wait-pid \"$(cat \"$TMPDIR/held\")\" \"$@\"\n";
+
+// The apply step that the marker names as the watcher of its first start.
+std::optional<pid_t> watching_step(const std::string& marker) {
+    const auto watched = marker.find("\nwatched ");
+    if (watched == std::string::npos)
+        return std::nullopt;
+    const auto step = rt::parse_unsigned<std::uint32_t>(
+        marker.substr(watched + 9, marker.find(' ', watched + 9) - watched - 9));
+    return step ? std::optional<pid_t>(static_cast<pid_t>(*step)) : std::nullopt;
+}
+
 // A power cut, a reboot, the OOM killer or the end of the session ends
 // every process of a click at once: here a player's click on 4.0.4 (an
 // AppImage of its own) installs the good 4.1 waiting downloaded, and is cut
@@ -741,15 +774,8 @@ TEST(UpdateFirstStart, AGoodBuildsFirstStartCutOffWithItsWholeClickIsKept) {
     const Subreaper reaper;
     for (const bool reboot : {false, true}) {
         SCOPED_TRACE(reboot ? "after a reboot" : "in this boot");
-        UpdatedInstall u("", "set -- --wait-pid \"$(cat \"$TMPDIR/held\")\" \"$@\"\n");
-        u.old_build = packed_appimage(u.dir / "pack-old",
-                                      "#!/bin/sh\nexec '" +
-                                          client_of_version(u.dir / "old-tree", "4.0.4").string() +
-                                          "' \"$@\"\n")
-                          .value_or(std::string());
-        write_file(u.image, u.old_build);
-        u.package = u.data / "updates/4.1.AppImage";
-        UpdatedInstall::download(u.package, "4.1", u.new_build);
+        UpdatedInstall u("", held_after_its_record);
+        clicked_install(u);
         ClientProcess held("/bin/sleep", {"300"}, u.runtime, u.dir / "held-stderr");
         write_file(u.tmp / "held", std::to_string(held.pid()));
 
@@ -760,10 +786,7 @@ TEST(UpdateFirstStart, AGoodBuildsFirstStartCutOffWithItsWholeClickIsKept) {
         const pid_t runtime = comes_to_the_test(build);
         EndsWithTheTest ends_runtime{runtime};
         auto marker = read_file(first_start_marker(u.image));
-        const auto watched = marker.find("\nwatched ");
-        ASSERT_NE(watched, std::string::npos) << marker;
-        const auto step = rt::parse_unsigned<std::uint32_t>(
-            marker.substr(watched + 9, marker.find(' ', watched + 9) - watched - 9));
+        const auto step = watching_step(marker);
         ASSERT_TRUE(step) << marker;
         EndsWithTheTest ends_step{static_cast<pid_t>(*step)};
         // Recorded, it waits for `held` before anything else: no frame comes.
@@ -793,6 +816,338 @@ TEST(UpdateFirstStart, AGoodBuildsFirstStartCutOffWithItsWholeClickIsKept) {
                                       "watched it"))
             << u.said();
         EXPECT_FALSE(u.logged("the update didn't start")) << u.said();
+        EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+    }
+}
+
+// Whether one process runs `program`, once whatever another forked from it
+// to start a program of its own (the desktop's tools), which runs the same
+// file until its exec, has gone on.
+bool one_runs(const fs::path& program) {
+    return eventually([&] { return running_as(program).size() == 1; }, limit);
+}
+
+// Ends what runs `program` (a build the step or a click left running, an
+// orphan of the test's through its runtime) and waits for its end.
+void end_running(const fs::path& program) {
+    for (const pid_t pid : running_as(program)) {
+        const pid_t ours = comes_to_the_test(pid);
+        ::kill(pid, SIGTERM);
+        EXPECT_TRUE(gone(ours, limit)) << "process " << pid;
+        if (ours != pid)
+            EXPECT_TRUE(gone(pid, limit)) << "process " << pid;
+    }
+}
+
+// An AppRun prelude that hangs each start of the build after its record,
+// on its way to its window, as a driver that deadlocks when the platform
+// plugin loads hangs every start: the display it is given takes the
+// connection and never answers, inside QApplication's constructor.
+std::string hangs_at_its_platform(const SilentDisplay& x) {
+    return "export QT_QPA_PLATFORM=xcb DISPLAY='" + x.name() + "'\n";
+}
+
+// What the logs say before `line`, the whole of them where it isn't there.
+std::string said_before(const UpdatedInstall& u, const std::string& line) {
+    const auto logs = u.logs();
+    return logs.substr(0, logs.find(line));
+}
+
+// A click on 4.0.4 installs a 4.1 that records its first start and then
+// hangs on its way to its window. Two clicks made meanwhile, each with a
+// link, wait for it rather than hand their links to a Tarnik that never
+// shows a window. Once it hasn't settled within its limit, the apply step
+// that watches it stops it, takes it back and starts 4.0.4 with the
+// click's arguments, and the clicks made meanwhile reach that one: one
+// Tarnik runs, the previous build, with its window.
+TEST(UpdateFirstStart, AFirstStartThatHangsAfterItsRecordIsTakenBackByItsStepAtItsLimit) {
+    const Subreaper reaper;
+    SilentDisplay x;
+    ASSERT_TRUE(x.up());
+    UpdatedInstall u("", hangs_at_its_platform(x));
+    clicked_install(u);
+    const std::vector<std::string> args = {"--data", u.data.string()};
+    auto click = u.start(args);
+    const pid_t build = u.recorded_pid();
+    ASSERT_GT(build, 0) << u.said();
+    EndsWithTheTest ends{build};
+    ASSERT_TRUE(x.connected(limit)) << u.said();
+    EXPECT_EQ(click->wait(limit), 0) << u.said();
+    std::vector<std::unique_ptr<ClientProcess>> meanwhile;
+    for (const char* name : {"meanwhile-1", "meanwhile-2"}) {
+        meanwhile.push_back(std::make_unique<ClientProcess>(
+            u.image.string(), std::vector<std::string>{"--data", u.data.string(), "tnk://x.y"},
+            u.runtime, u.dir / name, u.env));
+    }
+    const std::string waits = "4.1's first start (process " + std::to_string(build) +
+                              ") hasn't shown its window yet: this start waits for it to";
+    EXPECT_TRUE(eventually([&] { return u.count(waits) == 2; }, limit)) << u.said();
+
+    const std::string taken_back =
+        "the update to 4.1 didn't show its window within 90 s of recording its first start "
+        "(process " +
+        std::to_string(build) +
+        "), as a build that hangs on its way in doesn't, and was stopped; the previous version "
+        "is back";
+    ASSERT_TRUE(eventually([&] { return u.logged(taken_back); }, first_start_settle_limit + limit))
+        << u.said();
+    EXPECT_TRUE(gone(build, limit));
+    ends.pid = -1;
+    for (auto& m : meanwhile)
+        EXPECT_EQ(m->wait(limit), 0) << u.said();
+    // The previous build's window, and nothing given to the hung start.
+    EXPECT_TRUE(eventually([&] { return u.logged("no 3.x data to take over"); }, limit))
+        << u.said();
+    EXPECT_EQ(said_before(u, taken_back).find("link went to"), std::string::npos) << u.said();
+    EXPECT_EQ(said_before(u, taken_back).find("handed over its link"), std::string::npos)
+        << u.said();
+    EXPECT_EQ(read_file(u.image), u.old_build);
+    EXPECT_EQ(rolled_back_version(u.image), "4.1");
+    EXPECT_FALSE(fs::exists(first_start_marker(u.image)));
+    const auto previous = u.dir / "old-tree/bin/tarnik-client";
+    EXPECT_TRUE(one_runs(previous)) << u.said();
+    EXPECT_TRUE(running_as(u.dir / "new-tree/bin/tarnik-client").empty());
+    end_running(previous);
+    EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+}
+
+// The same hang with no step left to watch it (killed here, as a first
+// start the step let go is left): a click made meanwhile waits for it, and
+// once its limit has passed stops it itself, takes it back and starts 4.0.4
+// in its own place, with its own link. One Tarnik runs.
+TEST(UpdateFirstStart, AHungFirstStartThatNoStepWatchesIsTakenBackByTheClickThatFindsItSo) {
+    const Subreaper reaper;
+    SilentDisplay x;
+    ASSERT_TRUE(x.up());
+    UpdatedInstall u("", hangs_at_its_platform(x));
+    clicked_install(u);
+    auto click = u.start({"--data", u.data.string()});
+    const pid_t build = u.recorded_pid();
+    ASSERT_GT(build, 0) << u.said();
+    EndsWithTheTest ends{build};
+    ASSERT_TRUE(x.connected(limit)) << u.said();
+    EXPECT_EQ(click->wait(limit), 0) << u.said();
+    const auto step = watching_step(read_file(first_start_marker(u.image)));
+    ASSERT_TRUE(step) << read_file(first_start_marker(u.image));
+    auto meanwhile = std::make_unique<ClientProcess>(
+        u.image.string(), std::vector<std::string>{"--data", u.data.string(), "tnk://x.y"},
+        u.runtime, u.dir / "meanwhile", u.env);
+    EXPECT_TRUE(eventually([&] { return u.logged("hasn't shown its window yet"); }, limit))
+        << u.said();
+    ::kill(*step, SIGKILL);
+    ASSERT_TRUE(gone(*step, limit));
+
+    const std::string taken_back =
+        "the update to 4.1's first start (process " + std::to_string(build) +
+        ") didn't show its window within 90 s of recording itself, as a build that hangs on its "
+        "way in doesn't, so it was stopped and the update is taken back; the previous version "
+        "is back";
+    ASSERT_TRUE(eventually([&] { return u.logged(taken_back); }, first_start_settle_limit + limit))
+        << u.said();
+    EXPECT_TRUE(gone(comes_to_the_test(build), limit));
+    ends.pid = -1;
+    EXPECT_EQ(meanwhile->wait(limit), 0) << u.said();
+    EXPECT_TRUE(eventually([&] { return u.logged("no 3.x data to take over"); }, limit))
+        << u.said();
+    EXPECT_EQ(said_before(u, taken_back).find("link went to"), std::string::npos) << u.said();
+    EXPECT_EQ(read_file(u.image), u.old_build);
+    EXPECT_EQ(rolled_back_version(u.image), "4.1");
+    const auto previous = u.dir / "old-tree/bin/tarnik-client";
+    EXPECT_TRUE(one_runs(previous)) << u.said();
+    // It started with the click's own arguments, its link among them.
+    const auto runs = running_as(previous);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NE(read_file(fs::path("/proc") / std::to_string(runs[0]) / "cmdline").find("tnk://x.y"),
+              std::string::npos);
+    end_running(previous);
+    EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+}
+
+// The CPUs this thread may run on.
+std::vector<int> allowed_cpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> out;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                out.push_back(cpu);
+    return out;
+}
+
+// While it stands, what this thread starts runs on `cpu` alone.
+struct OnOneCpu {
+    cpu_set_t before;
+    explicit OnOneCpu(int cpu) {
+        ::sched_getaffinity(0, sizeof before, &before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        ::sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OnOneCpu() { ::sched_setaffinity(0, sizeof before, &before); }
+};
+
+// A good build that is only slow to its window is kept under the real
+// limit: its first start on one core beside eight busy loops, shown or
+// hidden in the tray, and one that takes over a large Tarnik 3 (whose
+// takeover comes after the first frame, as everything that may take long
+// does).
+TEST(UpdateFirstStart, AGoodBuildSlowToItsWindowIsKept) {
+    const Subreaper reaper;
+    TrayHost tray;
+    enum class Slow { BusyCore, BusyCoreInTheTray, TakesOverTarnik3 };
+    for (const Slow slow : {Slow::BusyCore, Slow::BusyCoreInTheTray, Slow::TakesOverTarnik3}) {
+        SCOPED_TRACE(slow == Slow::BusyCore            ? "one core beside eight busy loops"
+                     : slow == Slow::BusyCoreInTheTray ? "the same, hidden in the tray"
+                                                       : "it takes over Tarnik 3");
+        UpdatedInstall u;
+        u.env["DBUS_SESSION_BUS_ADDRESS"] = tray.session.address();
+        std::vector<std::string> args = {"--data", u.data.string()};
+        fs::path state = u.data;
+        if (slow == Slow::BusyCoreInTheTray)
+            args.insert(args.begin(), "--tray");
+        if (slow == Slow::TakesOverTarnik3) {
+            const auto home = u.dir / "home";
+            const auto install = db::testing::make_old_install(home);
+            auto old = db::Connection::open(install.database.string(), db::kOpenReadWrite);
+            ASSERT_TRUE(old);
+            db::testing::fill_generated(*old, 5000, 10, 2000, 500);
+            u.env.insert_or_assign("HOME", home.string());
+            for (const auto& [name, under] : {std::pair{"XDG_DATA_HOME", ".local/share"},
+                                              {"XDG_STATE_HOME", ".local/state"},
+                                              {"XDG_CACHE_HOME", ".cache"},
+                                              {"XDG_CONFIG_HOME", ".config"}})
+                u.env.insert_or_assign(name, (home / under).string());
+            // Only the tray's bus is private here: no keyring is asked.
+            u.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/tarnik-test-bus";
+            args.clear();
+            state = home / ".local/state/tarnik";
+            u.data = state;
+        }
+        std::vector<std::unique_ptr<ClientProcess>> busy;
+        std::unique_ptr<ClientProcess> step;
+        {
+            const auto cpus = allowed_cpus();
+            ASSERT_FALSE(cpus.empty());
+            std::optional<OnOneCpu> one;
+            if (slow != Slow::TakesOverTarnik3) {
+                one.emplace(cpus.back());
+                for (int i = 0; i < 8; ++i)
+                    busy.push_back(std::make_unique<ClientProcess>(
+                        "/bin/sh", std::vector<std::string>{"-c", "while :; do :; done"}, u.runtime,
+                        u.dir / "busy-stderr"));
+            }
+            step = u.apply(args, state);
+        }
+        const std::string settled =
+            slow == Slow::BusyCoreInTheTray
+                ? "the update's first start went well, so it is kept how=the event loop in the tray"
+                : "the update's first start went well, so it is kept how=the first frame";
+        EXPECT_EQ(step->wait(first_start_limit + first_start_settle_limit + limit), 0) << u.said();
+        busy.clear();
+        EXPECT_TRUE(u.logged(settled)) << u.said();
+        EXPECT_TRUE(u.logged("the update has started well, so it is kept version=4.1")) << u.said();
+        if (slow == Slow::TakesOverTarnik3) {
+            ASSERT_TRUE(eventually([&] { return u.logged("took over the 3.x data"); }, 300s))
+                << u.said();
+            const auto logs = u.logs();
+            EXPECT_LT(logs.find(settled), logs.find("took over the 3.x data")) << logs;
+        }
+        const pid_t pid = u.started_pid();
+        ASSERT_GT(pid, 0);
+        ::kill(pid, SIGTERM);
+        EXPECT_TRUE(gone(comes_to_the_test(pid), limit)) << u.said();
+        EXPECT_EQ(read_file(u.image), u.new_build);
+        EXPECT_FALSE(fs::exists(first_start_marker(u.image)));
+        EXPECT_EQ(rolled_back_version(u.image), std::nullopt);
+        EXPECT_FALSE(fs::exists(u.old_started)) << "the previous build ran";
+    }
+}
+
+// The kernel's OOM killer picks one process, the largest, and kills it:
+// here a good 4.1's build alone, the moment it records its first start
+// (held there), while its step still watches. It didn't choose that end,
+// which says nothing of the build: the step leaves it to the next click,
+// which keeps it. Killed alone again in that click, its last try, before it
+// settles, it is taken back.
+TEST(UpdateFirstStart, AGoodBuildKilledAloneAfterItsRecordHasOneMoreTry) {
+    const Subreaper reaper;
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "killed alone twice" : "killed alone once");
+        UpdatedInstall u("", held_after_its_record);
+        clicked_install(u);
+        ClientProcess held("/bin/sleep", {"300"}, u.runtime, u.dir / "held-stderr");
+        write_file(u.tmp / "held", std::to_string(held.pid()));
+        auto click = u.start({"--data", u.data.string()});
+        const pid_t build = u.recorded_pid();
+        ASSERT_GT(build, 0) << u.said();
+        EndsWithTheTest ends{build};
+        const auto step = watching_step(read_file(first_start_marker(u.image)));
+        ASSERT_TRUE(step) << read_file(first_start_marker(u.image));
+        EXPECT_EQ(click->wait(limit), 0) << u.said();
+        ::kill(build, SIGKILL);
+        ASSERT_TRUE(gone(*step, limit)) << u.said();
+        ends.pid = -1;
+        EXPECT_EQ(marker_says(u.image), "stopped\n4.1\nSIGKILL\n") << u.said();
+        EXPECT_TRUE(u.logged("the update's first start was killed from outside, alone of its tree "
+                             "(SIGKILL)"))
+            << u.said();
+        EXPECT_EQ(read_file(u.image), u.new_build);
+        EXPECT_FALSE(u.logged("previous version")) << u.said();
+        EXPECT_FALSE(fs::exists(u.old_started));
+        if (!twice) {
+            held.signal(SIGKILL);
+            (void)held.wait(limit);
+            next_start_keeps_it(u);
+            continue;
+        }
+        auto last = u.start({"--data", u.data.string()});
+        const pid_t again = u.recorded_pid("again");
+        ASSERT_GT(again, 0) << u.said();
+        ::kill(again, SIGKILL);
+        EXPECT_TRUE(last->wait_status(limit)) << u.said();
+        held.signal(SIGKILL);
+        (void)held.wait(limit);
+        EXPECT_EQ(check_applied_update(u.image, as_installed()).found, StartCheck::RolledBack);
+        EXPECT_EQ(read_file(u.image), u.old_build);
+        EXPECT_EQ(rolled_back_version(u.image), "4.1");
+    }
+}
+
+// A broken build that kills its own process group after its record, or its
+// parent (its AppImage's runtime) and then itself, takes its runtime with
+// it: its start comes to the step to be reaped, and that end is a failure,
+// taken back at once. 4.0.4 starts in its place.
+TEST(UpdateFirstStart, ABuildThatKillsItsGroupOrItsParentAfterItsRecordIsTakenBackAtOnce) {
+    const Subreaper reaper;
+    const struct {
+        const char* name;
+        std::string kills;
+    } cases[] = {
+        {"its own group", "kill -KILL 0"},
+        {"its parent, then itself", "kill -KILL $PPID; kill -KILL $$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdatedInstall u("", "marker=\"${APPIMAGE%/*}/.${APPIMAGE##*/}.update-pending\"\n"
+                             "( while ! sed -n 3p \"$marker\" | grep -q \"^$$ \"; do sleep 0.01; "
+                             "done; " +
+                                 c.kills + " ) &\n");
+        clicked_install(u);
+        auto click = u.start({"--data", u.data.string()});
+        EXPECT_EQ(click->wait(limit), 0) << u.said();
+        const std::string taken_back = "the update to 4.1 ended before its first start went well "
+                                       "(signal 9); the previous version is back";
+        ASSERT_TRUE(eventually([&] { return u.logged(taken_back); }, limit)) << u.said();
+        EXPECT_FALSE(u.logged("killed from outside")) << u.said();
+        EXPECT_EQ(read_file(u.image), u.old_build);
+        EXPECT_EQ(rolled_back_version(u.image), "4.1");
+        const auto previous = u.dir / "old-tree/bin/tarnik-client";
+        EXPECT_TRUE(one_runs(previous)) << u.said();
+        EXPECT_TRUE(eventually([&] { return u.logged("no 3.x data to take over"); }, limit))
+            << u.said();
+        end_running(previous);
         EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
     }
 }
@@ -1222,13 +1577,6 @@ std::size_t starts_of(const UpdatedInstall& u) {
 void end_launcher_runs(const UpdatedInstall& u) {
     end_noted(u.dir / "pids");
     write_file(u.dir / "pids", "");
-}
-
-// Whether one process runs `program`, once whatever another forked from it
-// to start a program of its own (the desktop's tools), which runs the same
-// file until its exec, has gone on.
-bool one_runs(const fs::path& program) {
-    return eventually([&] { return running_as(program).size() == 1; }, limit);
 }
 
 enum class JudgedBy { TheStep, LaterStarts };

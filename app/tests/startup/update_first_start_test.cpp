@@ -901,7 +901,7 @@ TEST(UpdateFirstStart, AFirstStartThatHangsAfterItsRecordIsTakenBackByItsStepAtI
     EXPECT_EQ(said_before(u, taken_back).find("link went to"), std::string::npos) << u.said();
     EXPECT_EQ(said_before(u, taken_back).find("handed over its link"), std::string::npos)
         << u.said();
-    EXPECT_EQ(read_file(u.image), u.old_build);
+    EXPECT_TRUE(read_file(u.image) == u.old_build) << "the AppImage isn't 4.0.4";
     EXPECT_EQ(rolled_back_version(u.image), "4.1");
     EXPECT_FALSE(fs::exists(first_start_marker(u.image)));
     const auto previous = u.dir / "old-tree/bin/tarnik-client";
@@ -950,7 +950,7 @@ TEST(UpdateFirstStart, AHungFirstStartThatNoStepWatchesIsTakenBackByTheClickThat
     EXPECT_TRUE(eventually([&] { return u.logged("no 3.x data to take over"); }, limit))
         << u.said();
     EXPECT_EQ(said_before(u, taken_back).find("link went to"), std::string::npos) << u.said();
-    EXPECT_EQ(read_file(u.image), u.old_build);
+    EXPECT_TRUE(read_file(u.image) == u.old_build) << "the AppImage isn't 4.0.4";
     EXPECT_EQ(rolled_back_version(u.image), "4.1");
     const auto previous = u.dir / "old-tree/bin/tarnik-client";
     EXPECT_TRUE(one_runs(previous)) << u.said();
@@ -1058,7 +1058,7 @@ TEST(UpdateFirstStart, AGoodBuildSlowToItsWindowIsKept) {
         ASSERT_GT(pid, 0);
         ::kill(pid, SIGTERM);
         EXPECT_TRUE(gone(comes_to_the_test(pid), limit)) << u.said();
-        EXPECT_EQ(read_file(u.image), u.new_build);
+        EXPECT_TRUE(read_file(u.image) == u.new_build) << "the AppImage isn't 4.1";
         EXPECT_FALSE(fs::exists(first_start_marker(u.image)));
         EXPECT_EQ(rolled_back_version(u.image), std::nullopt);
         EXPECT_FALSE(fs::exists(u.old_started)) << "the previous build ran";
@@ -1093,7 +1093,7 @@ TEST(UpdateFirstStart, AGoodBuildKilledAloneAfterItsRecordHasOneMoreTry) {
         EXPECT_TRUE(u.logged("the update's first start was killed from outside, alone of its tree "
                              "(SIGKILL)"))
             << u.said();
-        EXPECT_EQ(read_file(u.image), u.new_build);
+        EXPECT_TRUE(read_file(u.image) == u.new_build) << "the AppImage isn't 4.1";
         EXPECT_FALSE(u.logged("previous version")) << u.said();
         EXPECT_FALSE(fs::exists(u.old_started));
         if (!twice) {
@@ -1110,7 +1110,7 @@ TEST(UpdateFirstStart, AGoodBuildKilledAloneAfterItsRecordHasOneMoreTry) {
         held.signal(SIGKILL);
         (void)held.wait(limit);
         EXPECT_EQ(check_applied_update(u.image, as_installed()).found, StartCheck::RolledBack);
-        EXPECT_EQ(read_file(u.image), u.old_build);
+        EXPECT_TRUE(read_file(u.image) == u.old_build) << "the AppImage isn't 4.0.4";
         EXPECT_EQ(rolled_back_version(u.image), "4.1");
     }
 }
@@ -1141,7 +1141,7 @@ TEST(UpdateFirstStart, ABuildThatKillsItsGroupOrItsParentAfterItsRecordIsTakenBa
                                        "(signal 9); the previous version is back";
         ASSERT_TRUE(eventually([&] { return u.logged(taken_back); }, limit)) << u.said();
         EXPECT_FALSE(u.logged("killed from outside")) << u.said();
-        EXPECT_EQ(read_file(u.image), u.old_build);
+        EXPECT_TRUE(read_file(u.image) == u.old_build) << "the AppImage isn't 4.0.4";
         EXPECT_EQ(rolled_back_version(u.image), "4.1");
         const auto previous = u.dir / "old-tree/bin/tarnik-client";
         EXPECT_TRUE(one_runs(previous)) << u.said();

@@ -399,6 +399,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         started.snapshot_mode = p.snapshots.has_value();
         started.seeded = p.opts.seed.has_value();
         started.folders = p.folders;
+        started.install_tried = p.image.install_tried;
+        started.install_refused = p.image.install_refused;
         for (const auto& part : subsystems())
             if (part.start)
                 part.start(started);

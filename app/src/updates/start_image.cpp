@@ -69,6 +69,7 @@ StartImage read_start_image(const StartWords& words, pid_t parent,
         image.install_tried =
             tried.version.empty() ? std::string("?") : start_image_shown(tried.version);
         image.folder_waited_out = tried.folder_held;
+        image.install_refused = tried.refused;
     }
     if (!words.file)
         return image;

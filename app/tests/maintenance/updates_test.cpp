@@ -3079,12 +3079,13 @@ TEST(UpdateApply, TheStepHoldsTheLockItIsHandedThroughItsWaitAndItsInstall) {
     later.join();
     EXPECT_EQ(status, 0) << logs.text();
     EXPECT_EQ(seen_image, f.new_build);
-    // The install names the file it put in place, and the step that
-    // watches its first start (this process, where the step runs).
+    // The install names the file it put in place, the step that watches its
+    // first start (this process, where the step runs), and that the build
+    // it kept reads a take-back's reason.
     EXPECT_EQ(seen_marker, "applied\n4.1\n\n\nfile " +
                                installed_file_text(*installed_file_of(f.image)) + "\nkept " +
                                installed_file_text(*installed_file_at(previous_file(f.image), {})) +
-                               "\nwatched " + *own_start_record() + "\n");
+                               "\nwatched " + *own_start_record() + "\nreasons\n");
     EXPECT_TRUE(logs.has("the update has started well, so it is kept version=4.1")) << logs.text();
 }
 
@@ -3187,13 +3188,17 @@ TEST(UpdateApply, AStepEndsAtItsWordOnlyWhereAnotherStepTookItOrItsGiverGaveItUp
         {"taken by another step, which has ended",
          [&] { return with_line(given(), 4, "claimed-by " + gone); }, Outcome::End,
          "that has ended"},
-        {"given up by its giver",
+        {"given up by its giver, which removes it",
          [&] {
              const auto word = given();
              EXPECT_EQ(give_up_start_token(word), WordStands::Unclaimed);
+             EXPECT_FALSE(fs::exists(word.file));
              return word.value;
          },
-         Outcome::End, "was given up by the start that gave it"},
+         Outcome::End, "its giver waited for it in vain and gave it up"},
+        {"marked given up, as an earlier build gives one up",
+         [&] { return with_line(given(), 4, "given-up"); }, Outcome::End,
+         "was given up by the start that gave it"},
         {"not a word Tarnik gives", [] { return std::string("stale"); }, Outcome::End,
          "isn't a word Tarnik gives"},
         {"a hand-on's word",
@@ -3296,9 +3301,10 @@ TEST(UpdateApply, RestartAndUpdateStartsAStepOnlyWhereTheInstallCanGoInAndWaitsF
     fs::create_directories(fresh_file(f.image));
     auto blocked = restart();
     ASSERT_FALSE(blocked);
+    // Said to the window, which stays open with Try again.
     EXPECT_EQ(blocked.error(), fresh_file(f.image).string() +
                                    " is a folder, which Tarnik didn't make, where the install "
-                                   "writes: move it elsewhere and start Tarnik again");
+                                   "writes: move it elsewhere, then press Try again");
     EXPECT_FALSE(fs::exists(ran));
     fs::remove(fresh_file(f.image));
 
@@ -3318,7 +3324,8 @@ TEST(UpdateApply, RestartAndUpdateStartsAStepOnlyWhereTheInstallCanGoInAndWaitsF
     EXPECT_NE(word.find("\nclaimed-by "), std::string::npos) << word;
     EXPECT_EQ(word.find("given-up"), std::string::npos) << word;
 
-    // One that never comes up: said, and its word given up.
+    // One that never comes up: said, and its word given up, which leaves
+    // nothing beside the AppImage.
     for (const auto& e : fs::directory_iterator(f.image.parent_path()))
         if (e.path().filename().string().starts_with(".Tarnik.AppImage.start-"))
             fs::remove(e.path());
@@ -3333,8 +3340,7 @@ TEST(UpdateApply, RestartAndUpdateStartsAStepOnlyWhereTheInstallCanGoInAndWaitsF
     for (const auto& e : fs::directory_iterator(f.image.parent_path()))
         if (e.path().filename().string().starts_with(".Tarnik.AppImage.start-"))
             left.push_back(file_text(e.path()));
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_TRUE(left[0].ends_with("given-up\n")) << left[0];
+    EXPECT_EQ(left, std::vector<std::string>{});
     EXPECT_TRUE(fs::exists(f.package));
 }
 
@@ -3430,9 +3436,10 @@ TEST(UpdateApply, AStartFollowsTheStepItAskedForUntilItTakesItsWord) {
                 f.image.parent_path() /
                 (".Tarnik.AppImage.start-" + std::string(trim_ascii_space(line.substr(10))))));
             EXPECT_FALSE(apply_step_under_way(f.image, "/data"));
+            EXPECT_FALSE(fs::exists(asked.word->file)) << "its given-up word was left";
             const auto late = claim_step_word(f.image, asked.word->value);
             EXPECT_EQ(late.outcome, StepWord::Outcome::End);
-            EXPECT_NE(late.refused.find("was given up by the start that gave it"),
+            EXPECT_NE(late.refused.find("its giver waited for it in vain and gave it up"),
                       std::string::npos)
                 << late.refused;
         }
@@ -5126,6 +5133,11 @@ struct RecordedUpdates final : UpdatesWindow {
     void newer_on_track(std::string version) override { newer = std::move(version); }
     void ready(std::string version) override { ready_version = std::move(version); }
     void older_track(std::int32_t, std::string) override {}
+    // The take-back the card says, as "version: reason"; "" for none.
+    std::string taken_back_said;
+    void taken_back(std::string version, std::string reason) override {
+        taken_back_said = version.empty() ? std::string() : version + ": " + reason;
+    }
     ui::UpdateState last() const { return states.empty() ? ui::UpdateState::Idle : states.back(); }
 };
 
@@ -5531,13 +5543,18 @@ TEST(UpdatesService, ADownloadThatCantGoInIsntOfferedUntilItCan) {
         EXPECT_TRUE(refused_ok);
         EXPECT_EQ(run.window->new_version, "4.1");
         EXPECT_EQ(run.window->failed_step, ui::UpdateFailure::Install);
-        EXPECT_EQ(run.window->failure_text,
-                  in_the_way.string() + " is a folder, which Tarnik didn't make, where the "
-                                        "install writes: move it elsewhere and start Tarnik again");
+        // Said to the window that shows it, whose card offers Try again,
+        // and on the status line in place of Restart and update.
+        const auto said = in_the_way.string() + " is a folder, which Tarnik didn't make, where "
+                                                "the install writes: move it elsewhere, then "
+                                                "press Try again";
+        EXPECT_EQ(run.window->failure_text, said);
         EXPECT_TRUE(logs.has("the update is downloaded, but it can't be installed now: "))
             << logs.text();
         EXPECT_EQ(run.window->ready_version, "");
         EXPECT_TRUE(run.app->ready_versions.empty());
+        ASSERT_FALSE(run.app->update_failures.empty());
+        EXPECT_EQ(run.app->update_failures.back(), "4.1: " + said);
         EXPECT_TRUE(run.tray.empty());
         run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
         EXPECT_EQ(run.started("restart_and_update_task"), 0);
@@ -5551,6 +5568,7 @@ TEST(UpdatesService, ADownloadThatCantGoInIsntOfferedUntilItCan) {
         EXPECT_TRUE(ready_ok);
         EXPECT_EQ(run.window->ready_version, "4.1");
         EXPECT_EQ(run.app->ready_versions, (std::vector<std::string>{"4.1"}));
+        EXPECT_EQ(run.app->update_failures.back(), "");
         run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
         const std::function<bool()> applied = [&] { return run.applies == 1; };
         const bool applied_ok = co_await run.until(applied);

@@ -531,6 +531,10 @@ void download_waiting(UpdatesState& s, DownloadWaiting& d) {
                             "isn't offered again until it is looked at afresh: {} version={}",
                             refused->why, update->release.version);
         show_install_failure(s, update->release.version, std::move(refused->why));
+        // It stands for this start's check: a newer version on the track
+        // fetches nothing over it (check_newer_at_start), and a check held
+        // meanwhile is dropped; the next tick, or Try again, looks afresh.
+        s.checked_once = true;
         return;
     }
     offer_downloaded(s, std::move(update));

@@ -5553,8 +5553,8 @@ TEST(UpdatesService, ADownloadThatCantGoInIsntOfferedUntilItCan) {
             << logs.text();
         EXPECT_EQ(run.window->ready_version, "");
         EXPECT_TRUE(run.app->ready_versions.empty());
-        ASSERT_FALSE(run.app->update_failures.empty());
-        EXPECT_EQ(run.app->update_failures.back(), "4.1: " + said);
+        EXPECT_EQ(run.app->update_failures.empty() ? "" : run.app->update_failures.back(),
+                  "4.1: " + said);
         EXPECT_TRUE(run.tray.empty());
         run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
         EXPECT_EQ(run.started("restart_and_update_task"), 0);

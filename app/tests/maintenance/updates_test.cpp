@@ -2369,6 +2369,25 @@ std::string with_line(const StartToken& word, std::size_t index, const std::stri
     return word.value;
 }
 
+// No file may grow while it lives, as on a full disk.
+struct NoFileGrows {
+    rlimit before{};
+    struct sigaction xfsz_before {};
+    NoFileGrows() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &xfsz_before);
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit none = before;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoFileGrows() {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::sigaction(SIGXFSZ, &xfsz_before, nullptr);
+    }
+};
+
 // The record of a process that ran and has ended, for a giver that has
 // gone: read while it still runs (one that has ended has no start to read),
 // then ended.
@@ -2673,6 +2692,23 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
         EXPECT_TRUE(fs::exists(waits.file));
         EXPECT_TRUE(hand_on_made_for_this_start(image, "/data/a"));
         EXPECT_FALSE(hand_on_under_way(image, "/data/a"));
+        // Once nothing of the session that gave it runs, no tree of its click
+        // is left to come: the sweep takes it, writing nothing, on a full
+        // disk too.
+        {
+            const auto before = made_line(waits);
+            with_line(waits, 2,
+                      before.substr(0, before.find(' ')) + " " + std::to_string(ended) +
+                          before.substr(made_and_maker(waits).size()));
+            const auto record = file_text(waits.file);
+            {
+                const NoFileGrows full;
+                drop_spent_start_tokens(image);
+            }
+            EXPECT_FALSE(fs::exists(waits.file));
+            write_text(waits.file, record);
+            with_line(waits, 2, before);
+        }
         // Given since, by a start of another session, it is another click's:
         // this start began earlier and was slow (a killed step left it
         // behind), and is no part of that click.
@@ -3092,9 +3128,9 @@ TEST(UpdateApply, TheStepHoldsTheLockItIsHandedThroughItsWaitAndItsInstall) {
 // Where the lock can't be handed to the step (a launcher at the path ran it
 // as a service's child), a start that takes the folder's lock first finds
 // the step's word: while it is fresh, or claimed by a step that runs, the
-// start installs nothing and hands its link to the Tarnik that step starts;
-// once the step has ended and withdrawn it, the download is the start's to
-// install.
+// start installs nothing and hands its link to the Tarnik that step starts,
+// unless that step is the one that started it; once the step has ended and
+// withdrawn it, the download is the start's to install.
 TEST(UpdateApply, AStartLeavesTheInstallToAnotherStartsStepUnderWay) {
     ApplyStepRun f("#!/bin/sh\nexit 0\n");
     WaitingInstall look;
@@ -3125,6 +3161,14 @@ TEST(UpdateApply, AStartLeavesTheInstallToAnotherStartsStepUnderWay) {
     EXPECT_EQ(start_waiting_update(look), WaitingUpdate::UnderWay);
     EXPECT_EQ(file_text(f.image), f.old_build);
     EXPECT_TRUE(fs::exists(f.package));
+    // The build that step started (given its word by this process, the
+    // step) is that step's own start, never another's: one whose record
+    // found the disk full looks here while its step watches it, and goes on
+    // as itself rather than hand on, leaving a word behind.
+    WaitingInstall its_build = look;
+    its_build.version = "4.1";
+    its_build.image.shown_words.givers = {*own_start_record()};
+    EXPECT_EQ(start_waiting_update(its_build), WaitingUpdate::None);
     withdraw_step_word(f.image, word->value);
     EXPECT_FALSE(fs::exists(word->file));
     EXPECT_FALSE(apply_step_under_way(f.image, "/data"));
@@ -4406,25 +4450,6 @@ TEST(UpdateApply, TheStartThatRunsTheDataFolderCarriesTheFirstStartsRecordOn) {
     ::kill(*other, SIGKILL);
     (void)rt::wait_child(*other);
 }
-
-// No file may grow while it lives, as on a full disk.
-struct NoFileGrows {
-    rlimit before{};
-    struct sigaction xfsz_before {};
-    NoFileGrows() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &xfsz_before);
-        ::getrlimit(RLIMIT_FSIZE, &before);
-        rlimit none = before;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~NoFileGrows() {
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        ::sigaction(SIGXFSZ, &xfsz_before, nullptr);
-    }
-};
 
 // A first start that can't record itself would be stopped by the apply
 // step as one that hangs, and taken back by the next start for a start

@@ -931,6 +931,25 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     // It is remembered (ARolledBackVersionIsNotOfferedAgain); the cases
     // below are refused for reasons of their own.
     EXPECT_EQ(rolled_back_version(image), "4.0.6");
+    // Why, in a player's words, on the note's next line, for the card of
+    // the Tarnik that comes back: the build put back reads it.
+    EXPECT_EQ(file_text(rolled_back_note(image)), "4.0.6\nit ended before its window opened\n");
+    EXPECT_EQ(rolled_back_reason(image), "it ended before its window opened");
+    // Where the marker comes of a build that reads the whole note as the
+    // version (it has no "reasons" line), the take-back notes the version
+    // alone: that build must never read 4.0.6 as another version.
+    fs::remove(rolled_back_note(image));
+    download_again();
+    ASSERT_TRUE(apply_update_file(ready->package, image, {test_public_key(), "4.0.5"}));
+    auto earlier = file_text(first_start_marker(image));
+    ASSERT_NE(earlier.find("reasons\n"), std::string::npos) << earlier;
+    earlier.erase(earlier.find("reasons\n"));
+    write_text(first_start_marker(image), earlier);
+    EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::FirstStart);
+    recorded_start_ends(image);
+    EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::RolledBack);
+    EXPECT_EQ(file_text(rolled_back_note(image)), "4.0.6\n");
+    EXPECT_EQ(rolled_back_reason(image), "");
     fs::remove(rolled_back_note(image));
 
     // What isn't vouched for by the feed's key changes nothing: a package
@@ -1160,19 +1179,28 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
         At at;
         std::chrono::milliseconds limit;
         std::string why;
+        // What the note says of it for the card of the Tarnik that comes back:
+        // behind a launcher, how what was started ended.
+        std::string reason = "it closed with exit code 0 before its window opened";
     } cases[] = {
         {"ends at once", "#!/bin/sh\nexit 0\n", At::AppImage, first_start_limit,
-         "ended before its start was recorded (exit code 0)"},
+         "ended before its start was recorded (exit code 0)",
+         "it closed with exit code 0 before its window opened"},
         {"its loader gives up", "#!/bin/sh\nexit 127\n", At::AppImage, first_start_limit,
-         "ended before its start was recorded (exit code 127)"},
+         "ended before its start was recorded (exit code 127)",
+         "it closed with exit code 127 before its window opened"},
         {"crashes", "#!/bin/sh\nkill -SEGV $$\n", At::AppImage, first_start_limit,
-         "ended before its start was recorded (signal 11)"},
+         "ended before its start was recorded (signal 11)",
+         "it ended with signal 11 before its window opened"},
         {"aborts", "#!/bin/sh\nkill -ABRT $$\n", At::AppImage, first_start_limit,
-         "ended before its start was recorded (signal 6)"},
+         "ended before its start was recorded (signal 6)",
+         "it ended with signal 6 before its window opened"},
         {"hangs on its way in", "#!/bin/sh\nexec sleep 30\n", At::AppImage, 300ms,
-         "didn't record its start within 0.3 s and was stopped"},
+         "didn't record its start within 0.3 s and was stopped",
+         "it hung on its way in for 0.3 s and was stopped"},
         {"has no interpreter here", "#!/nonexistent/ld.so\n", At::Launcher, first_start_limit,
-         "can't be run (No such file or directory)"},
+         "can't be run (No such file or directory)",
+         "it can't run here (No such file or directory)"},
         // Behind a launcher nothing of the build ever came: its end is all
         // there is to tell, once the limit has passed.
         {"a launcher that ends at once", "#!/bin/sh\nexit 0\n", At::Launcher, 300ms,
@@ -1180,7 +1208,8 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
          "ended with exit code 0)"},
         {"a launcher that fails", "#!/bin/sh\nexit 3\n", At::Launcher, 300ms,
          "ended before its start was recorded (no start of it came within 0.3 s; its launcher "
-         "ended with exit code 3)"},
+         "ended with exit code 3)",
+         "it closed with exit code 3 before its window opened"},
         {"ends at once behind a launcher that detaches", "#!/bin/sh\nsh -c 'sleep 0.1' &\nexit 0\n",
          At::Launcher, 500ms,
          "ended before its start was recorded (no start of it came within 0.5 s; its launcher "
@@ -1198,7 +1227,8 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
          "ended before its start was recorded (no start of it came within 0.5 s; its launcher "
          "ended with exit code 0, and what it left running ended with exit code 0)"},
         {"hangs behind a launcher that detaches", "#!/bin/sh\nsleep 30 &\nexit 0\n", At::Launcher,
-         300ms, "didn't record its start within 0.3 s and was stopped"},
+         300ms, "didn't record its start within 0.3 s and was stopped",
+         "it hung on its way in for 0.3 s and was stopped"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1208,6 +1238,7 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
         EXPECT_EQ(file_text(f.image), f.old_build);
         EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
         EXPECT_EQ(rolled_back_version(f.image), "4.1");
+        EXPECT_EQ(rolled_back_reason(f.image), c.reason);
         EXPECT_TRUE(logs.has("the update to 4.1 " + c.why)) << logs.text();
         EXPECT_TRUE(logs.has("; the previous version is back")) << logs.text();
         ASSERT_TRUE(appears(f.previous_started)) << "the previous build never started";
@@ -5441,7 +5472,8 @@ TEST(UpdatesService, AStalledDownloadEndsOnTheStopToken) {
 }
 
 // After a roll-back the service neither downloads the version taken back
-// nor shows it as out on the track.
+// nor shows it as out on the track: the card says it was taken back, and
+// why in the note's words.
 TEST(UpdatesService, AVersionTakenBackIsNeitherFetchedNorShownAsOut) {
     test::TempDir t;
     Site site;
@@ -5451,7 +5483,7 @@ TEST(UpdatesService, AVersionTakenBackIsNeitherFetchedNorShownAsOut) {
     site.feed("live-linux", site.release("4.1", url, package.size(), sha_hex(package)));
     const auto image = t / "apps/Tarnik.AppImage";
     write_text(image, "old build");
-    write_text(rolled_back_note(image), "4.1\n");
+    write_text(rolled_back_note(image), "4.1\nit hung on its way in for 60 s and was stopped\n");
     UpdatesRun run;
     db::test::run([&]() -> boost::asio::awaitable<void> {
         UpdatesHooks hooks;
@@ -5468,6 +5500,9 @@ TEST(UpdatesService, AVersionTakenBackIsNeitherFetchedNorShownAsOut) {
         EXPECT_TRUE(answered_ok);
         EXPECT_EQ(run.window->last(), ui::UpdateState::Idle);
         EXPECT_EQ(run.window->newer, "");
+        // The card says what was taken back, and why, in its place.
+        EXPECT_EQ(run.window->taken_back_said,
+                  "4.1: it hung on its way in for 60 s and was stopped");
         EXPECT_EQ(run.started("download_update_task"), 0);
         EXPECT_EQ(run.started("check_update_task"), 1);
     }());

@@ -42,6 +42,13 @@ Item {
                                         + (update_failed ? failed_least : 0)
                                         + Math.max(0, shown_segments - 1) * segments.spacing
 
+    // Fills each "{}" in turn in one pass, so that a text put in never has
+    // its own braces filled.
+    function fill(format, values) {
+        let i = 0;
+        return format.replace(/\{\}/g, (whole) => i < values.length ? String(values[i++]) : whole);
+    }
+
     implicitWidth: segments.implicitWidth
     implicitHeight: 24
 
@@ -244,8 +251,8 @@ Item {
                 }
                 Sentence {
                     objectName: "status_update_failed_text"
-                    text: Words.words_fill(qsTr("The update to {} couldn't be installed: {}"),
-                                           [App.failed_update_version, App.update_failure])
+                    text: root.fill(qsTr("The update to {} couldn't be installed: {}"),
+                                    [App.failed_update_version, App.update_failure])
                     color: ThemeColours.danger
                 }
                 Words {

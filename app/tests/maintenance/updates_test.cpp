@@ -1035,13 +1035,17 @@ std::string waits_to_be_read(const fs::path& read) {
 
 // The install that the build at the path was told was tried, its word
 // `value` taken as its start takes it; the build is then let go on.
-std::string told_install_tried(const std::string& value, const fs::path& image,
-                               const fs::path& read) {
+StartImage told_install(const std::string& value, const fs::path& image, const fs::path& read) {
     StartWords words;
     words.install_tried = value.c_str();
-    auto tried = read_start_image(words, ::getppid(), image).install_tried;
+    auto told = read_start_image(words, ::getppid(), image);
     write_text(read, "");
-    return tried;
+    return told;
+}
+
+std::string told_install_tried(const std::string& value, const fs::path& image,
+                               const fs::path& read) {
+    return told_install(value, image, read).install_tried;
 }
 
 // The names beside the AppImage.
@@ -2383,6 +2387,38 @@ TEST(UpdateApply, AStartTellsWhetherTheAppImageIsStillTheFileItCameFrom) {
     EXPECT_EQ(std::getenv("TARNIK_APPIMAGE_FILE"), nullptr);
     EXPECT_EQ(std::getenv("TARNIK_HANDED_ON"), nullptr);
     EXPECT_EQ(std::getenv("TARNIK_INSTALL_TRIED"), nullptr);
+    // The install-tried word's fields: the version, the lock waited out, and
+    // the step's line for the window, the rest of its one line; one of an
+    // earlier build says the first two alone.
+    const struct {
+        std::string detail;
+        const char* tried;
+        bool waited_out;
+        const char* refused;
+    } details[] = {
+        {install_tried_detail({"4.1", false, "there isn't room\nfor it"}), "4.1", false,
+         "there isn't room?for it"},
+        {install_tried_detail({"", true, "another process held it"}), "?", true,
+         "another process held it"},
+        {install_tried_detail({"4.1", false, std::string(3000, 'r')}), "4.1", false, nullptr},
+        {"4.1 folder-held", "4.1", true, ""},
+        {"4.1", "4.1", false, ""},
+    };
+    for (const auto& d : details) {
+        SCOPED_TRACE(d.detail);
+        const auto word = give_start_token(image, MadeStart::InstallTried, d.detail);
+        ASSERT_TRUE(word) << word.error();
+        StartWords words;
+        words.install_tried = word->value.c_str();
+        const auto read = read_start_image(words, ::getppid(), image);
+        EXPECT_EQ(read.install_tried, d.tried);
+        EXPECT_EQ(read.folder_waited_out, d.waited_out);
+        if (d.refused)
+            EXPECT_EQ(read.install_refused, d.refused);
+        else
+            EXPECT_EQ(read.install_refused, std::string(install_refused_limit, 'r'));
+        withdraw_start_token(*word);
+    }
 }
 
 // A word's file with its line `index` replaced, or a line added; its value.
@@ -3788,10 +3824,17 @@ TEST(UpdateApply, AnInstallThatCantFinishSaysWhyOnceAndStartsTheBuildThereAsItIs
         // Told on Tarnik's word that 4.1 wasn't installed.
         const auto line = file_text(started);
         const auto word = line.substr(0, line.find(' '));
-        const auto tried = came ? told_install_tried(word, f.image, read) : std::string();
+        const auto told = came ? told_install(word, f.image, read) : StartImage{};
         write_text(read, "");
         EXPECT_EQ(step.get(), 1);
         ASSERT_TRUE(came) << "the build that is there never started";
+        // And why, as the window of the Tarnik it starts says it.
+        EXPECT_TRUE(told.install_refused.starts_with(in_the_way.string() + " is "))
+            << told.install_refused;
+        EXPECT_TRUE(told.install_refused.ends_with(
+            "where the install writes: move it elsewhere, then press Try again"))
+            << told.install_refused;
+        const auto& tried = told.install_tried;
         EXPECT_EQ(logs.count("couldn't be installed"), 1u) << logs.text();
         EXPECT_TRUE(logs.has("the update to 4.1 couldn't be installed: " + in_the_way.string() +
                              " " + c.said))

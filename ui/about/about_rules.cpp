@@ -51,9 +51,9 @@ AboutStatus about_status(const AboutInput& in) {
             // happened, in a player's words, rather than "the newest".
             s.icon = QStringLiteral("warn");
             s.icon_tone = AboutTone::Danger;
-            s.headline = tr_text(about_ctx,
-                                 QT_TRANSLATE_NOOP("AboutScreen", "Tarnik {} was taken back"),
-                                 {in.taken_back});
+            s.headline =
+                tr_text(about_ctx, QT_TRANSLATE_NOOP("AboutScreen", "Tarnik {} was taken back"),
+                        {in.taken_back});
             const QString why =
                 in.taken_back_why.isEmpty()
                     ? tr_text(about_ctx, QT_TRANSLATE_NOOP("AboutScreen", "It didn't start well."))

@@ -233,11 +233,9 @@ namespace {
 
 // The install of a download whose record the feed's key vouched for, in
 // the lock.
-Result<std::string, InstallRefused> install_record(const DownloadFolder& downloads,
-                                                   const fs::path& name, const fs::path& appimage,
-                                                   const ReadyPackage& record,
-                                                   FirstStartWatched watched,
-                                                   const fs::path& step_word) {
+Result<std::string, InstallRefused>
+install_record(const DownloadFolder& downloads, const fs::path& name, const fs::path& appimage,
+               const ReadyPackage& record, FirstStartWatched watched, const fs::path& step_word) {
     using Why = InstallRefused::Why;
     const fs::path folder = appimage.parent_path();
     const fs::path fresh = fresh_file(appimage);
@@ -275,10 +273,9 @@ Result<std::string, InstallRefused> install_record(const DownloadFolder& downloa
             const auto room = room_in(folder);
             remove_own_file(fresh);
             struct stat st {};
-            const auto both =
-                need + (::stat(appimage.c_str(), &st) == 0
-                            ? in_blocks(static_cast<std::uint64_t>(st.st_size), room)
-                            : 0);
+            const auto both = need + (::stat(appimage.c_str(), &st) == 0
+                                          ? in_blocks(static_cast<std::uint64_t>(st.st_size), room)
+                                          : 0);
             const bool files_left = !room.no_files_left;
             return err(write_failed(folder, both, kept.error(), files_left));
         }
@@ -328,11 +325,9 @@ Result<std::string, InstallRefused> install_record(const DownloadFolder& downloa
     return record.version;
 }
 
-Result<std::string, InstallRefused> install_locked(const DownloadFolder& downloads,
-                                                   const fs::path& name, const fs::path& appimage,
-                                                   const ApplyTrust& trust,
-                                                   FirstStartWatched watched,
-                                                   const fs::path& step_word) {
+Result<std::string, InstallRefused>
+install_locked(const DownloadFolder& downloads, const fs::path& name, const fs::path& appimage,
+               const ApplyTrust& trust, FirstStartWatched watched, const fs::path& step_word) {
     using Why = InstallRefused::Why;
     if (auto why = refuse_apply_target(appimage))
         return err(refused(Why::Failed, *why));

@@ -80,9 +80,8 @@ Result<PutBack, PutBackRefused> put_back_previous(const fs::path& appimage,
     PutBack back;
     bool wrote = false;
     if (!version.empty()) {
-        const auto text = how == PutBackNote::TakenBack
-                              ? taken_back_text(appimage, version, reason)
-                              : version + "\n";
+        const auto text = how == PutBackNote::TakenBack ? taken_back_text(appimage, version, reason)
+                                                        : version + "\n";
         if (auto noted = replace_file(note, text); !noted)
             back.unnoted = noted.error();
         else

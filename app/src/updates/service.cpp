@@ -729,11 +729,11 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
         // "the newest version" until a newer release comes.
         const bool newer_back =
             s.rolled_back && is_newer_version(*s.rolled_back, s.running_version);
-        s.window.post([version = newer_back ? *s.rolled_back : std::string(),
-                       reason = newer_back ? s.rolled_back_reason : std::string()](
-                          UpdatesWindow& w) mutable {
-            w.taken_back(std::move(version), std::move(reason));
-        });
+        s.window.post(
+            [version = newer_back ? *s.rolled_back : std::string(),
+             reason = newer_back ? s.rolled_back_reason : std::string()](UpdatesWindow& w) mutable {
+                w.taken_back(std::move(version), std::move(reason));
+            });
         for (auto& [track, version] : v->versions)
             if (track >= 0 && track < 3)
                 s.track_versions[static_cast<std::size_t>(track)] = std::move(version);

@@ -295,12 +295,12 @@ bool hand_on_made_for_this_start(const std::filesystem::path& appimage, std::str
 // claimed by a start that has ended), each in its lock; but a hand-on's word
 // stays within its limit while the session of the start that gave it runs,
 // as the record that its click handed on (hand_on_made_for_this_start). It
-// removes and reads, and writes nothing: a full disk is swept too. For a start's sweep, in the AppImage
-// folder's lock: it waits token_lock_limit at most in all for the locks of
-// the words it would remove, and gives those whose lock another process held
-// past it, left as they are. A word that, read as it stands, can still count
-// is left without its lock: a claim only makes it count longer, so nothing
-// the sweep would do waits for it.
+// removes and reads, and writes nothing: a full disk is swept too. For a
+// start's sweep, in the AppImage folder's lock: it waits token_lock_limit at
+// most in all for the locks of the words it would remove, and gives those
+// whose lock another process held past it, left as they are. A word that,
+// read as it stands, can still count is left without its lock: a claim only
+// makes it count longer, so nothing the sweep would do waits for it.
 std::vector<std::string> drop_spent_start_tokens(const std::filesystem::path& appimage);
 
 } // namespace tarnik::app

@@ -1046,8 +1046,8 @@ TEST(UpdateFirstStart, AnInstallWithExactlyTheRoomItNeedsGoesIn) {
     // frame would, padded to the size that leaves the folder no room over.
     const auto marker = first_start_marker(image).string();
     std::string new_build = "#!/bin/sh\nprintf 'started\\n4.1\\n' > '" + marker + ".new' && mv '" +
-                            marker + ".new' '" + marker + "'\necho \"$@\" > '" +
-                            started.string() + "'\nprintf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '" +
+                            marker + ".new' '" + marker + "'\necho \"$@\" > '" + started.string() +
+                            "'\nprintf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '" +
                             settled_note(image).string() + "'\nrm '" + marker + "'\nexit 0\n#";
     const auto room = room_in(disk.root);
     ASSERT_TRUE(room.free);

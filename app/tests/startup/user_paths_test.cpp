@@ -29,9 +29,9 @@
 #include "db/src/passwords.hpp"
 #include "db/src/servers_edit.hpp"
 #include "db/src/service.hpp"
-#include "rt/src/numbers.hpp"
 #include "db/tests/takeover_fixture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
+#include "rt/src/numbers.hpp"
 #include "rt/tests/support/harness.hpp"
 #include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/discover_bridge.hpp"
@@ -1447,7 +1447,8 @@ TEST(UserPaths, AStepsRefusalAfterTheWindowClosedIsSaidByTheTarnikThatComesBack)
     EXPECT_TRUE(eventually(
         [&] { return processes_left({run.dir.path().string()}, running_children()).empty(); },
         30s));
-    const std::string step_line = "there isn't room for it in " + disk.root.string() + ": it needs ";
+    const std::string step_line =
+        "there isn't room for it in " + disk.root.string() + ": it needs ";
     const auto lines = read_file(said);
     EXPECT_TRUE(lines.starts_with("T" + step_line.substr(1))) << lines;
     EXPECT_NE(lines.find("\n9.9.9: " + step_line), std::string::npos) << lines;

@@ -636,12 +636,16 @@ WordStands give_up_start_token(const StartToken& token) {
         break;
     case TokenLock::Gone:
         return WordStands::Gone;
-    case TokenLock::Busy:
+    case TokenLock::Busy: {
         // Nobody can claim it meanwhile, nor be told it was given up: what
-        // holds its lock was stopped in its claim, and finds no word once it
-        // goes on to look for one.
+        // holds its lock was stopped in its claim. A step behind that busy
+        // lock notes its claim unlocked, and goes on: read so, it came.
+        const auto text = read_token_file(fd->get());
+        if (const auto t = text ? parse_token_file(*text) : std::nullopt; t && t->claimed)
+            return WordStands::Claimed;
         remove_word_file(token.file);
         return WordStands::Unclaimed;
+    }
     }
     const auto text = read_token_file(fd->get());
     const auto t = text ? parse_token_file(*text) : std::nullopt;

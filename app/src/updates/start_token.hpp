@@ -245,7 +245,8 @@ WordStands start_token_stands(const StartToken& token);
 // that a full disk gives it up as well. What stands: Claimed (it came after
 // all), Unclaimed (given up now), or Gone; a lock held elsewhere past its
 // limit, by a process stopped in its claim, has the file removed all the
-// same, and is said as Unclaimed.
+// same, and is said as Unclaimed, unless a step behind that lock noted its
+// claim unlocked (Claimed).
 WordStands give_up_start_token(const StartToken& token);
 
 // Whether an apply step for the data folder `data` is under way: its word,

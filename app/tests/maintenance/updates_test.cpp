@@ -3344,6 +3344,49 @@ TEST(UpdateApply, AStepEndsAtItsWordOnlyWhereAnotherStepTookItOrItsGiverGaveItUp
     }
 }
 
+// A giver that waited for its step in vain gives the step's word up by
+// removing it, writing nothing, so that a full disk gives it up as well and
+// nothing is left; a lock held elsewhere (a process stopped in its claim)
+// has it removed all the same, unless a step behind that lock noted its
+// claim unlocked: then the step came.
+TEST(UpdateApply, AGivenUpWordGoesWithoutAWriteUnlessAStepNotedItsClaim) {
+    test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "build");
+    const auto own = own_start_record();
+    ASSERT_TRUE(own);
+    const struct {
+        const char* name;
+        bool lock_held;
+        bool noted;
+        WordStands stands;
+    } cases[] = {
+        {"unclaimed", false, false, WordStands::Unclaimed},
+        {"its lock held elsewhere", true, false, WordStands::Unclaimed},
+        {"its lock held elsewhere, a claim noted unlocked", true, true, WordStands::Claimed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto word = give_start_token(image, MadeStart::ApplyStep, "/data");
+        ASSERT_TRUE(word) << word.error();
+        if (c.noted)
+            with_line(*word, 4, "claimed-by " + *own);
+        std::optional<rt::UniqueFd> held;
+        if (c.lock_held) {
+            held.emplace(::open(word->file.c_str(), O_RDWR | O_CLOEXEC));
+            ASSERT_EQ(::flock(held->get(), LOCK_EX), 0);
+        }
+        WordStands stands;
+        {
+            const NoFileGrows full;
+            stands = give_up_start_token(*word);
+        }
+        EXPECT_EQ(stands, c.stands);
+        EXPECT_EQ(fs::exists(word->file), c.noted);
+        withdraw_start_token(*word);
+    }
+}
+
 // Another process that holds the AppImage folder's lock for good (a start
 // stopped in its check) holds no install back for ever: Restart and update
 // says so on its card, and a step that takes the lock itself starts the

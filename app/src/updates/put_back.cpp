@@ -33,10 +33,6 @@ std::optional<std::string> another_file_there(const fs::path& appimage, const fs
     return another_file_at_appimage(appimage, m.version);
 }
 
-} // namespace
-
-namespace {
-
 // The rolled-back note's text: `version`, then `reason` where the build put
 // back reads it.
 std::string taken_back_text(const fs::path& appimage, const std::string& version,

@@ -63,6 +63,8 @@ StartImage read_start_image(const StartWords& words, pid_t parent,
         return std::move(held.detail);
     };
     image.handed_on = word(MadeStart::HandedOn, words.handed_on).has_value();
+    if (image.handed_on)
+        image.handed_on_word = words.handed_on;
     image.step_build = word(MadeStart::StepBuild, words.step_build).has_value();
     if (const auto detail = word(MadeStart::InstallTried, words.install_tried)) {
         const auto tried = install_tried_of(*detail);

@@ -62,6 +62,9 @@ struct StartImage {
     // On Tarnik's word: this start was made in place of another that found
     // itself replaced.
     bool handed_on = false;
+    // That hand-on's word, which goes with this start's click
+    // (let_go_of_hand_on).
+    std::string handed_on_word;
     // On Tarnik's word: this start is the build an apply step installed and
     // started.
     bool step_build = false;

@@ -756,6 +756,42 @@ bool click_record(const TokenFile& t, const std::optional<std::string>& boot, st
 
 } // namespace
 
+namespace {
+
+// Whether a process of session `sid` other than this one runs.
+bool session_runs_besides_this(pid_t sid) {
+    const pid_t self = ::getpid();
+    for (const auto& [pid, st] : running_processes())
+        if (pid != self && st.session == sid)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void let_go_of_hand_on(const fs::path& appimage, std::string_view value) {
+    if (!token_value(value))
+        return;
+    const auto file = token_file(appimage, value);
+    auto fd = open_token_file(file);
+    if (!fd || lock_token_file(fd->get(), std::chrono::steady_clock::now() + token_lock_limit) !=
+                   TokenLock::Held)
+        return;
+    const auto text = read_token_file(fd->get());
+    const auto t = text ? parse_token_file(*text) : std::nullopt;
+    const auto self = this_claimant();
+    if (!t || t->kind != kind_word(MadeStart::HandedOn) || !t->claimed || !self ||
+        !t->claimed->same_start(*self))
+        return;
+    // A slower tree of its click (the launcher's other start, in the giver's
+    // session), or a second start of this one's launcher (in its session),
+    // may still come to read it.
+    if (t->maker <= 0 || session_runs_besides_this(t->maker) ||
+        (t->claimed->session > 0 && session_runs_besides_this(t->claimed->session)))
+        return;
+    remove_word_file(file);
+}
+
 std::vector<std::string> drop_spent_start_tokens(const fs::path& appimage) {
     const auto boot = this_boot_id();
     const auto now = boot_ms();

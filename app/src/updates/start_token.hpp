@@ -291,6 +291,14 @@ bool hand_on_under_way(const std::filesystem::path& appimage, std::string_view d
 bool hand_on_made_for_this_start(const std::filesystem::path& appimage, std::string_view data,
                                  const OwnWords& own = {});
 
+// The end of a start that claimed the hand-on's word `value` (the Tarnik a
+// hand-on made): the word goes in its lock once nothing is left that could
+// still read it as its click's record or claim it for its session, that is
+// once no process but this one runs of the session of the start that gave
+// it, nor of the session it was claimed for. Where that can't be told (the
+// sessions can't be seen) it is left to the sweep's limit. Writes nothing.
+void let_go_of_hand_on(const std::filesystem::path& appimage, std::string_view value);
+
 // Removes the words beside `appimage` that can no longer count (of another
 // boot, unclaimed past start_token_limit or after their giver ended, or
 // claimed by a start that has ended), each in its lock; but a hand-on's word

@@ -2844,6 +2844,74 @@ struct SessionOfItsOwn {
     SessionOfItsOwn& operator=(const SessionOfItsOwn&) = delete;
 };
 
+// The Tarnik a hand-on made lets its word go as it ends, once nothing is
+// left that could read it as its click's record (a process of the giver's
+// session) or claim it for its session (another process of that): no word
+// outlives its click. Each start here is a process of a session of its own
+// that claims the word and ends.
+TEST(UpdateApply, AHandOnsWordGoesWithTheTarnikItMadeOnceItsClickIsOver) {
+    test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "build");
+    const SessionOfItsOwn running;
+    rt::ChildOptions o;
+    o.program = "/bin/true";
+    o.new_session = true;
+    const auto ended = rt::start_child(o);
+    ASSERT_TRUE(ended);
+    (void)rt::wait_child(*ended);
+    // Claims the word `value` in a session of its own and lets it go as a
+    // Tarnik ends; `second`: another start of that session runs meanwhile,
+    // as a launcher's second start of it would.
+    const auto start_claims_and_ends = [&](const std::string& value, bool second) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setsid();
+            pid_t other = -1;
+            if (second && (other = ::fork()) == 0) {
+                ::pause();
+                ::_exit(0);
+            }
+            const auto held = take_start_token(image, MadeStart::HandedOn, value);
+            if (held.holds)
+                let_go_of_hand_on(image, value);
+            if (other > 0) {
+                ::kill(other, SIGKILL);
+                ::waitpid(other, nullptr, 0);
+            }
+            ::_exit(held.holds ? 0 : 1);
+        }
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const struct {
+        const char* name;
+        pid_t maker; // the giver's session
+        bool second;
+        bool goes;
+    } cases[] = {
+        {"its giver's session has ended", *ended, false, true},
+        {"its giver's session runs", running.pid, false, false},
+        {"a second start of its own session runs", *ended, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto word = give_start_token(image, MadeStart::HandedOn, "/data");
+        ASSERT_TRUE(word) << word.error();
+        std::istringstream lines(file_text(word->file));
+        std::string made;
+        for (int i = 0; i < 3; ++i)
+            std::getline(lines, made);
+        const auto made_at = made.substr(0, made.find(' '));
+        const auto giver = made.substr(made.find(' ', made.find(' ') + 1));
+        with_line(*word, 2, made_at + " " + std::to_string(c.maker) + giver);
+        EXPECT_EQ(start_claims_and_ends(word->value, c.second), 0);
+        EXPECT_EQ(fs::exists(word->file), !c.goes);
+        withdraw_start_token(*word);
+    }
+}
+
 // The sweep and the claim each take the word's lock: a sweep that comes
 // while a claim is being written waits, and finds the word claimed; a claim
 // that comes while a sweep removes the word finds it gone.
@@ -3527,8 +3595,11 @@ TEST(UpdateApply, AStartFollowsTheStepItAskedForUntilItTakesItsWord) {
         StepAsked asked;
         std::string why;
     } cases[] = {
-        {"a step that takes its word", "printf 'claimed-by 1 1 boot\\n' >> \"$word\"; exit 0",
-         StepAsked::Up, ""},
+        // Claimed for this process, which runs: it counts however soon it
+        // is claimed.
+        {"a step that takes its word",
+         "printf 'claimed-by " + *own_start_record() + "\\n' >> \"$word\"; exit 0", StepAsked::Up,
+         ""},
         {"a step that fails first", "exit 3", StepAsked::BuildStarted,
          "(it ended with exit code 3 before it took its word)"},
         {"a step killed first", "kill -KILL $$", StepAsked::BuildStarted,

@@ -1894,7 +1894,9 @@ TEST(UpdateFirstStart, AClickWhoseHandOnNeverComesUpStartsTheInstalledBuildItsel
 // step for its data folder under way: it leaves the install to that step and
 // waits to hand its link to the Tarnik it starts. No Tarnik comes (the step's
 // word is given up): the start, which hands on to no other, goes on as
-// itself and says so, and the click leaves that one Tarnik running.
+// itself and says so, and the click leaves that one Tarnik running. That
+// step is another start's: one given by what gave this start its word would
+// be its own.
 TEST(UpdateFirstStart, AStartMadeInPlaceThatNoTarnikTakesGoesOnAsItself) {
     const Subreaper reaper;
     UpdatedInstall u;
@@ -1907,8 +1909,24 @@ TEST(UpdateFirstStart, AStartMadeInPlaceThatNoTarnikTakesGoesOnAsItself) {
     rt::UniqueFd claiming(::open(hand_on->file.c_str(), O_RDWR | O_CLOEXEC));
     ASSERT_TRUE(claiming);
     ASSERT_EQ(::flock(claiming.get(), LOCK_EX), 0);
+    // The step is another start's, which runs: not the one that gave this
+    // start its word, whose step would be this start's own.
     const auto step = give_start_token(u.image, MadeStart::ApplyStep, u.data.string());
     ASSERT_TRUE(step) << step.error();
+    rt::ChildOptions asker;
+    asker.program = "/bin/sleep";
+    asker.args = {"300"};
+    const auto other = rt::start_child(asker);
+    ASSERT_TRUE(other);
+    const EndsWithTheTest other_ends{*other};
+    {
+        const auto own = own_start_record();
+        const auto others = start_record_of(*other);
+        ASSERT_TRUE(own && others);
+        auto text = read_file(step->file);
+        text.replace(text.find(*own), own->size(), *others);
+        write_file(step->file, text);
+    }
     auto env = u.env;
     env["TARNIK_HANDED_ON"] = hand_on->value;
     ClientProcess start(u.image.string(), {"--data", u.data.string()}, u.runtime, u.dir / "stderr",

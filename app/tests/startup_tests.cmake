@@ -53,7 +53,7 @@ tarnik_test(tarnik_app_client_test
           startup/discover_snapshots_test.cpp
           startup/client_process.cpp startup/tray_program_test.cpp startup/appimage_test.cpp
           startup/appimage_runtime_test.cpp startup/update_first_start_test.cpp
-          support/leftover_processes.cpp support/packed_appimage.cpp
+          support/leftover_processes.cpp support/packed_appimage.cpp support/small_disk.cpp
   DEPS tarnik_app_core tarnik_app_updates tarnik_db tarnik_db_takeover_fixture tarnik_db_test_support
        tarnik_net_testing tarnik_a2s_testing Qt6::Gui Qt6::DBus PkgConfig::XCB SQLite::SQLite3
        nlohmann_json::nlohmann_json

@@ -46,6 +46,28 @@ AboutStatus about_status(const AboutInput& in) {
             s.check_now = true;
             break;
         }
+        if (!in.taken_back.isEmpty()) {
+            // The newest version was installed and taken back: what
+            // happened, in a player's words, rather than "the newest".
+            s.icon = QStringLiteral("warn");
+            s.icon_tone = AboutTone::Danger;
+            s.headline =
+                tr_text(about_ctx, QT_TRANSLATE_NOOP("AboutScreen", "Tarnik {} was taken back"),
+                        {in.taken_back});
+            const QString why =
+                in.taken_back_why.isEmpty()
+                    ? tr_text(about_ctx, QT_TRANSLATE_NOOP("AboutScreen", "It didn't start well."))
+                    : about_failure_sentence(in.taken_back_why);
+            s.detail = tr_text(about_ctx,
+                               QT_TRANSLATE_NOOP("AboutScreen",
+                                                 "{} Tarnik {} runs as before, and takes the "
+                                                 "next version after {} when it is out. The log "
+                                                 "has the details."),
+                               {why, in.running, in.taken_back});
+            s.check_now = true;
+            s.open_log = true;
+            break;
+        }
         s.icon = QStringLiteral("tick");
         s.icon_tone = AboutTone::Good;
         s.headline =
@@ -235,6 +257,8 @@ AboutStatus AboutRules::status() const {
     follow(u, &UpdatesBridge::newer_on_track_changed);
     follow(u, &UpdatesBridge::older_track_changed);
     follow(u, &UpdatesBridge::older_track_version_changed);
+    follow(u, &UpdatesBridge::taken_back_version_changed);
+    follow(u, &UpdatesBridge::taken_back_why_changed);
     follow(u, &UpdatesBridge::last_check_changed);
     follow(u, &UpdatesBridge::last_answer_changed);
     follow(u, &UpdatesBridge::site_host_changed);
@@ -249,6 +273,8 @@ AboutStatus AboutRules::status() const {
     in.newer_on_track = u->newer_on_track();
     in.older_track = static_cast<int>(u->older_track());
     in.older_version = u->older_track_version();
+    in.taken_back = u->taken_back_version();
+    in.taken_back_why = u->taken_back_why();
     in.last_check = u->last_check();
     in.last_answer = u->last_answer();
     in.host = u->site_host();

@@ -28,6 +28,10 @@ struct AboutInput {
     QString newer_on_track;
     int older_track = 0;
     QString older_version;
+    // The version taken back at the AppImage, newer than the running one,
+    // and why in a player's words; empty for none.
+    QString taken_back;
+    QString taken_back_why;
     long long clock = 0;
     // -1: never.
     long long last_check = -1;

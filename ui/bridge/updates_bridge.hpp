@@ -98,6 +98,11 @@ class UpdatesBridge : public QObject {
     TARNIK_POSTED(tarnik::ui::update_track_enum::UpdateTrack, older_track,
                   tarnik::ui::update_track_enum::UpdateTrack::Live)
     TARNIK_POSTED(QString, older_track_version)
+    // The version taken back at the AppImage, newer than the running one,
+    // and why in a player's words (text from a file: plain text); empty for
+    // none.
+    TARNIK_POSTED(QString, taken_back_version)
+    TARNIK_POSTED(QString, taken_back_why)
     Q_PROPERTY(tarnik::ui::RecordModel* track_rows READ track_rows_model CONSTANT)
 
 public:

@@ -6,7 +6,9 @@ import Tarnik
 // The short status line that every page's foot starts with: DayZ has just
 // crashed ("See why", "Dismiss"), a Steam account switch waits for Steam,
 // Steam isn't running or nobody is signed in, an update is ready ("Restart
-// and update"). Each segment exists only while its fact holds; with none,
+// and update"), or a downloaded update couldn't be installed (why, and
+// "About", where the card offers Try again). Each segment exists only while
+// its fact holds; with none,
 // the line is empty. In a foot too narrow for everything, the line gives
 // way: its words are cut at their end, its marks and links stay whole.
 Item {
@@ -16,10 +18,12 @@ Item {
     readonly property bool switching: App.switching_to !== ""
     readonly property bool steam_missing: !switching && App.steam_state !== SteamState.SignedIn
     readonly property bool update_ready: App.ready_version !== ""
+    readonly property bool update_failed: !update_ready && App.failed_update_version !== ""
 
     readonly property string see_why_text: qsTr("See why")
     readonly property string dismiss_text: qsTr("Dismiss")
     readonly property string restart_text: qsTr("Restart and update")
+    readonly property string about_text: qsTr("About")
 
     // What each segment keeps when its words are cut away: its mark, and
     // its links with the dots before them.
@@ -28,13 +32,22 @@ Item {
                                         + root.dot_room + Math.ceil(dismiss_metrics.advanceWidth)
     readonly property real mark_least: 13 + 4
     readonly property real update_least: 13 + 4 + root.dot_room + Math.ceil(restart_metrics.advanceWidth)
+    readonly property real failed_least: 13 + 4 + root.dot_room + Math.ceil(about_metrics.advanceWidth)
     readonly property int shown_segments: (crash ? 1 : 0) + (switching ? 1 : 0) + (steam_missing ? 1 : 0)
-                                          + (update_ready ? 1 : 0)
+                                          + (update_ready ? 1 : 0) + (update_failed ? 1 : 0)
     // The least room the line takes in a foot's layout.
     readonly property real least_width: (crash ? crash_least : 0) + (switching ? mark_least : 0)
                                         + (steam_missing ? mark_least : 0)
                                         + (update_ready ? update_least : 0)
+                                        + (update_failed ? failed_least : 0)
                                         + Math.max(0, shown_segments - 1) * segments.spacing
+
+    // Fills each "{}" in turn in one pass, so that a text put in never has
+    // its own braces filled.
+    function fill(format, values) {
+        let i = 0;
+        return format.replace(/\{\}/g, (whole) => i < values.length ? String(values[i++]) : whole);
+    }
 
     implicitWidth: segments.implicitWidth
     implicitHeight: 24
@@ -93,6 +106,10 @@ Item {
     Metrics {
         id: restart_metrics
         text: root.restart_text
+    }
+    Metrics {
+        id: about_metrics
+        text: root.about_text
     }
 
     RowLayout {
@@ -214,6 +231,39 @@ Item {
                     text: root.restart_text
                     color: WindowTheme.accent
                     onClicked: App.notice_restart_and_update()
+                }
+            }
+        }
+
+        BoundLoader {
+            objectName: "status_update_failed"
+            active: root.update_failed
+            visible: active
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            Layout.maximumWidth: Math.ceil(implicitWidth)
+            Layout.minimumWidth: root.failed_least
+            sourceComponent: RowLayout {
+                spacing: 4
+                Mark {
+                    name: "warn"
+                    color: ThemeColours.danger
+                }
+                Sentence {
+                    objectName: "status_update_failed_text"
+                    text: root.fill(qsTr("The update to {} couldn't be installed: {}"),
+                                    [App.failed_update_version, App.update_failure])
+                    color: ThemeColours.danger
+                }
+                Words {
+                    text: "·"
+                    color: ThemeColours.danger
+                }
+                Link {
+                    objectName: "status_update_about"
+                    text: root.about_text
+                    color: ThemeColours.danger
+                    onClicked: Shell.go_to_page(Page.About)
                 }
             }
         }

@@ -169,6 +169,26 @@ TEST(AboutRules, EachStateHasItsIconHeadlineDetailAndParts) {
     EXPECT_EQ(about_parts(tarnik::ui::about_status(in)), "c");
     in.newer_on_track.clear();
 
+    // After a take-back, the version taken back and why, in the note's
+    // words, in place of "the newest version"; a note that says no why says
+    // so plainly.
+    in.taken_back = QStringLiteral("4.0.5");
+    for (const auto& [why, detail] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"it hung on its way in for 60 s and was stopped",
+              "It hung on its way in for 60 s and was stopped. Tarnik 4.0.4 runs as before, and "
+              "takes the next version after 4.0.5 when it is out. The log has the details."},
+             {"", "It didn't start well. Tarnik 4.0.4 runs as before, and takes the next version "
+                  "after 4.0.5 when it is out. The log has the details."}}) {
+        in.taken_back_why = QString::fromUtf8(why);
+        const auto s = tarnik::ui::about_status(in);
+        EXPECT_EQ(about_s(s.headline), "Tarnik 4.0.5 was taken back");
+        EXPECT_EQ(about_s(s.detail), detail);
+        EXPECT_EQ(s.icon_tone, AboutTone::Danger);
+        EXPECT_EQ(about_parts(s), "co");
+    }
+    in.taken_back.clear();
+    in.taken_back_why.clear();
+
     for (int state = 0; state <= 7; ++state)
         EXPECT_EQ(
             tarnik::ui::about_return_restarts(Qt::Key_Return, static_cast<UpdateState>(state)),
@@ -380,6 +400,12 @@ TEST_F(AboutPage, AFailedInstallSaysSoAndTheStatusLineDropsItsRestart) {
               "This copy of Tarnik doesn't run from an AppImage, so it can't update itself. "
               "Tarnik tries again at the next check, in 5 minutes. The log has the details.");
     EXPECT_FALSE(find_quietly(w->contentItem(), "status_restart"));
+    // The status line says it in place of Restart and update, with why.
+    app->post_update_failure(QStringLiteral("there isn't room for it in /apps"));
+    app->post_failed_update_version(QStringLiteral("4.0.5"));
+    settle_frame(w);
+    EXPECT_EQ(text_of("status_update_failed_text"),
+              "The update to 4.0.5 couldn't be installed: there isn't room for it in /apps");
     click(w, in_screen("try_again_button"));
     EXPECT_EQ(calls->take(), (Calls{"check_now"}));
 }

@@ -53,6 +53,11 @@ class App : public tarnik::ui::CatalogueBase {
     TARNIK_POSTED(QString, signed_in_account)
     TARNIK_POSTED(QString, switching_to)
     TARNIK_POSTED(QString, ready_version)
+    // A downloaded update that couldn't be installed, for the status line,
+    // and why (text from the services, with paths: shown as plain text);
+    // empty while none is said.
+    TARNIK_POSTED(QString, failed_update_version)
+    TARNIK_POSTED(QString, update_failure)
     TARNIK_POSTED(QString, version)
 
 public:

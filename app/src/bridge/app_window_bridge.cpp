@@ -116,6 +116,14 @@ void AppWindowBridge::update_ready(std::string version) {
         w->global<ui::App>()->post_ready_version(text(version));
 }
 
+void AppWindowBridge::update_failed(std::string version, std::string why) {
+    if (auto w = window_.lock()) {
+        auto* app = w->global<ui::App>();
+        app->post_update_failure(text(why));
+        app->post_failed_update_version(text(version));
+    }
+}
+
 void AppWindowBridge::mods_reading(std::int32_t libraries) {
     if (auto w = window_.lock()) {
         auto* mc = w->global<ui::Mc>();

@@ -31,6 +31,7 @@ public:
                       std::string mod) override;
     void crash_dismissed() override;
     void update_ready(std::string version) override;
+    void update_failed(std::string version, std::string why) override;
     void mods_reading(std::int32_t libraries) override;
     void steam_missing() override;
     void mod_check_result(ModCheckResult result) override;

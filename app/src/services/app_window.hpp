@@ -45,6 +45,9 @@ struct AppWindow : NoticeWindow {
                               std::string mod) = 0;
     virtual void crash_dismissed() = 0;
     virtual void update_ready(std::string version) = 0;
+    // A downloaded update that couldn't be installed, and why, for the
+    // status line; an empty version once none is said.
+    virtual void update_failed(std::string /*version*/, std::string /*why*/) {}
 
     // The installed-mods check: reading `libraries` Steam libraries,
     // Steam not found, or a result.

@@ -399,6 +399,8 @@ int run_window(Primary& p, rt::Runtime& runtime, int& argc, char** argv) {
         started.snapshot_mode = p.snapshots.has_value();
         started.seeded = p.opts.seed.has_value();
         started.folders = p.folders;
+        started.install_tried = p.image.install_tried;
+        started.install_refused = p.image.install_refused;
         for (const auto& part : subsystems())
             if (part.start)
                 part.start(started);
@@ -611,6 +613,10 @@ int finish(const Primary& p, int status, bool ended_cleanly, std::unique_ptr<rt:
     end_at_once_after_a_second_stop();
     if (stopped)
         leave_first_start_undecided(p, UndecidedEnd::Stopped);
+    // The word of the hand-on that made this start goes with its click.
+    if (p.image.handed_on)
+        if (const auto appimage = appimage_from_environment())
+            let_go_of_hand_on(*appimage, p.image.handed_on_word);
     program_log()->info("Tarnik Client 4.0 has shut down status={}", status);
     set_before_end_at_once({});
     log_guard.reset();

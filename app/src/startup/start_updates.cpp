@@ -64,6 +64,9 @@ void start_updates(StartContext& ctx) {
         return launch::dayz_is_running(proc);
     };
     h.appimage = appimage_from_environment();
+    if (!ctx.install_refused.empty())
+        h.step_refused = UpdatesHooks::StepRefusal{
+            ctx.install_tried == "?" ? std::string() : ctx.install_tried, ctx.install_refused};
     h.start_apply = [state = ctx.folders.paths.state, data = ctx.folders.paths.data.string()](
                         const std::filesystem::path& package,
                         std::uint64_t size) -> Result<void, std::string> {

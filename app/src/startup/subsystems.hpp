@@ -53,6 +53,11 @@ struct StartContext {
     // the outside world.
     bool seeded = false;
     db::StartPaths folders;
+    // The apply step that started this Tarnik didn't install the update
+    // (StartImage::install_tried, "?" for one it never read) and said why
+    // (install_refused, as a window says it); empty where none did.
+    std::string install_tried;
+    std::string install_refused;
     // The services' window sides: they live as long as the window, their
     // posts find nothing once they have gone, and they go at shutdown in
     // the order they came.

@@ -98,7 +98,7 @@ Result<void, FileError> copy_flushed(int in, const std::string& from, const fs::
 }
 
 InstallRefused refused(InstallRefused::Why why, std::string text, std::string version = {}) {
-    return {why, std::move(text), std::move(version)};
+    return {why, std::move(text), std::move(version), {}};
 }
 
 // Why nothing may be installed over the AppImage now: an install whose
@@ -107,7 +107,7 @@ InstallRefused refused(InstallRefused::Why why, std::string text, std::string ve
 // the build to go back to; or its marker can't be read, and then no one can
 // tell whether the file there is the install's or one the player put back.
 // None when an install may go on.
-std::optional<std::string> unsettled_install(const fs::path& appimage) {
+std::optional<std::string> unsettled_install(const fs::path& appimage, SaidTo to) {
     const auto marker = first_start_marker(appimage);
     const auto read = read_marker_state(marker);
     if (read.says == MarkerSays::Gone)
@@ -117,7 +117,7 @@ std::optional<std::string> unsettled_install(const fs::path& appimage) {
         struct stat st {};
         if (::lstat(marker.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             return std::nullopt;
-        return unreadable_marker(marker, read.error);
+        return unreadable_marker(marker, read.error, to);
     }
     // The kept build is the AppImage itself: the install that wrote the
     // marker was cut off before its rename, and this one takes its place.
@@ -131,7 +131,7 @@ std::optional<std::string> unsettled_install(const fs::path& appimage) {
 // program's own (nothing, or a regular file it wrote): a folder, a link or
 // anything else there is someone else's, which the install neither
 // removes nor follows. None when the name is free for it.
-std::optional<std::string> in_the_way(const fs::path& name) {
+std::optional<std::string> in_the_way(const fs::path& name, SaidTo to) {
     struct stat st {};
     if (::lstat(name.c_str(), &st) != 0) {
         if (errno == ENOENT)
@@ -144,13 +144,28 @@ std::optional<std::string> in_the_way(const fs::path& name) {
                        : S_ISLNK(st.st_mode) ? "a symbolic link"
                                              : "a special file";
     return fmt::format("{} is {}, which Tarnik didn't make, where the install writes: move it "
-                       "elsewhere and start Tarnik again",
-                       shown(name), what);
+                       "elsewhere{}",
+                       shown(name), what,
+                       to == SaidTo::Start ? " and start Tarnik again" : ", then press Try again");
 }
 
-// The other way through a folder without room for the install.
-constexpr std::string_view move_the_appimage =
-    "or move the AppImage to a folder with room, and start Tarnik again";
+// The other way through a folder without room for the install, as `to` is
+// told it: a window's Tarnik looks again at Try again, but runs from where
+// it was started.
+std::string_view move_the_appimage(SaidTo to) {
+    return to == SaidTo::Start ? "or move the AppImage to a folder with room, and start Tarnik "
+                                 "again"
+                               : "then press Try again, or move the AppImage to a folder with "
+                                 "room and start Tarnik from there";
+}
+
+// A refusal said to a start, and to a window where that reads otherwise.
+InstallRefused refused_both(std::string text, std::string window_text) {
+    InstallRefused r = refused(InstallRefused::Why::Failed, std::move(text));
+    if (window_text != r.text)
+        r.window_text = std::move(window_text);
+    return r;
+}
 
 // A write of the install that failed, in words: its room, or its error.
 // The room is the folder's as the install left it, what it wrote gone;
@@ -162,54 +177,74 @@ InstallRefused write_failed(const fs::path& folder, std::uint64_t need, const Fi
     auto room = room_in(folder);
     if (files_left)
         room.no_files_left = room.no_files_left || !*files_left;
-    return refused(InstallRefused::Why::Failed,
-                   no_room(folder, need, room, move_the_appimage, e.code));
+    return refused_both(no_room(folder, need, room, move_the_appimage(SaidTo::Start), e.code),
+                        no_room(folder, need, room, move_the_appimage(SaidTo::Window), e.code));
 }
 
-// The room beside the AppImage, in a folder with `room`, that an install of
-// a build of `size` bytes needs. Besides the new build's copy, each a block
-// at least: the marker and the copy it is rewritten through
-// (first_start_marker.hpp), the three notes beside it and the copy one is
-// written through, and the words (start_token.hpp) of the step, of the
-// build it starts and of a start made in another's place. The kept build is
-// a link, which takes no room, or, where links can't be made, a copy said
-// when it fails.
+// The room a file of the install's own that is there already takes of its
+// need, at most the block the need counts for it: the step's word, which its
+// giver wrote after its own look and before the step's.
+std::uint64_t room_taken_by(const fs::path& file, const FolderRoom& room) {
+    struct stat st {};
+    if (file.empty() || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_blocks) * 512,
+                                   in_blocks(1, room));
+}
+
+// What would stop an install of a build of `size` bytes over `appimage`
+// before its first write, said to a start and to a window; `written`: a
+// file of the install's own already there (the step's word), whose room is
+// part of the need. None when it may begin.
+std::optional<InstallRefused> blocked_by(const fs::path& appimage, std::uint64_t size,
+                                         const fs::path& written = {}) {
+    for (const auto& name :
+         {fresh_file(appimage), previous_file(appimage), first_start_marker(appimage)})
+        if (auto why = in_the_way(name, SaidTo::Start))
+            return refused_both(std::move(*why),
+                                in_the_way(name, SaidTo::Window).value_or(std::string()));
+    // A folder that says it hasn't that much, or no file to make, isn't
+    // written to at all; one that says nothing of its size is tried.
+    const auto folder = appimage.parent_path();
+    const auto room = room_in(folder);
+    const auto need = install_room_needed(size, room) - room_taken_by(written, room);
+    if (short_of(room, need))
+        return refused_both(no_room(folder, need, room, move_the_appimage(SaidTo::Start)),
+                            no_room(folder, need, room, move_the_appimage(SaidTo::Window)));
+    return std::nullopt;
+}
+
+} // namespace
+
 std::uint64_t install_room_needed(std::uint64_t size, const FolderRoom& room) {
     constexpr std::uint64_t small_files = 2 + 4 + 3;
     return in_blocks(size, room) + small_files * in_blocks(1, room);
 }
 
-} // namespace
-
-std::optional<std::string> install_blocked(const fs::path& appimage, std::uint64_t size) {
-    for (const auto& written :
-         {fresh_file(appimage), previous_file(appimage), first_start_marker(appimage)})
-        if (auto why = in_the_way(written))
-            return why;
-    // A folder that says it hasn't that much, or no file to make, isn't
-    // written to at all; one that says nothing of its size is tried.
-    const auto folder = appimage.parent_path();
-    const auto room = room_in(folder);
-    if (const auto need = install_room_needed(size, room); short_of(room, need))
-        return no_room(folder, need, room, move_the_appimage);
-    return std::nullopt;
+std::optional<std::string> install_blocked(const fs::path& appimage, std::uint64_t size,
+                                           SaidTo to) {
+    auto why = blocked_by(appimage, size);
+    if (!why)
+        return std::nullopt;
+    return to == SaidTo::Start ? std::move(why->text) : why->to_window();
 }
 
 namespace {
 
 // The install of a download whose record the feed's key vouched for, in
 // the lock.
-Result<std::string, InstallRefused> install_record(const DownloadFolder& downloads,
-                                                   const fs::path& name, const fs::path& appimage,
-                                                   const ReadyPackage& record,
-                                                   FirstStartWatched watched) {
+Result<std::string, InstallRefused>
+install_record(const DownloadFolder& downloads, const fs::path& name, const fs::path& appimage,
+               const ReadyPackage& record, FirstStartWatched watched, const fs::path& step_word) {
     using Why = InstallRefused::Why;
     const fs::path folder = appimage.parent_path();
     const fs::path fresh = fresh_file(appimage);
     const fs::path previous = previous_file(appimage);
-    if (auto why = install_blocked(appimage, record.size))
-        return err(refused(Why::Failed, *why));
-    const auto need = install_room_needed(record.size, room_in(folder));
+    if (auto why = blocked_by(appimage, record.size, step_word))
+        return err(std::move(*why));
+    // What is left to write, the step's word written already.
+    const auto room = room_in(folder);
+    const auto need = install_room_needed(record.size, room) - room_taken_by(step_word, room);
     auto package = downloads.open_file(name);
     if (!package)
         return err(refused(Why::Failed, package.error()));
@@ -238,10 +273,9 @@ Result<std::string, InstallRefused> install_record(const DownloadFolder& downloa
             const auto room = room_in(folder);
             remove_own_file(fresh);
             struct stat st {};
-            const auto both =
-                need + (::stat(appimage.c_str(), &st) == 0
-                            ? in_blocks(static_cast<std::uint64_t>(st.st_size), room)
-                            : 0);
+            const auto both = need + (::stat(appimage.c_str(), &st) == 0
+                                          ? in_blocks(static_cast<std::uint64_t>(st.st_size), room)
+                                          : 0);
             const bool files_left = !room.no_files_left;
             return err(write_failed(folder, both, kept.error(), files_left));
         }
@@ -291,10 +325,9 @@ Result<std::string, InstallRefused> install_record(const DownloadFolder& downloa
     return record.version;
 }
 
-Result<std::string, InstallRefused> install_locked(const DownloadFolder& downloads,
-                                                   const fs::path& name, const fs::path& appimage,
-                                                   const ApplyTrust& trust,
-                                                   FirstStartWatched watched) {
+Result<std::string, InstallRefused>
+install_locked(const DownloadFolder& downloads, const fs::path& name, const fs::path& appimage,
+               const ApplyTrust& trust, FirstStartWatched watched, const fs::path& step_word) {
     using Why = InstallRefused::Why;
     if (auto why = refuse_apply_target(appimage))
         return err(refused(Why::Failed, *why));
@@ -312,9 +345,13 @@ Result<std::string, InstallRefused> install_locked(const DownloadFolder& downloa
             Why::Stale,
             fmt::format("{} isn't newer than {}, which was taken back", record->version, *back),
             record->version));
-    if (auto why = unsettled_install(appimage))
-        return err(refused(Why::Failed, *why, record->version));
-    auto installed = install_record(downloads, name, appimage, *record, watched);
+    if (auto why = unsettled_install(appimage, SaidTo::Start)) {
+        auto r = refused_both(std::move(*why),
+                              unsettled_install(appimage, SaidTo::Window).value_or(std::string()));
+        r.version = record->version;
+        return err(std::move(r));
+    }
+    auto installed = install_record(downloads, name, appimage, *record, watched, step_word);
     if (!installed)
         installed.error().version = record->version;
     return installed;
@@ -356,11 +393,12 @@ Result<std::string, InstallRefused> apply_update_file(const fs::path& package,
 
 Result<std::string, InstallRefused>
 apply_update_file(const DownloadFolder& downloads, const fs::path& name, const fs::path& appimage,
-                  const ApplyTrust& trust, FolderLocked locked, FirstStartWatched watched) {
+                  const ApplyTrust& trust, FolderLocked locked, FirstStartWatched watched,
+                  const fs::path& step_word) {
     if (locked == FolderLocked::Yes)
-        return install_locked(downloads, name, appimage, trust, watched);
+        return install_locked(downloads, name, appimage, trust, watched, step_word);
     const FolderLock lock(appimage.parent_path());
-    return install_locked(downloads, name, appimage, trust, watched);
+    return install_locked(downloads, name, appimage, trust, watched, step_word);
 }
 
 void drop_download(const DownloadFolder& downloads, const fs::path& name) {

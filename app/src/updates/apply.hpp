@@ -15,6 +15,7 @@
 #include "app/src/updates/end_judgement.hpp"
 #include "app/src/updates/feed.hpp"
 #include "app/src/updates/first_start_marker.hpp"
+#include "app/src/updates/folder_room.hpp"
 #include "rt/src/child_process.hpp"
 #include "rt/src/result.hpp"
 
@@ -69,6 +70,10 @@ struct InstallRefused {
     std::string text;
     // The version refused, once its record was found vouched for.
     std::string version;
+    // `text` said to a window (SaidTo::Window), for the Tarnik the step
+    // starts in its place; empty where it reads the same.
+    std::string window_text;
+    const std::string& to_window() const { return window_text.empty() ? text : window_text; }
 };
 
 // Checks the package against its record, which the feed's key must vouch
@@ -87,19 +92,36 @@ Result<std::string, InstallRefused> apply_update_file(const std::filesystem::pat
                                                       const ApplyTrust& trust,
                                                       FolderLocked locked = FolderLocked::No);
 // The same of the package `name` of a download folder already open.
+// `step_word`: the apply step's own word (start_token_file), which its giver
+// wrote beside the AppImage after its own look: the room it takes is part
+// of the need that look weighed, so the install's look weighs the same.
 Result<std::string, InstallRefused>
 apply_update_file(const DownloadFolder& downloads, const std::filesystem::path& name,
                   const std::filesystem::path& appimage, const ApplyTrust& trust,
                   FolderLocked locked = FolderLocked::No,
-                  FirstStartWatched watched = FirstStartWatched::No);
+                  FirstStartWatched watched = FirstStartWatched::No,
+                  const std::filesystem::path& step_word = {});
 
 // Why an install of a build of `size` bytes over `appimage` can't begin,
 // seen before a byte of it is written: something of someone else's at a
 // name it writes, or too little room beside the AppImage, each said with
-// what would let it through. None when it may begin. A start looks before
-// it starts the apply step, which looks again in the lock it is handed.
+// what would let it through, to `to`. None when it may begin. A start, the
+// window and Restart and update look before the apply step starts, which
+// looks again in the lock it is handed; every look weighs the one need
+// (install_room_needed), so one that passes is never refused by the step
+// for room while nothing else changed.
 std::optional<std::string> install_blocked(const std::filesystem::path& appimage,
-                                           std::uint64_t size);
+                                           std::uint64_t size, SaidTo to = SaidTo::Start);
+
+// The room beside the AppImage, in a folder with `room`, that an install of
+// a build of `size` bytes needs from a look before anything of it is
+// written. Besides the new build's copy, each a block at least: the marker
+// and the copy it is rewritten through (first_start_marker.hpp), the three
+// notes beside it and the copy one is written through, and the words
+// (start_token.hpp) of the step, of the build it starts and of a start made
+// in another's place. The kept build is a link, which takes no room, or,
+// where links can't be made, a copy said when it fails.
+std::uint64_t install_room_needed(std::uint64_t size, const FolderRoom& room);
 
 // The installed download and its record go, once nothing needs them again:
 // from the folder the install read them from.

@@ -144,7 +144,8 @@ Result<void, std::string> start_apply_step_locked(const fs::path& appimage, cons
                                "start",
                                shown(appimage.parent_path()),
                                std::chrono::duration<double>(limit).count()));
-    if (auto why = install_blocked(appimage, size))
+    // Said on the card of the window that stays open.
+    if (auto why = install_blocked(appimage, size, SaidTo::Window))
         return err(std::move(*why));
     std::optional<StartToken> word;
     const auto options = step_start(appimage, package, state_folder, data, start, *lock, word);
@@ -307,11 +308,11 @@ bool start_untried(rt::ChildOptions options, const fs::path& appimage, const Ins
 // take_back_in_lock in the folder's lock, then the previous build started
 // with the new one's arguments. The step's status: 1.
 int take_back(const fs::path& appimage, const std::string& version, const std::string& why,
-              const rt::ChildOptions& start) {
+              const std::string& reason, const rt::ChildOptions& start) {
     TakeBack back = TakeBack::Failed;
     {
         const FolderLock lock(appimage.parent_path());
-        back = take_back_in_lock(appimage, version, why);
+        back = take_back_in_lock(appimage, version, why, reason);
     }
     if (back == TakeBack::Done)
         start_again(start);
@@ -420,7 +421,8 @@ Hung stop_unsettled(const fs::path& appimage, const std::string& version, StartT
         fmt::format("didn't show its window within {:g} s of recording its first start{}, as a "
                     "build that hangs on its way in doesn't, and was stopped",
                     std::chrono::duration<double>(settle).count(),
-                    pid ? fmt::format(" (process {})", *pid) : std::string()))) {
+                    pid ? fmt::format(" (process {})", *pid) : std::string()),
+        unsettled_in_words(settle))) {
     case TakeBack::Done:
         return Hung::TakenBack;
     case TakeBack::Failed:
@@ -474,14 +476,16 @@ int not_installed(const InstallRefused& refused, const fs::path& appimage,
         drop_download(*downloads, name);
         updates_log()->info("a download that can't be installed any more was removed: {} ({})",
                             downloads->shown(name), refused.text);
-        start_untried(options, appimage, {tried}, elsewhere);
+        start_untried(options, appimage, {tried, false, {}}, elsewhere);
         return 0;
     }
     step_says(spdlog::level::err,
               fmt::format("the update{} couldn't be installed: {}; the installed version starts "
                           "as it is, and a later start tries again",
                           tried.empty() ? std::string() : " to " + tried, refused.text));
-    start_untried(options, appimage, {tried}, elsewhere);
+    // The Tarnik that comes back says why on its card, in the window's words,
+    // rather than offer the same install again.
+    start_untried(options, appimage, {tried, false, refused.to_window()}, elsewhere);
     return 1;
 }
 
@@ -525,6 +529,8 @@ int judge_watched(const fs::path& appimage, const std::string& version,
         build.reset();
         return take_back(appimage, version,
                          fmt::format("didn't record its start within {:g} s and was stopped",
+                                     std::chrono::duration<double>(limits.start).count()),
+                         fmt::format("it hung on its way in for {:g} s and was stopped",
                                      std::chrono::duration<double>(limits.start).count()),
                          options);
     case Kind::Unsettled:
@@ -688,7 +694,7 @@ int start_and_judge(const fs::path& appimage, const std::string& version,
     if (!pid) {
         build.reset();
         return take_back(appimage, version, fmt::format("can't be run ({})", pid.error().message()),
-                         options);
+                         fmt::format("it can't run here ({})", pid.error().message()), options);
     }
     BuildWatch watch{first_start_marker(appimage), started_program(*pid, own_code), given,
                      limits.start, limits.settle};
@@ -735,8 +741,11 @@ StepAsked follow_asked_step(AskedStep& asked, const std::function<void()>& let_g
     rt::ChildOptions options;
     options.program = asked.appimage.string();
     options.args = start;
-    return start_untried(options, asked.appimage, {version}, elsewhere) ? StepAsked::BuildStarted
-                                                                        : StepAsked::NothingStarted;
+    const InstallTried tried{
+        version, false,
+        fmt::format("the apply step never came up ({}), so the update wasn't installed", *why)};
+    return start_untried(options, asked.appimage, tried, elsewhere) ? StepAsked::BuildStarted
+                                                                    : StepAsked::NothingStarted;
 }
 
 int run_apply_update(const std::vector<std::string>& args, const std::optional<ApplyTrust>& trust,
@@ -813,7 +822,14 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
                               std::chrono::duration<double>(limits.lock).count()));
         if (step.wait_pid)
             (void)wait_for_end(static_cast<pid_t>(*step.wait_pid), limits.asker);
-        start_untried(options, *appimage, {{}, true}, limits.elsewhere);
+        start_untried(options, *appimage,
+                      {{},
+                       true,
+                       fmt::format("another process held the AppImage's folder {} for over {:g} s, "
+                                   "so the update wasn't installed",
+                                   shown(appimage->parent_path()),
+                                   std::chrono::duration<double>(limits.lock).count())},
+                      limits.elsewhere);
         return 1;
     }
     auto& lock = *held;
@@ -843,11 +859,13 @@ int run_apply_update(const std::vector<std::string>& args, const std::optional<A
     using Applied = Result<std::string, InstallRefused>;
     auto applied =
         !trust ? Applied(err(InstallRefused{
-                     InstallRefused::Why::Failed, "the update feed's key isn't known", {}}))
+                     InstallRefused::Why::Failed, "the update feed's key isn't known", {}, {}}))
         : !downloads
-            ? Applied(err(InstallRefused{InstallRefused::Why::Failed, downloads.error(), {}}))
+            ? Applied(err(InstallRefused{InstallRefused::Why::Failed, downloads.error(), {}, {}}))
             : apply_update_file(*downloads, name, *appimage, *trust, FolderLocked::Yes,
-                                FirstStartWatched::ByThisProcess);
+                                FirstStartWatched::ByThisProcess,
+                                step.step_word ? start_token_file(*appimage, *step.step_word)
+                                               : fs::path());
     if (!applied) {
         lock.release();
         return not_installed(applied.error(), *appimage, downloads, name, options,

@@ -62,13 +62,14 @@ inline constexpr std::chrono::milliseconds apply_lock_limit = std::chrono::secon
 //   start, which the error says, rather than the click wait for ever.
 // - In the lock it asks the install's own checks first (install_blocked):
 //   an update that can't go in starts no step, and the error says why,
-//   with what lets it through.
+//   with what lets it through, to the window that stays open. The step
+//   weighs the same need, the word given it here counted in it.
 // - The step it starts is followed until it takes its word, which counts
 //   meanwhile: the Tarnik that asked ends only then, so the step's word is
 //   its own. One that never comes up (its start ended and nothing of it
 //   took the word within `elsewhere`, or start_token_limit passed) has its
-//   word given up, so that it touches nothing should it come later, and
-//   the error says so: the window stays, and the download waits.
+//   word given up (removed), so that it touches nothing should it come
+//   later, and the error says so: the window stays, and the download waits.
 Result<void, std::string>
 start_apply_step_locked(const std::filesystem::path& appimage, const std::filesystem::path& package,
                         std::uint64_t size, const std::filesystem::path& state_folder,

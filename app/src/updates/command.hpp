@@ -66,6 +66,8 @@ struct TrackVersions {
     // The version taken back at this AppImage, read with them: no track
     // shows it, or an older one, as out.
     std::optional<std::string> rolled_back;
+    // Why, in a player's words, as the note says (rolled_back_reason).
+    std::string rolled_back_reason;
 };
 // Applying the ready update failed before the program could end.
 struct ApplyFailed {

@@ -33,9 +33,18 @@ void another_file_said(const std::filesystem::path& appimage, const PutBackRefus
 
 } // namespace
 
+std::string build_end_in_words(const BuildEnd& end) {
+    if (!end.exit)
+        return "it ended";
+    if (end.exit->kind == rt::ChildExit::Kind::Signalled)
+        return fmt::format("it ended with signal {}", end.exit->code);
+    return fmt::format("it closed with exit code {}", end.exit->code);
+}
+
 TakeBack take_back_in_lock(const std::filesystem::path& appimage, const std::string& version,
-                           const std::string& why) {
-    auto back = put_back_previous(appimage, version, PutBackNote::TakenBack);
+                           const std::string& why, std::string_view reason) {
+    auto back =
+        put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::No, reason);
     if (!back) {
         if (back.error().why == PutBackRefused::Why::AnotherFile) {
             another_file_said(appimage, back.error());
@@ -77,7 +86,8 @@ EndVerdict judge_end(const std::filesystem::path& appimage, const std::string& v
     const auto& m = *read;
     auto take = [&](const char* how) {
         EndVerdict v;
-        switch (take_back_in_lock(appimage, version, fmt::format("{} ({})", how, how_it_ended))) {
+        switch (take_back_in_lock(appimage, version, fmt::format("{} ({})", how, how_it_ended),
+                                  build_end_in_words(end) + " before its window opened")) {
         case TakeBack::Done:
             v.kind = Kind::TakenBack;
             break;
@@ -113,7 +123,8 @@ EndVerdict judge_end(const std::filesystem::path& appimage, const std::string& v
         const auto signal = stop_signal_name(exit->code);
         const bool second = note_version(unrecorded_stop_note(appimage)) == version;
         auto back = put_back_previous(
-            appimage, version, second ? PutBackNote::TakenBack : PutBackNote::UnrecordedStop);
+            appimage, version, second ? PutBackNote::TakenBack : PutBackNote::UnrecordedStop,
+            InstallSeen::No, "it was stopped twice in a row before it started");
         if (!back) {
             if (back.error().why == PutBackRefused::Why::AnotherFile) {
                 another_file_said(appimage, back.error());

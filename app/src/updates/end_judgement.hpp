@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarnik::app {
 
@@ -89,13 +90,20 @@ EndVerdict judge_end(const std::filesystem::path& appimage, const std::string& v
 
 // Puts the previous build back over a build `version` that failed as `why`
 // says, in the folder's lock, which the caller holds, and notes the
-// version as taken back. What is said says only what was done.
+// version as taken back, with `reason`, the same in a player's words
+// (put_back_previous), for the About card of the Tarnik that comes back.
+// What is said says only what was done.
 enum class TakeBack {
     Done,        // the previous build is back, to be started in its place
     Failed,      // it couldn't be put back: nothing starts
     AnotherFile, // the AppImage isn't the install's file any more: kept
 };
 TakeBack take_back_in_lock(const std::filesystem::path& appimage, const std::string& version,
-                           const std::string& why);
+                           const std::string& why, std::string_view reason = {});
+
+// How a build ended, in a player's words for a take-back's reason: "it
+// closed with exit code 3", "it ended with signal 11", or "it ended" where
+// the step saw no exit of its own.
+std::string build_end_in_words(const BuildEnd& end);
 
 } // namespace tarnik::app

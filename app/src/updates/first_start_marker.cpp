@@ -50,6 +50,9 @@ constexpr std::string_view marker_file = "file ";
 constexpr std::string_view marker_kept = "kept ";
 // Its seventh: the apply step that watches the first start.
 constexpr std::string_view marker_watched = "watched ";
+// The eighth line: the build kept reads a note's version from its first
+// line alone, so a take-back may say why on the second.
+constexpr std::string_view marker_reasons = "reasons";
 
 // A marker or a note is a few short lines; more is something else at its
 // name.
@@ -124,6 +127,7 @@ Marker parse_marker(std::string_view text) {
         m.kept = parse_installed_file(kept.substr(marker_kept.size()));
     if (const auto watched = line_of(text, 6); watched.starts_with(marker_watched))
         m.watcher = std::string(trim_ascii_space(watched.substr(marker_watched.size())));
+    m.kept_reads_reasons = line_of(text, 7) == marker_reasons;
     return m;
 }
 
@@ -143,7 +147,8 @@ std::string marker_text(const Marker& m) {
         m.installed ? fmt::format("{}{}", marker_file, installed_file_text(*m.installed))
                     : std::string(),
         m.kept ? fmt::format("{}{}", marker_kept, installed_file_text(*m.kept)) : std::string(),
-        m.watcher.empty() ? std::string() : fmt::format("{}{}", marker_watched, m.watcher)};
+        m.watcher.empty() ? std::string() : fmt::format("{}{}", marker_watched, m.watcher),
+        m.kept_reads_reasons ? std::string(marker_reasons) : std::string()};
     while (lines.size() > 2 && lines.back().empty())
         lines.pop_back();
     std::string out;
@@ -190,12 +195,13 @@ std::string read_error_text(const std::error_code& e) {
     return e.message();
 }
 
-std::string unreadable_marker(const fs::path& marker, const std::error_code& e) {
+std::string unreadable_marker(const fs::path& marker, const std::error_code& e, SaidTo to) {
     return fmt::format("the update's first-start marker {} can't be read ({}), so the update is "
                        "kept without the check that it draws, and no update is installed over the "
-                       "file at the AppImage's path while the marker is there: move it elsewhere "
-                       "and start Tarnik again",
-                       shown(marker), read_error_text(e));
+                       "file at the AppImage's path while the marker is there: move it "
+                       "elsewhere{}",
+                       shown(marker), read_error_text(e),
+                       to == SaidTo::Start ? " and start Tarnik again" : ", then press Try again");
 }
 
 std::optional<std::string> note_version(const fs::path& note) {
@@ -226,7 +232,7 @@ std::string another_file_at_appimage(const fs::path& appimage, std::string_view 
 
 std::optional<std::string> rolled_back_version(const fs::path& appimage) {
     const auto note = rolled_back_note(appimage);
-    auto text = rt::read_regular_file(note, 256, rt::AtLink::Refuse);
+    auto text = rt::read_regular_file(note, marker_limit, rt::AtLink::Refuse);
     if (!text) {
         // No note is the usual case; one that is there and can't be read
         // leaves a broken release to be fetched and taken back again, which
@@ -237,10 +243,18 @@ std::optional<std::string> rolled_back_version(const fs::path& appimage) {
                                 shown(note), read_error_text(text.error()));
         return std::nullopt;
     }
-    const auto version = trim_ascii_space(*text);
+    // Its first line: a take-back may say why on the next.
+    const auto version = trim_ascii_space(line_of(*text, 0));
     if (version.empty())
         return std::nullopt;
     return std::string(version);
+}
+
+std::string rolled_back_reason(const fs::path& appimage) {
+    auto text = read_marker_file(rolled_back_note(appimage));
+    if (!text)
+        return {};
+    return std::string(trim_ascii_space(line_of(*text, 1)));
 }
 
 bool newer_than_rolled_back(std::string_view version,
@@ -270,7 +284,7 @@ Result<void, std::string> write_installed_marker(const fs::path& appimage,
                                                  const std::string& watcher) {
     return replace_file(
         first_start_marker(appimage),
-        marker_text({MarkerState::Applied, version, {}, false, installed, kept, watcher}));
+        marker_text({MarkerState::Applied, version, {}, false, installed, kept, watcher, true}));
 }
 
 void remove_installed_marker(const fs::path& appimage, const std::string& version,
@@ -279,7 +293,8 @@ void remove_installed_marker(const fs::path& appimage, const std::string& versio
     const auto marker = first_start_marker(appimage);
     if (auto text = read_marker_file(marker);
         text &&
-        *text == marker_text({MarkerState::Applied, version, {}, false, installed, kept, watcher}))
+        *text ==
+            marker_text({MarkerState::Applied, version, {}, false, installed, kept, watcher, true}))
         remove_own_file(marker);
 }
 

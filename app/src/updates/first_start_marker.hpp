@@ -26,13 +26,20 @@
 //      its watcher, or one of an earlier boot, was cut off with its whole
 //      click (a power cut, the session's end, the OOM killer): that says
 //      nothing of V, which has one more try
+//   8  "reasons": the build kept reads a note's version from its first line
+//      alone (rolled_back_version), so a take-back says why on the
+//      rolled-back note's second line; a marker written before has none, and
+//      its take-backs note the version alone, which that build reads as the
+//      whole note
 // A marker that doesn't say one of those states and a version, or that
 // holds a NUL (a cut that lost its bytes leaves zeros), says nothing, and
 // can't be read: like one that can't be read at all, it blocks every
 // install while it stands. Notes beside it, each a version on its first
 // line:
 //   ".<name>.rolled-back"         V was taken back: it is never installed
-//                                 or offered again, nor anything older
+//                                 or offered again, nor anything older; its
+//                                 second line, where there is one, says why
+//                                 in a player's words, for the About card
 //   ".<name>.stopped-unrecorded"  V's first start was stopped before it
 //                                 recorded itself, and V was put back to be
 //                                 installed once more
@@ -46,6 +53,7 @@
 // Blocking file work.
 
 #include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/folder_room.hpp"
 #include "app/src/updates/installed_file.hpp"
 #include "rt/src/result.hpp"
 
@@ -74,6 +82,9 @@ inline constexpr std::string_view settled_part = ".part-";
 
 // The version taken back, which the note names; none without one.
 std::optional<std::string> rolled_back_version(const std::filesystem::path& appimage);
+// Why it was taken back, in a player's words ("it hung on its way in for
+// 60 s"), as the note's second line says; empty without one.
+std::string rolled_back_reason(const std::filesystem::path& appimage);
 // Whether `version` is newer than the version taken back, when there is one.
 bool newer_than_rolled_back(std::string_view version,
                             const std::optional<std::string>& rolled_back);
@@ -95,6 +106,8 @@ struct Marker {
     std::optional<InstalledFile> installed;
     std::optional<InstalledFile> kept;
     std::string watcher; // the watching step's start record; empty for none
+    // The build kept reads the rolled-back note's reason line.
+    bool kept_reads_reasons = false;
 };
 Marker parse_marker(std::string_view text);
 std::string marker_text(const Marker& m);
@@ -111,8 +124,10 @@ Result<Marker, std::error_code> read_marker(const std::filesystem::path& marker)
 // Why one can't be read, in words.
 std::string read_error_text(const std::error_code& e);
 // What is said of a marker that is there but can't be read: no install is
-// made over the AppImage while it stands, and what would let one through.
-std::string unreadable_marker(const std::filesystem::path& marker, const std::error_code& e);
+// made over the AppImage while it stands, and what would let one through,
+// to `to`.
+std::string unreadable_marker(const std::filesystem::path& marker, const std::error_code& e,
+                              SaidTo to = SaidTo::Start);
 // The version a note names; none without a readable one.
 std::optional<std::string> note_version(const std::filesystem::path& note);
 

@@ -14,6 +14,12 @@
 
 namespace tarnik::app {
 
+// Who a line that says what would let an update through is said to: a
+// start without a window, which the player starts again ("and start Tarnik
+// again"), or the window's About card, which offers Try again ("then press
+// Try again").
+enum class SaidTo { Start, Window };
+
 // What a folder's file system says of its room.
 struct FolderRoom {
     // The bytes this user may still write there; none from a file system

@@ -4,9 +4,11 @@
 #include "app/src/updates/first_start_marker.hpp"
 #include "app/src/updates/install_files.hpp"
 #include "rt/src/regular_file.hpp"
+#include "rt/src/text.hpp"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
@@ -31,11 +33,26 @@ std::optional<std::string> another_file_there(const fs::path& appimage, const fs
     return another_file_at_appimage(appimage, m.version);
 }
 
+// The rolled-back note's text: `version`, then `reason` where the build put
+// back reads it.
+std::string taken_back_text(const fs::path& appimage, const std::string& version,
+                            std::string_view reason) {
+    std::string text = version + "\n";
+    if (reason.empty())
+        return text;
+    const auto read = read_marker(first_start_marker(appimage));
+    if (!read || !read->kept_reads_reasons)
+        return text;
+    std::string line = utf8_lossy(utf8_prefix(reason, take_back_reason_limit));
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return text + line + "\n";
+}
+
 } // namespace
 
 Result<PutBack, PutBackRefused> put_back_previous(const fs::path& appimage,
                                                   const std::string& version, PutBackNote how,
-                                                  InstallSeen seen) {
+                                                  InstallSeen seen, std::string_view reason) {
     using Why = PutBackRefused::Why;
     const auto previous = previous_file(appimage);
     struct stat st {};
@@ -59,7 +76,9 @@ Result<PutBack, PutBackRefused> put_back_previous(const fs::path& appimage,
     PutBack back;
     bool wrote = false;
     if (!version.empty()) {
-        if (auto noted = replace_file(note, version + "\n"); !noted)
+        const auto text = how == PutBackNote::TakenBack ? taken_back_text(appimage, version, reason)
+                                                        : version + "\n";
+        if (auto noted = replace_file(note, text); !noted)
             back.unnoted = noted.error();
         else
             wrote = true;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarnik::app {
 
@@ -43,12 +44,24 @@ struct PutBackRefused {
 // and the file isn't read again.
 enum class InstallSeen { No, InPlace };
 
+// How long a take-back's reason may be in the note: a short sentence.
+inline constexpr std::size_t take_back_reason_limit = 200;
+
 // Puts the kept "<name>.previous" back over the AppImage, noting `version`
 // as `how` says (nothing is noted for an empty version), and removes the
 // marker; a take-back also ends a row of stops before the record. Refused,
 // the AppImage, the marker and the note are as they were.
+// `reason`: why a take-back takes the build back, in a player's words, as
+// the About card of the Tarnik that comes back says it after "Tarnik V was
+// taken back: " ("it hung on its way in for 60 s and was stopped", "it ended
+// with signal 11 before its window opened"), on one line, lower-case, with
+// no full stop; cut to take_back_reason_limit. It goes on the rolled-back
+// note's second line only where the marker says the build put back reads it
+// (Marker::kept_reads_reasons): an older one reads the whole note as the
+// version. Nothing is noted of it for a stop before the record.
 Result<PutBack, PutBackRefused> put_back_previous(const std::filesystem::path& appimage,
                                                   const std::string& version, PutBackNote how,
-                                                  InstallSeen seen = InstallSeen::No);
+                                                  InstallSeen seen = InstallSeen::No,
+                                                  std::string_view reason = {});
 
 } // namespace tarnik::app

@@ -117,9 +117,13 @@ asio::awaitable<void> track_versions_task(Result<FeedConfig, std::string> feed,
                                           Commands commands) {
     TrackVersions versions;
     if (appimage && !demo) {
-        auto read = [image = std::move(*appimage)] { return rolled_back_version(image); };
-        if (auto back = co_await rt::spawn_blocking(std::move(read)))
-            versions.rolled_back = std::move(*back);
+        auto read = [image = std::move(*appimage)] {
+            return std::pair(rolled_back_version(image), rolled_back_reason(image));
+        };
+        if (auto back = co_await rt::spawn_blocking(std::move(read))) {
+            versions.rolled_back = std::move(back->first);
+            versions.rolled_back_reason = std::move(back->second);
+        }
     }
     for (int t = 0; t < 3; ++t) {
         std::optional<std::string> v;
@@ -187,7 +191,7 @@ asio::awaitable<void> waiting_download_task(UpdateManager manager, Commands comm
 asio::awaitable<void> install_look_task(std::shared_ptr<UpdateDescription> update,
                                         std::filesystem::path appimage, Commands commands) {
     auto look = [appimage = std::move(appimage), size = update->package->size] {
-        return install_blocked(appimage, size);
+        return install_blocked(appimage, size, SaidTo::Window);
     };
     auto found = co_await rt::spawn_blocking(std::move(look));
     InstallLooked looked{std::move(update), found ? std::move(*found) : std::nullopt};
@@ -328,6 +332,19 @@ void check_newer_at_start(UpdatesState& s) {
         check_now(s);
 }
 
+// A downloaded update that can't be installed: the card says why, with
+// what lets it through and Try again, and the status line says so in place
+// of Restart and update.
+void show_install_failure(UpdatesState& s, std::string version, std::string why) {
+    s.app.post([version = std::move(version), why](AppWindow& w) mutable {
+        w.update_failed(std::move(version), std::move(why));
+    });
+    s.window.post([text = std::move(why)](UpdatesWindow& w) mutable {
+        w.failure(ui::UpdateFailure::Install, std::move(text));
+        w.state(ui::UpdateState::Failed);
+    });
+}
+
 void check_now(UpdatesState& s) {
     if (s.download_running || s.ready || s.checking || s.install_look || !s.commands)
         return;
@@ -335,6 +352,8 @@ void check_now(UpdatesState& s) {
         s.check_held = true;
         return;
     }
+    // Looked at afresh: what the last look found goes from the status line.
+    s.app.post([](AppWindow& w) { w.update_failed({}, {}); });
     s.checking = true;
     s.checked_once = true;
     post_state(s, ui::UpdateState::Checking);
@@ -412,7 +431,10 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
 void become_ready(UpdatesState& s, std::shared_ptr<UpdateDescription> update) {
     s.ready = std::move(update);
     const auto version = s.ready->release.version;
-    s.app.post([version](AppWindow& w) { w.update_ready(version); });
+    s.app.post([version](AppWindow& w) {
+        w.update_failed({}, {});
+        w.update_ready(version);
+    });
     s.window.post([version](UpdatesWindow& w) {
         w.ready(version);
         w.state(ui::UpdateState::Ready);
@@ -445,10 +467,7 @@ void install_looked(UpdatesState& s, InstallLooked& l) {
     }
     service_log()->warn("the update is downloaded, but it can't be installed now: {} version={}",
                         *l.blocked, l.update->release.version);
-    s.window.post([text = std::move(*l.blocked)](UpdatesWindow& w) mutable {
-        w.failure(ui::UpdateFailure::Install, std::move(text));
-        w.state(ui::UpdateState::Failed);
-    });
+    show_install_failure(s, l.update->release.version, std::move(*l.blocked));
 }
 
 void downloaded(UpdatesState& s, Downloaded& d) {
@@ -503,6 +522,21 @@ void download_waiting(UpdatesState& s, DownloadWaiting& d) {
                    size = update->release.size](UpdatesWindow& w) mutable {
         w.available(std::move(version), std::move(notes), format_byte_size(size));
     });
+    // The apply step that started this Tarnik refused this install after
+    // the window that asked for it had closed: said as it said it, once,
+    // rather than offered again. Try again looks afresh.
+    if (auto refused = std::exchange(s.hooks.step_refused, std::nullopt);
+        refused && (refused->version.empty() || refused->version == update->release.version)) {
+        service_log()->warn("the update couldn't be installed when Tarnik restarted for it, so it "
+                            "isn't offered again until it is looked at afresh: {} version={}",
+                            refused->why, update->release.version);
+        show_install_failure(s, update->release.version, std::move(refused->why));
+        // It stands for this start's check: a newer version on the track
+        // fetches nothing over it (check_newer_at_start), and a check held
+        // meanwhile is dropped; the next tick, or Try again, looks afresh.
+        s.checked_once = true;
+        return;
+    }
     offer_downloaded(s, std::move(update));
 }
 
@@ -690,6 +724,16 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
                    open_task(s.hooks.open, s.hooks.links[i], "the link couldn't be opened"));
     } else if (auto* v = std::get_if<TrackVersions>(&command)) {
         s.rolled_back = std::move(v->rolled_back);
+        s.rolled_back_reason = std::move(v->rolled_back_reason);
+        // A take-back newer than what runs is what the card says in place of
+        // "the newest version" until a newer release comes.
+        const bool newer_back =
+            s.rolled_back && is_newer_version(*s.rolled_back, s.running_version);
+        s.window.post(
+            [version = newer_back ? *s.rolled_back : std::string(),
+             reason = newer_back ? s.rolled_back_reason : std::string()](UpdatesWindow& w) mutable {
+                w.taken_back(std::move(version), std::move(reason));
+            });
         for (auto& [track, version] : v->versions)
             if (track >= 0 && track < 3)
                 s.track_versions[static_cast<std::size_t>(track)] = std::move(version);
@@ -704,15 +748,13 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
         s.applying = false;
         service_log()->error("the update couldn't be applied: {}", f->reason);
         // An update that can't be installed isn't offered as ready any
-        // more: the status line drops its "Restart and update", and the
-        // next check (the card's Try again) finds it anew, fetching it
-        // only when its download is no longer whole.
+        // more: the status line says why in place of its "Restart and
+        // update", and the next check (the card's Try again) finds it anew,
+        // fetching it only when its download is no longer whole.
+        auto version = s.ready ? s.ready->release.version : std::string();
         s.ready.reset();
         s.app.post([](AppWindow& w) { w.update_ready({}); });
-        s.window.post([text = f->reason](UpdatesWindow& w) mutable {
-            w.failure(ui::UpdateFailure::Install, std::move(text));
-            w.state(ui::UpdateState::Failed);
-        });
+        show_install_failure(s, std::move(version), f->reason);
     }
 }
 

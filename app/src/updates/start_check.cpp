@@ -172,7 +172,8 @@ AppliedCheck taken_back_labelled_wrong(const fs::path& appimage, const std::stri
                                        const std::string& says) {
     const auto why =
         fmt::format("the build installed as the update to {} says it is {}", version, says);
-    auto back = put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace);
+    auto back = put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace,
+                                  fmt::format("it said it was {}", says));
     if (back)
         return put_back_said(appimage, version, back,
                              fmt::format("{}, so the update is taken back; the previous version "
@@ -208,7 +209,8 @@ AppliedCheck taken_back_unsettled(const fs::path& appimage, const Marker& m,
     }
     return put_back_said(
         appimage, version,
-        put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace),
+        put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace,
+                          unsettled_in_words(limit)),
         fmt::format("the update to {}'s first start (process {}) didn't show its window within "
                     "{:g} s of recording itself, as a build that hangs on its way in doesn't, "
                     "so it was stopped{} and the update is taken back; the previous version is "
@@ -280,7 +282,8 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self,
         if (previous_there)
             return put_back_said(
                 appimage, version,
-                put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace),
+                put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace,
+                                  rolled_back_reason(appimage)),
                 fmt::format("the update to {} had been taken back, but the previous version "
                             "wasn't back yet; it is now",
                             version));
@@ -361,9 +364,12 @@ AppliedCheck check_in_lock(const fs::path& appimage, const ThisStart& self,
         // that start has one more try, as one stopped from outside has.
         const auto ended = m.again ? RecordEnded::Alone : how_record_ended(m);
         if (ended == RecordEnded::Alone)
-            return put_back_said(
-                appimage, version,
-                put_back_previous(appimage, version, PutBackNote::TakenBack, InstallSeen::InPlace));
+            return put_back_said(appimage, version,
+                                 put_back_previous(appimage, version, PutBackNote::TakenBack,
+                                                   InstallSeen::InPlace,
+                                                   m.again ? "it ended before its window opened "
+                                                             "twice in a row"
+                                                           : "it ended before its window opened"));
         found.finished = fmt::format(
             "the update to {}'s first start (process {}) {}, which says nothing of the build: "
             "this start is its last try",

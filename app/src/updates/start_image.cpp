@@ -63,12 +63,15 @@ StartImage read_start_image(const StartWords& words, pid_t parent,
         return std::move(held.detail);
     };
     image.handed_on = word(MadeStart::HandedOn, words.handed_on).has_value();
+    if (image.handed_on)
+        image.handed_on_word = words.handed_on;
     image.step_build = word(MadeStart::StepBuild, words.step_build).has_value();
     if (const auto detail = word(MadeStart::InstallTried, words.install_tried)) {
         const auto tried = install_tried_of(*detail);
         image.install_tried =
             tried.version.empty() ? std::string("?") : start_image_shown(tried.version);
         image.folder_waited_out = tried.folder_held;
+        image.install_refused = tried.refused;
     }
     if (!words.file)
         return image;

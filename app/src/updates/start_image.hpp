@@ -62,6 +62,9 @@ struct StartImage {
     // On Tarnik's word: this start was made in place of another that found
     // itself replaced.
     bool handed_on = false;
+    // That hand-on's word, which goes with this start's click
+    // (let_go_of_hand_on).
+    std::string handed_on_word;
     // On Tarnik's word: this start is the build an apply step installed and
     // started.
     bool step_build = false;
@@ -69,6 +72,10 @@ struct StartImage {
     // before it made this start ("?" where it didn't read it); empty when
     // none did.
     std::string install_tried;
+    // On Tarnik's word: what that step said of the install it didn't make,
+    // as a window says it (InstallTried::refused); empty where it said
+    // nothing. Text from a file: shown as plain text.
+    std::string install_refused;
     // On Tarnik's word: the apply step that made this start gave up waiting
     // for the AppImage folder's lock just before: this start doesn't wait
     // for it again (StartLockWait::waited_out_before).

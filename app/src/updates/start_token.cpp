@@ -325,19 +325,36 @@ std::string_view made_start_variable(MadeStart kind) {
 
 namespace {
 constexpr std::string_view folder_held_mark = " folder-held";
+constexpr std::string_view refused_mark = " refused ";
 } // namespace
 
 std::string install_tried_detail(const InstallTried& tried) {
-    return tried.version + (tried.folder_held ? std::string(folder_held_mark) : std::string());
+    auto detail =
+        tried.version + (tried.folder_held ? std::string(folder_held_mark) : std::string());
+    if (!tried.refused.empty())
+        detail += std::string(refused_mark) +
+                  std::string(utf8_prefix(one_line(tried.refused), install_refused_limit));
+    return detail;
 }
 
 InstallTried install_tried_of(std::string_view detail) {
     InstallTried tried;
-    tried.folder_held = detail.ends_with(folder_held_mark);
-    if (tried.folder_held)
-        detail.remove_suffix(folder_held_mark.size());
-    tried.version = detail;
+    // The version is the line up to its first space; what follows, fields.
+    const auto space = detail.find(' ');
+    tried.version = detail.substr(0, space);
+    auto rest = space == std::string_view::npos ? std::string_view() : detail.substr(space);
+    if (rest.starts_with(folder_held_mark) &&
+        (rest.size() == folder_held_mark.size() || rest[folder_held_mark.size()] == ' ')) {
+        tried.folder_held = true;
+        rest.remove_prefix(folder_held_mark.size());
+    }
+    if (rest.starts_with(refused_mark))
+        tried.refused = utf8_lossy(rest.substr(refused_mark.size()));
     return tried;
+}
+
+fs::path start_token_file(const fs::path& appimage, std::string_view value) {
+    return token_value(value) ? token_file(appimage, value) : fs::path();
 }
 
 std::string StartToken::entry() const {
@@ -477,14 +494,23 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
     if (!appimage)
         return refuse("Tarnik only gives beside an AppImage, and this start has none");
     const auto file = token_file(*appimage, value);
+    // The apply step's word goes when its giver gives it up: a step that
+    // comes that late finds none, and touches nothing.
+    const auto gone = kind == MadeStart::ApplyStep
+                          ? "names no apply step that Tarnik asked for from " +
+                                install_files::shown(*appimage) +
+                                " any more (its giver waited for it in vain and gave it up, or "
+                                "it is a value left over, copied or made up)"
+                          : std::string();
     auto fd = open_token_file(file);
     if (!fd)
-        return refuse(fd.error() == ENOENT
-                          ? "names no start that Tarnik made from " +
-                                install_files::shown(*appimage) +
-                                " (a value left over, copied or made up)"
-                          : "names a file that isn't Tarnik's word: " + install_files::shown(file) +
-                                ": " + std::strerror(fd.error()));
+        return refuse(fd.error() != ENOENT
+                          ? "names a file that isn't Tarnik's word: " + install_files::shown(file) +
+                                ": " + std::strerror(fd.error())
+                      : !gone.empty() ? gone
+                                      : "names no start that Tarnik made from " +
+                                            install_files::shown(*appimage) +
+                                            " (a value left over, copied or made up)");
     // Two starts of one launcher may claim it at once: one claims, the other
     // finds it claimed for their session. A sweep that removed it meanwhile
     // found it couldn't count.
@@ -492,8 +518,11 @@ TokenHeld take_start_token(const std::optional<fs::path>& appimage, MadeStart ki
     case TokenLock::Held:
         break;
     case TokenLock::Gone:
-        return refuse("names no start that Tarnik made from " + install_files::shown(*appimage) +
-                      " any more (its word was swept away as one that can't count)");
+        return refuse(!gone.empty() ? gone
+                                    : "names no start that Tarnik made from " +
+                                          install_files::shown(*appimage) +
+                                          " any more (its word was swept away as one that can't "
+                                          "count)");
     case TokenLock::Busy: {
         // Read all the same, unlocked (it was written whole before it was
         // given), for what the word was for: never for a claim. The apply
@@ -607,19 +636,26 @@ WordStands give_up_start_token(const StartToken& token) {
         break;
     case TokenLock::Gone:
         return WordStands::Gone;
-    case TokenLock::Busy:
-        // Nobody can claim it meanwhile, nor be told it was given up.
+    case TokenLock::Busy: {
+        // Nobody can claim it meanwhile, nor be told it was given up: what
+        // holds its lock was stopped in its claim. A step behind that busy
+        // lock notes its claim unlocked, and goes on: read so, it came.
+        const auto text = read_token_file(fd->get());
+        if (const auto t = text ? parse_token_file(*text) : std::nullopt; t && t->claimed)
+            return WordStands::Claimed;
+        remove_word_file(token.file);
         return WordStands::Unclaimed;
+    }
     }
     const auto text = read_token_file(fd->get());
     const auto t = text ? parse_token_file(*text) : std::nullopt;
-    if (!t)
-        return WordStands::Gone;
-    if (t->claimed)
+    if (t && t->claimed)
         return WordStands::Claimed;
-    constexpr std::string_view mark = "given-up\n";
-    (void)::pwrite(fd->get(), mark.data(), mark.size(), static_cast<off_t>(text->size()));
-    return WordStands::Unclaimed;
+    // Removed while its lock is held: a start that opened it meanwhile and
+    // waits for that lock finds it gone once it has it, and counts it for
+    // nothing. No mark is written, which a full disk could refuse.
+    remove_word_file(token.file);
+    return t ? WordStands::Unclaimed : WordStands::Gone;
 }
 
 void withdraw_step_word(const fs::path& appimage, std::string_view value) {
@@ -687,8 +723,8 @@ bool given_since_this_start(const TokenFile& t, std::int64_t now) {
 
 } // namespace
 
-bool apply_step_under_way(const fs::path& appimage, std::string_view data) {
-    return any_word_for(appimage, {MadeStart::ApplyStep}, data, {}, can_count);
+bool apply_step_under_way(const fs::path& appimage, std::string_view data, const OwnWords& own) {
+    return any_word_for(appimage, {MadeStart::ApplyStep}, data, own, can_count);
 }
 
 bool hand_on_under_way(const fs::path& appimage, std::string_view data, const OwnWords& own) {
@@ -709,13 +745,52 @@ namespace {
 // that a click handed on: a launcher's other tree of the same click, slower
 // than the hand-on's build was to end, reads it (hand_on_made_for_this_start)
 // and makes no hand-on of its own. It is kept within the word's limit; it
-// counts for nothing meanwhile.
+// counts for nothing meanwhile. Only a start of the session that gave it
+// reads it so: once nothing of that session runs, no start of its click is
+// left to come, and it goes. Where sessions can't be seen (every one is 0),
+// the time alone tells.
 bool click_record(const TokenFile& t, const std::optional<std::string>& boot, std::int64_t now) {
     return t.kind == kind_word(MadeStart::HandedOn) && boot && t.boot == *boot &&
-           now - t.made <= start_token_limit.count();
+           now - t.made <= start_token_limit.count() && (t.maker <= 0 || session_runs(t.maker));
 }
 
 } // namespace
+
+namespace {
+
+// Whether a process of session `sid` other than this one runs.
+bool session_runs_besides_this(pid_t sid) {
+    const pid_t self = ::getpid();
+    for (const auto& [pid, st] : running_processes())
+        if (pid != self && st.session == sid)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void let_go_of_hand_on(const fs::path& appimage, std::string_view value) {
+    if (!token_value(value))
+        return;
+    const auto file = token_file(appimage, value);
+    auto fd = open_token_file(file);
+    if (!fd || lock_token_file(fd->get(), std::chrono::steady_clock::now() + token_lock_limit) !=
+                   TokenLock::Held)
+        return;
+    const auto text = read_token_file(fd->get());
+    const auto t = text ? parse_token_file(*text) : std::nullopt;
+    const auto self = this_claimant();
+    if (!t || t->kind != kind_word(MadeStart::HandedOn) || !t->claimed || !self ||
+        !t->claimed->same_start(*self))
+        return;
+    // A slower tree of its click (the launcher's other start, in the giver's
+    // session), or a second start of this one's launcher (in its session),
+    // may still come to read it.
+    if (t->maker <= 0 || session_runs_besides_this(t->maker) ||
+        (t->claimed->session > 0 && session_runs_besides_this(t->claimed->session)))
+        return;
+    remove_word_file(file);
+}
 
 std::vector<std::string> drop_spent_start_tokens(const fs::path& appimage) {
     const auto boot = this_boot_id();

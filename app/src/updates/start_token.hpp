@@ -62,13 +62,19 @@ enum class MadeStart {
 std::string_view made_start_variable(MadeStart kind);
 
 // The detail of an InstallTried word: the version tried (empty where the
-// step never read the download), and whether the step that gives it gave up
+// step never read the download), whether the step that gives it gave up
 // waiting for the AppImage folder's lock first, which the start it makes
-// then doesn't wait for again. A version never holds a space.
+// then doesn't wait for again, and what the step said of the install it
+// didn't make, as a window says it (InstallRefused::to_window): the Tarnik
+// it starts shows that on its About card and status line rather than offer
+// Restart and update again. A version never holds a space; the refusal is
+// the rest of the line, cut to install_refused_limit.
 struct InstallTried {
     std::string version;
     bool folder_held = false;
+    std::string refused;
 };
+inline constexpr std::size_t install_refused_limit = 1500;
 std::string install_tried_detail(const InstallTried& tried);
 InstallTried install_tried_of(std::string_view detail);
 
@@ -86,6 +92,11 @@ struct StartToken {
     // "NAME=value", for the environment of the start it is given to.
     std::string entry() const;
 };
+
+// The file of the word `value` beside `appimage`; empty for what isn't a
+// word Tarnik gives.
+std::filesystem::path start_token_file(const std::filesystem::path& appimage,
+                                       std::string_view value);
 
 // Writes a new word beside `appimage`. `detail`: for InstallTried the
 // version tried (install_tried_detail); for HandedOn the data folder of the
@@ -227,11 +238,15 @@ enum class WordStands {
 WordStands start_token_stands(const StartToken& token);
 
 // The giver's end of its wait for a claim that never came: in the word's
-// lock, unless a start claimed it meanwhile, the word is marked given up, so
-// that a start shown it later counts for nothing (the apply step ends
-// touching nothing). What stands: Claimed (it came after all), Unclaimed
-// (marked given up now), or Gone; a lock held elsewhere past its limit
-// leaves it unmarked, and is said as Unclaimed.
+// lock, unless a start claimed it meanwhile, the word's file goes, so that a
+// start shown it later counts for nothing (the apply step ends touching
+// nothing: a claim finds no file, or, waiting for the lock meanwhile, one
+// removed) and nothing is left beside the AppImage. Nothing is written, so
+// that a full disk gives it up as well. What stands: Claimed (it came after
+// all), Unclaimed (given up now), or Gone; a lock held elsewhere past its
+// limit, by a process stopped in its claim, has the file removed all the
+// same, and is said as Unclaimed, unless a step behind that lock noted its
+// claim unlocked (Claimed).
 WordStands give_up_start_token(const StartToken& token);
 
 // Whether an apply step for the data folder `data` is under way: its word,
@@ -241,8 +256,6 @@ WordStands give_up_start_token(const StartToken& token);
 // service manager), the AppImage folder's lock can't be handed to it, and a
 // start that takes the lock meanwhile finds this instead: it leaves the
 // install to it.
-bool apply_step_under_way(const std::filesystem::path& appimage, std::string_view data);
-
 // What a start was shown of Tarnik's words, which are never another start's
 // hand-on to it: the words themselves, and the processes that gave them to
 // it (TokenHeld::giver). A word given or claimed by one of those is of the
@@ -252,6 +265,12 @@ struct OwnWords {
     std::vector<std::string> values;
     std::vector<std::string> givers;
 };
+
+// `own`: what this start was shown: the step that started this start (its
+// build, whose record may have found the disk full) is never another's
+// install under way.
+bool apply_step_under_way(const std::filesystem::path& appimage, std::string_view data,
+                          const OwnWords& own = {});
 
 // Whether a hand-on given for the data folder `data` is under way: its word,
 // or that of the apply step's start of the build it installed for `data`,
@@ -272,16 +291,25 @@ bool hand_on_under_way(const std::filesystem::path& appimage, std::string_view d
 bool hand_on_made_for_this_start(const std::filesystem::path& appimage, std::string_view data,
                                  const OwnWords& own = {});
 
+// The end of a start that claimed the hand-on's word `value` (the Tarnik a
+// hand-on made): the word goes in its lock once nothing is left that could
+// still read it as its click's record or claim it for its session, that is
+// once no process but this one runs of the session of the start that gave
+// it, nor of the session it was claimed for. Where that can't be told (the
+// sessions can't be seen) it is left to the sweep's limit. Writes nothing.
+void let_go_of_hand_on(const std::filesystem::path& appimage, std::string_view value);
+
 // Removes the words beside `appimage` that can no longer count (of another
 // boot, unclaimed past start_token_limit or after their giver ended, or
 // claimed by a start that has ended), each in its lock; but a hand-on's word
-// stays within its limit, as the record that its click handed on
-// (hand_on_made_for_this_start). For a start's sweep, in the AppImage
-// folder's lock: it waits token_lock_limit at most in all for the locks of
-// the words it would remove, and gives those whose lock another process held
-// past it, left as they are. A word that, read as it stands, can still count
-// is left without its lock: a claim only makes it count longer, so nothing
-// the sweep would do waits for it.
+// stays within its limit while the session of the start that gave it runs,
+// as the record that its click handed on (hand_on_made_for_this_start). It
+// removes and reads, and writes nothing: a full disk is swept too. For a
+// start's sweep, in the AppImage folder's lock: it waits token_lock_limit at
+// most in all for the locks of the words it would remove, and gives those
+// whose lock another process held past it, left as they are. A word that,
+// read as it stands, can still count is left without its lock: a claim only
+// makes it count longer, so nothing the sweep would do waits for it.
 std::vector<std::string> drop_spent_start_tokens(const std::filesystem::path& appimage);
 
 } // namespace tarnik::app

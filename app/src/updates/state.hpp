@@ -52,6 +52,15 @@ struct UpdatesHooks {
     // What stops a running download: the program's end (shutdown_token)
     // when none is given.
     std::optional<rt::CancelToken> stop;
+    // The apply step that started this Tarnik refused to install `version`
+    // (empty: a version it never read) after the window that asked had
+    // closed, and said `why`: the download that waits is shown failed with
+    // that line, once, rather than offered again; Try again looks afresh.
+    struct StepRefusal {
+        std::string version;
+        std::string why;
+    };
+    std::optional<StepRefusal> step_refused;
 };
 
 struct UpdatesState {
@@ -59,6 +68,7 @@ struct UpdatesState {
     std::array<std::optional<std::string>, 3> track_versions;
     // The version last taken back at the AppImage (rolled_back_version).
     std::optional<std::string> rolled_back;
+    std::string rolled_back_reason;
     std::string running_version;
     std::optional<db::DatabaseService> database;
     int track = 0;

@@ -64,6 +64,10 @@ milliseconds record_age(const fs::path& marker, std::string_view record) {
     return written.value_or(ran.value_or(milliseconds(0)));
 }
 
+std::string unsettled_in_words(milliseconds limit) {
+    return fmt::format("it hung before its window opened for {} s and was stopped", seconds(limit));
+}
+
 bool stop_first_start(std::string_view record, const std::optional<FileId>& installed) {
     const auto pid = recorded_pid(record);
     const auto since = recorded_since(record);

@@ -52,6 +52,10 @@ inline constexpr std::chrono::milliseconds watcher_grace = std::chrono::seconds(
 // takes nothing back early. Zero where neither can be read.
 std::chrono::milliseconds record_age(const std::filesystem::path& marker, std::string_view record);
 
+// Why a first start that didn't settle within `limit` was taken back, in a
+// player's words, for the About card of the Tarnik that comes back.
+std::string unsettled_in_words(std::chrono::milliseconds limit);
+
 // Ends the first start that `record` names, which isn't this process's
 // child, in order (stop_start_in_order): `installed` is the file the
 // install put at the AppImage's path, which its runtime runs. Whether it

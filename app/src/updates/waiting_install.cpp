@@ -98,7 +98,9 @@ WaitingUpdate start_waiting_update(const WaitingInstall& start) {
     // Another start asked for a step that the lock couldn't be handed to (a
     // launcher at the path ran it as a service manager's child): it takes
     // the install, and starts the Tarnik this start's link goes to.
-    if (apply_step_under_way(start.appimage, start.data)) {
+    // The step that started this start is its own, never another's: a build
+    // whose record found the disk full looks here while that step runs.
+    if (apply_step_under_way(start.appimage, start.data, start.image.shown_words)) {
         log->info("another start's apply step for this data folder is under way, so this start "
                   "leaves the install to it");
         return WaitingUpdate::UnderWay;

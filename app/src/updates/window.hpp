@@ -41,6 +41,10 @@ struct UpdatesWindow {
     virtual void newer_on_track(std::string version) = 0;
     virtual void ready(std::string version) = 0;
     virtual void older_track(std::int32_t track, std::string version) = 0;
+    // The version taken back at the AppImage while it is newer than the one
+    // that runs, and why, in a player's words (rolled_back_reason; empty
+    // where the note says nothing); an empty version for none.
+    virtual void taken_back(std::string version, std::string reason) = 0;
 };
 
 using UpdatesPosts = WindowPosts<UpdatesWindow>;

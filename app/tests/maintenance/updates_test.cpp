@@ -931,6 +931,25 @@ TEST(UpdateApply, ReplacesTheAppImageWholeAndRollsBack) {
     // It is remembered (ARolledBackVersionIsNotOfferedAgain); the cases
     // below are refused for reasons of their own.
     EXPECT_EQ(rolled_back_version(image), "4.0.6");
+    // Why, in a player's words, on the note's next line, for the card of
+    // the Tarnik that comes back: the build put back reads it.
+    EXPECT_EQ(file_text(rolled_back_note(image)), "4.0.6\nit ended before its window opened\n");
+    EXPECT_EQ(rolled_back_reason(image), "it ended before its window opened");
+    // Where the marker comes of a build that reads the whole note as the
+    // version (it has no "reasons" line), the take-back notes the version
+    // alone: that build must never read 4.0.6 as another version.
+    fs::remove(rolled_back_note(image));
+    download_again();
+    ASSERT_TRUE(apply_update_file(ready->package, image, {test_public_key(), "4.0.5"}));
+    auto earlier = file_text(first_start_marker(image));
+    ASSERT_NE(earlier.find("reasons\n"), std::string::npos) << earlier;
+    earlier.erase(earlier.find("reasons\n"));
+    write_text(first_start_marker(image), earlier);
+    EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::FirstStart);
+    recorded_start_ends(image);
+    EXPECT_EQ(check_applied_update(image, installed_start()).found, StartCheck::RolledBack);
+    EXPECT_EQ(file_text(rolled_back_note(image)), "4.0.6\n");
+    EXPECT_EQ(rolled_back_reason(image), "");
     fs::remove(rolled_back_note(image));
 
     // What isn't vouched for by the feed's key changes nothing: a package
@@ -1016,13 +1035,17 @@ std::string waits_to_be_read(const fs::path& read) {
 
 // The install that the build at the path was told was tried, its word
 // `value` taken as its start takes it; the build is then let go on.
-std::string told_install_tried(const std::string& value, const fs::path& image,
-                               const fs::path& read) {
+StartImage told_install(const std::string& value, const fs::path& image, const fs::path& read) {
     StartWords words;
     words.install_tried = value.c_str();
-    auto tried = read_start_image(words, ::getppid(), image).install_tried;
+    auto told = read_start_image(words, ::getppid(), image);
     write_text(read, "");
-    return tried;
+    return told;
+}
+
+std::string told_install_tried(const std::string& value, const fs::path& image,
+                               const fs::path& read) {
+    return told_install(value, image, read).install_tried;
 }
 
 // The names beside the AppImage.
@@ -1162,19 +1185,28 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
         At at;
         std::chrono::milliseconds limit;
         std::string why;
+        // What the note says of it for the card of the Tarnik that comes back:
+        // behind a launcher, how what was started ended.
+        std::string reason = "it closed with exit code 0 before its window opened";
     } cases[] = {
         {"ends at once", "#!/bin/sh\nexit 0\n", At::AppImage, first_start_limit,
-         "ended before its start was recorded (exit code 0)"},
+         "ended before its start was recorded (exit code 0)",
+         "it closed with exit code 0 before its window opened"},
         {"its loader gives up", "#!/bin/sh\nexit 127\n", At::AppImage, first_start_limit,
-         "ended before its start was recorded (exit code 127)"},
+         "ended before its start was recorded (exit code 127)",
+         "it closed with exit code 127 before its window opened"},
         {"crashes", "#!/bin/sh\nkill -SEGV $$\n", At::AppImage, first_start_limit,
-         "ended before its start was recorded (signal 11)"},
+         "ended before its start was recorded (signal 11)",
+         "it ended with signal 11 before its window opened"},
         {"aborts", "#!/bin/sh\nkill -ABRT $$\n", At::AppImage, first_start_limit,
-         "ended before its start was recorded (signal 6)"},
+         "ended before its start was recorded (signal 6)",
+         "it ended with signal 6 before its window opened"},
         {"hangs on its way in", "#!/bin/sh\nexec sleep 30\n", At::AppImage, 300ms,
-         "didn't record its start within 0.3 s and was stopped"},
+         "didn't record its start within 0.3 s and was stopped",
+         "it hung on its way in for 0.3 s and was stopped"},
         {"has no interpreter here", "#!/nonexistent/ld.so\n", At::Launcher, first_start_limit,
-         "can't be run (No such file or directory)"},
+         "can't be run (No such file or directory)",
+         "it can't run here (No such file or directory)"},
         // Behind a launcher nothing of the build ever came: its end is all
         // there is to tell, once the limit has passed.
         {"a launcher that ends at once", "#!/bin/sh\nexit 0\n", At::Launcher, 300ms,
@@ -1182,7 +1214,8 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
          "ended with exit code 0)"},
         {"a launcher that fails", "#!/bin/sh\nexit 3\n", At::Launcher, 300ms,
          "ended before its start was recorded (no start of it came within 0.3 s; its launcher "
-         "ended with exit code 3)"},
+         "ended with exit code 3)",
+         "it closed with exit code 3 before its window opened"},
         {"ends at once behind a launcher that detaches", "#!/bin/sh\nsh -c 'sleep 0.1' &\nexit 0\n",
          At::Launcher, 500ms,
          "ended before its start was recorded (no start of it came within 0.5 s; its launcher "
@@ -1200,7 +1233,8 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
          "ended before its start was recorded (no start of it came within 0.5 s; its launcher "
          "ended with exit code 0, and what it left running ended with exit code 0)"},
         {"hangs behind a launcher that detaches", "#!/bin/sh\nsleep 30 &\nexit 0\n", At::Launcher,
-         300ms, "didn't record its start within 0.3 s and was stopped"},
+         300ms, "didn't record its start within 0.3 s and was stopped",
+         "it hung on its way in for 0.3 s and was stopped"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1210,6 +1244,7 @@ TEST(UpdateApply, TheApplyStepTakesBackABuildThatNeverRecordsItsStart) {
         EXPECT_EQ(file_text(f.image), f.old_build);
         EXPECT_FALSE(fs::exists(first_start_marker(f.image)));
         EXPECT_EQ(rolled_back_version(f.image), "4.1");
+        EXPECT_EQ(rolled_back_reason(f.image), c.reason);
         EXPECT_TRUE(logs.has("the update to 4.1 " + c.why)) << logs.text();
         EXPECT_TRUE(logs.has("; the previous version is back")) << logs.text();
         ASSERT_TRUE(appears(f.previous_started)) << "the previous build never started";
@@ -2355,6 +2390,38 @@ TEST(UpdateApply, AStartTellsWhetherTheAppImageIsStillTheFileItCameFrom) {
     EXPECT_EQ(std::getenv("TARNIK_APPIMAGE_FILE"), nullptr);
     EXPECT_EQ(std::getenv("TARNIK_HANDED_ON"), nullptr);
     EXPECT_EQ(std::getenv("TARNIK_INSTALL_TRIED"), nullptr);
+    // The install-tried word's fields: the version, the lock waited out, and
+    // the step's line for the window, the rest of its one line; one of an
+    // earlier build says the first two alone.
+    const struct {
+        std::string detail;
+        const char* tried;
+        bool waited_out;
+        const char* refused;
+    } details[] = {
+        {install_tried_detail({"4.1", false, "there isn't room\nfor it"}), "4.1", false,
+         "there isn't room?for it"},
+        {install_tried_detail({"", true, "another process held it"}), "?", true,
+         "another process held it"},
+        {install_tried_detail({"4.1", false, std::string(3000, 'r')}), "4.1", false, nullptr},
+        {"4.1 folder-held", "4.1", true, ""},
+        {"4.1", "4.1", false, ""},
+    };
+    for (const auto& d : details) {
+        SCOPED_TRACE(d.detail);
+        const auto word = give_start_token(image, MadeStart::InstallTried, d.detail);
+        ASSERT_TRUE(word) << word.error();
+        StartWords words;
+        words.install_tried = word->value.c_str();
+        const auto read = read_start_image(words, ::getppid(), image);
+        EXPECT_EQ(read.install_tried, d.tried);
+        EXPECT_EQ(read.folder_waited_out, d.waited_out);
+        if (d.refused)
+            EXPECT_EQ(read.install_refused, d.refused);
+        else
+            EXPECT_EQ(read.install_refused, std::string(install_refused_limit, 'r'));
+        withdraw_start_token(*word);
+    }
 }
 
 // A word's file with its line `index` replaced, or a line added; its value.
@@ -2371,6 +2438,25 @@ std::string with_line(const StartToken& word, std::size_t index, const std::stri
     write_text(word.file, text);
     return word.value;
 }
+
+// No file may grow while it lives, as on a full disk.
+struct NoFileGrows {
+    rlimit before{};
+    struct sigaction xfsz_before {};
+    NoFileGrows() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &xfsz_before);
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit none = before;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoFileGrows() {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::sigaction(SIGXFSZ, &xfsz_before, nullptr);
+    }
+};
 
 // The record of a process that ran and has ended, for a giver that has
 // gone: read while it still runs (one that has ended has no start to read),
@@ -2676,6 +2762,23 @@ TEST(UpdateApply, AStartCountsAsOneTarnikMadeOnlyOnTarniksOwnWord) {
         EXPECT_TRUE(fs::exists(waits.file));
         EXPECT_TRUE(hand_on_made_for_this_start(image, "/data/a"));
         EXPECT_FALSE(hand_on_under_way(image, "/data/a"));
+        // Once nothing of the session that gave it runs, no tree of its click
+        // is left to come: the sweep takes it, writing nothing, on a full
+        // disk too.
+        {
+            const auto before = made_line(waits);
+            with_line(waits, 2,
+                      before.substr(0, before.find(' ')) + " " + std::to_string(ended) +
+                          before.substr(made_and_maker(waits).size()));
+            const auto record = file_text(waits.file);
+            {
+                const NoFileGrows full;
+                drop_spent_start_tokens(image);
+            }
+            EXPECT_FALSE(fs::exists(waits.file));
+            write_text(waits.file, record);
+            with_line(waits, 2, before);
+        }
         // Given since, by a start of another session, it is another click's:
         // this start began earlier and was slow (a killed step left it
         // behind), and is no part of that click.
@@ -2743,6 +2846,74 @@ struct SessionOfItsOwn {
     SessionOfItsOwn(const SessionOfItsOwn&) = delete;
     SessionOfItsOwn& operator=(const SessionOfItsOwn&) = delete;
 };
+
+// The Tarnik a hand-on made lets its word go as it ends, once nothing is
+// left that could read it as its click's record (a process of the giver's
+// session) or claim it for its session (another process of that): no word
+// outlives its click. Each start here is a process of a session of its own
+// that claims the word and ends.
+TEST(UpdateApply, AHandOnsWordGoesWithTheTarnikItMadeOnceItsClickIsOver) {
+    test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "build");
+    const SessionOfItsOwn running;
+    rt::ChildOptions o;
+    o.program = "/bin/true";
+    o.new_session = true;
+    const auto ended = rt::start_child(o);
+    ASSERT_TRUE(ended);
+    (void)rt::wait_child(*ended);
+    // Claims the word `value` in a session of its own and lets it go as a
+    // Tarnik ends; `second`: another start of that session runs meanwhile,
+    // as a launcher's second start of it would.
+    const auto start_claims_and_ends = [&](const std::string& value, bool second) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setsid();
+            pid_t other = -1;
+            if (second && (other = ::fork()) == 0) {
+                ::pause();
+                ::_exit(0);
+            }
+            const auto held = take_start_token(image, MadeStart::HandedOn, value);
+            if (held.holds)
+                let_go_of_hand_on(image, value);
+            if (other > 0) {
+                ::kill(other, SIGKILL);
+                ::waitpid(other, nullptr, 0);
+            }
+            ::_exit(held.holds ? 0 : 1);
+        }
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const struct {
+        const char* name;
+        pid_t maker; // the giver's session
+        bool second;
+        bool goes;
+    } cases[] = {
+        {"its giver's session has ended", *ended, false, true},
+        {"its giver's session runs", running.pid, false, false},
+        {"a second start of its own session runs", *ended, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto word = give_start_token(image, MadeStart::HandedOn, "/data");
+        ASSERT_TRUE(word) << word.error();
+        std::istringstream lines(file_text(word->file));
+        std::string made;
+        for (int i = 0; i < 3; ++i)
+            std::getline(lines, made);
+        const auto made_at = made.substr(0, made.find(' '));
+        const auto giver = made.substr(made.find(' ', made.find(' ') + 1));
+        with_line(*word, 2, made_at + " " + std::to_string(c.maker) + giver);
+        EXPECT_EQ(start_claims_and_ends(word->value, c.second), 0);
+        EXPECT_EQ(fs::exists(word->file), !c.goes);
+        withdraw_start_token(*word);
+    }
+}
 
 // The sweep and the claim each take the word's lock: a sweep that comes
 // while a claim is being written waits, and finds the word claimed; a claim
@@ -3082,21 +3253,22 @@ TEST(UpdateApply, TheStepHoldsTheLockItIsHandedThroughItsWaitAndItsInstall) {
     later.join();
     EXPECT_EQ(status, 0) << logs.text();
     EXPECT_EQ(seen_image, f.new_build);
-    // The install names the file it put in place, and the step that
-    // watches its first start (this process, where the step runs).
+    // The install names the file it put in place, the step that watches its
+    // first start (this process, where the step runs), and that the build
+    // it kept reads a take-back's reason.
     EXPECT_EQ(seen_marker, "applied\n4.1\n\n\nfile " +
                                installed_file_text(*installed_file_of(f.image)) + "\nkept " +
                                installed_file_text(*installed_file_at(previous_file(f.image), {})) +
-                               "\nwatched " + *own_start_record() + "\n");
+                               "\nwatched " + *own_start_record() + "\nreasons\n");
     EXPECT_TRUE(logs.has("the update has started well, so it is kept version=4.1")) << logs.text();
 }
 
 // Where the lock can't be handed to the step (a launcher at the path ran it
 // as a service's child), a start that takes the folder's lock first finds
 // the step's word: while it is fresh, or claimed by a step that runs, the
-// start installs nothing and hands its link to the Tarnik that step starts;
-// once the step has ended and withdrawn it, the download is the start's to
-// install.
+// start installs nothing and hands its link to the Tarnik that step starts,
+// unless that step is the one that started it; once the step has ended and
+// withdrawn it, the download is the start's to install.
 TEST(UpdateApply, AStartLeavesTheInstallToAnotherStartsStepUnderWay) {
     ApplyStepRun f("#!/bin/sh\nexit 0\n");
     WaitingInstall look;
@@ -3127,6 +3299,14 @@ TEST(UpdateApply, AStartLeavesTheInstallToAnotherStartsStepUnderWay) {
     EXPECT_EQ(start_waiting_update(look), WaitingUpdate::UnderWay);
     EXPECT_EQ(file_text(f.image), f.old_build);
     EXPECT_TRUE(fs::exists(f.package));
+    // The build that step started (given its word by this process, the
+    // step) is that step's own start, never another's: one whose record
+    // found the disk full looks here while its step watches it, and goes on
+    // as itself rather than hand on, leaving a word behind.
+    WaitingInstall its_build = look;
+    its_build.version = "4.1";
+    its_build.image.shown_words.givers = {*own_start_record()};
+    EXPECT_EQ(start_waiting_update(its_build), WaitingUpdate::None);
     withdraw_step_word(f.image, word->value);
     EXPECT_FALSE(fs::exists(word->file));
     EXPECT_FALSE(apply_step_under_way(f.image, "/data"));
@@ -3190,13 +3370,17 @@ TEST(UpdateApply, AStepEndsAtItsWordOnlyWhereAnotherStepTookItOrItsGiverGaveItUp
         {"taken by another step, which has ended",
          [&] { return with_line(given(), 4, "claimed-by " + gone); }, Outcome::End,
          "that has ended"},
-        {"given up by its giver",
+        {"given up by its giver, which removes it",
          [&] {
              const auto word = given();
              EXPECT_EQ(give_up_start_token(word), WordStands::Unclaimed);
+             EXPECT_FALSE(fs::exists(word.file));
              return word.value;
          },
-         Outcome::End, "was given up by the start that gave it"},
+         Outcome::End, "its giver waited for it in vain and gave it up"},
+        {"marked given up, as an earlier build gives one up",
+         [&] { return with_line(given(), 4, "given-up"); }, Outcome::End,
+         "was given up by the start that gave it"},
         {"not a word Tarnik gives", [] { return std::string("stale"); }, Outcome::End,
          "isn't a word Tarnik gives"},
         {"a hand-on's word",
@@ -3228,6 +3412,49 @@ TEST(UpdateApply, AStepEndsAtItsWordOnlyWhereAnotherStepTookItOrItsGiverGaveItUp
                             .ends_with("claimed-by " + *own + "\n"));
         held.reset();
         withdraw_step_word(image, value);
+    }
+}
+
+// A giver that waited for its step in vain gives the step's word up by
+// removing it, writing nothing, so that a full disk gives it up as well and
+// nothing is left; a lock held elsewhere (a process stopped in its claim)
+// has it removed all the same, unless a step behind that lock noted its
+// claim unlocked: then the step came.
+TEST(UpdateApply, AGivenUpWordGoesWithoutAWriteUnlessAStepNotedItsClaim) {
+    test::TempDir t;
+    const auto image = t / "Tarnik.AppImage";
+    write_text(image, "build");
+    const auto own = own_start_record();
+    ASSERT_TRUE(own);
+    const struct {
+        const char* name;
+        bool lock_held;
+        bool noted;
+        WordStands stands;
+    } cases[] = {
+        {"unclaimed", false, false, WordStands::Unclaimed},
+        {"its lock held elsewhere", true, false, WordStands::Unclaimed},
+        {"its lock held elsewhere, a claim noted unlocked", true, true, WordStands::Claimed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto word = give_start_token(image, MadeStart::ApplyStep, "/data");
+        ASSERT_TRUE(word) << word.error();
+        if (c.noted)
+            with_line(*word, 4, "claimed-by " + *own);
+        std::optional<rt::UniqueFd> held;
+        if (c.lock_held) {
+            held.emplace(::open(word->file.c_str(), O_RDWR | O_CLOEXEC));
+            ASSERT_EQ(::flock(held->get(), LOCK_EX), 0);
+        }
+        WordStands stands;
+        {
+            const NoFileGrows full;
+            stands = give_up_start_token(*word);
+        }
+        EXPECT_EQ(stands, c.stands);
+        EXPECT_EQ(fs::exists(word->file), c.noted);
+        withdraw_start_token(*word);
     }
 }
 
@@ -3299,9 +3526,10 @@ TEST(UpdateApply, RestartAndUpdateStartsAStepOnlyWhereTheInstallCanGoInAndWaitsF
     fs::create_directories(fresh_file(f.image));
     auto blocked = restart();
     ASSERT_FALSE(blocked);
+    // Said to the window, which stays open with Try again.
     EXPECT_EQ(blocked.error(), fresh_file(f.image).string() +
                                    " is a folder, which Tarnik didn't make, where the install "
-                                   "writes: move it elsewhere and start Tarnik again");
+                                   "writes: move it elsewhere, then press Try again");
     EXPECT_FALSE(fs::exists(ran));
     fs::remove(fresh_file(f.image));
 
@@ -3321,7 +3549,8 @@ TEST(UpdateApply, RestartAndUpdateStartsAStepOnlyWhereTheInstallCanGoInAndWaitsF
     EXPECT_NE(word.find("\nclaimed-by "), std::string::npos) << word;
     EXPECT_EQ(word.find("given-up"), std::string::npos) << word;
 
-    // One that never comes up: said, and its word given up.
+    // One that never comes up: said, and its word given up, which leaves
+    // nothing beside the AppImage.
     for (const auto& e : fs::directory_iterator(f.image.parent_path()))
         if (e.path().filename().string().starts_with(".Tarnik.AppImage.start-"))
             fs::remove(e.path());
@@ -3336,8 +3565,7 @@ TEST(UpdateApply, RestartAndUpdateStartsAStepOnlyWhereTheInstallCanGoInAndWaitsF
     for (const auto& e : fs::directory_iterator(f.image.parent_path()))
         if (e.path().filename().string().starts_with(".Tarnik.AppImage.start-"))
             left.push_back(file_text(e.path()));
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_TRUE(left[0].ends_with("given-up\n")) << left[0];
+    EXPECT_EQ(left, std::vector<std::string>{});
     EXPECT_TRUE(fs::exists(f.package));
 }
 
@@ -3370,8 +3598,11 @@ TEST(UpdateApply, AStartFollowsTheStepItAskedForUntilItTakesItsWord) {
         StepAsked asked;
         std::string why;
     } cases[] = {
-        {"a step that takes its word", "printf 'claimed-by 1 1 boot\\n' >> \"$word\"; exit 0",
-         StepAsked::Up, ""},
+        // Claimed for this process, which runs: it counts however soon it
+        // is claimed.
+        {"a step that takes its word",
+         "printf 'claimed-by " + *own_start_record() + "\\n' >> \"$word\"; exit 0", StepAsked::Up,
+         ""},
         {"a step that fails first", "exit 3", StepAsked::BuildStarted,
          "(it ended with exit code 3 before it took its word)"},
         {"a step killed first", "kill -KILL $$", StepAsked::BuildStarted,
@@ -3433,9 +3664,10 @@ TEST(UpdateApply, AStartFollowsTheStepItAskedForUntilItTakesItsWord) {
                 f.image.parent_path() /
                 (".Tarnik.AppImage.start-" + std::string(trim_ascii_space(line.substr(10))))));
             EXPECT_FALSE(apply_step_under_way(f.image, "/data"));
+            EXPECT_FALSE(fs::exists(asked.word->file)) << "its given-up word was left";
             const auto late = claim_step_word(f.image, asked.word->value);
             EXPECT_EQ(late.outcome, StepWord::Outcome::End);
-            EXPECT_NE(late.refused.find("was given up by the start that gave it"),
+            EXPECT_NE(late.refused.find("its giver waited for it in vain and gave it up"),
                       std::string::npos)
                 << late.refused;
         }
@@ -3709,10 +3941,17 @@ TEST(UpdateApply, AnInstallThatCantFinishSaysWhyOnceAndStartsTheBuildThereAsItIs
         // Told on Tarnik's word that 4.1 wasn't installed.
         const auto line = file_text(started);
         const auto word = line.substr(0, line.find(' '));
-        const auto tried = came ? told_install_tried(word, f.image, read) : std::string();
+        const auto told = came ? told_install(word, f.image, read) : StartImage{};
         write_text(read, "");
         EXPECT_EQ(step.get(), 1);
         ASSERT_TRUE(came) << "the build that is there never started";
+        // And why, as the window of the Tarnik it starts says it.
+        EXPECT_TRUE(told.install_refused.starts_with(in_the_way.string() + " is "))
+            << told.install_refused;
+        EXPECT_TRUE(told.install_refused.ends_with(
+            "where the install writes: move it elsewhere, then press Try again"))
+            << told.install_refused;
+        const auto& tried = told.install_tried;
         EXPECT_EQ(logs.count("couldn't be installed"), 1u) << logs.text();
         EXPECT_TRUE(logs.has("the update to 4.1 couldn't be installed: " + in_the_way.string() +
                              " " + c.said))
@@ -4422,25 +4661,6 @@ TEST(UpdateApply, TheStartThatRunsTheDataFolderCarriesTheFirstStartsRecordOn) {
     ::kill(*other, SIGKILL);
     (void)rt::wait_child(*other);
 }
-
-// No file may grow while it lives, as on a full disk.
-struct NoFileGrows {
-    rlimit before{};
-    struct sigaction xfsz_before {};
-    NoFileGrows() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &xfsz_before);
-        ::getrlimit(RLIMIT_FSIZE, &before);
-        rlimit none = before;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~NoFileGrows() {
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        ::sigaction(SIGXFSZ, &xfsz_before, nullptr);
-    }
-};
 
 // A first start that can't record itself would be stopped by the apply
 // step as one that hangs, and taken back by the next start for a start
@@ -5233,6 +5453,11 @@ struct RecordedUpdates final : UpdatesWindow {
     void newer_on_track(std::string version) override { newer = std::move(version); }
     void ready(std::string version) override { ready_version = std::move(version); }
     void older_track(std::int32_t, std::string) override {}
+    // The take-back the card says, as "version: reason"; "" for none.
+    std::string taken_back_said;
+    void taken_back(std::string version, std::string reason) override {
+        taken_back_said = version.empty() ? std::string() : version + ": " + reason;
+    }
     ui::UpdateState last() const { return states.empty() ? ui::UpdateState::Idle : states.back(); }
 };
 
@@ -5511,7 +5736,8 @@ TEST(UpdatesService, AStalledDownloadEndsOnTheStopToken) {
 }
 
 // After a roll-back the service neither downloads the version taken back
-// nor shows it as out on the track.
+// nor shows it as out on the track: the card says it was taken back, and
+// why in the note's words.
 TEST(UpdatesService, AVersionTakenBackIsNeitherFetchedNorShownAsOut) {
     test::TempDir t;
     Site site;
@@ -5521,7 +5747,7 @@ TEST(UpdatesService, AVersionTakenBackIsNeitherFetchedNorShownAsOut) {
     site.feed("live-linux", site.release("4.1", url, package.size(), sha_hex(package)));
     const auto image = t / "apps/Tarnik.AppImage";
     write_text(image, "old build");
-    write_text(rolled_back_note(image), "4.1\n");
+    write_text(rolled_back_note(image), "4.1\nit hung on its way in for 60 s and was stopped\n");
     UpdatesRun run;
     db::test::run([&]() -> boost::asio::awaitable<void> {
         UpdatesHooks hooks;
@@ -5538,6 +5764,9 @@ TEST(UpdatesService, AVersionTakenBackIsNeitherFetchedNorShownAsOut) {
         EXPECT_TRUE(answered_ok);
         EXPECT_EQ(run.window->last(), ui::UpdateState::Idle);
         EXPECT_EQ(run.window->newer, "");
+        // The card says what was taken back, and why, in its place.
+        EXPECT_EQ(run.window->taken_back_said,
+                  "4.1: it hung on its way in for 60 s and was stopped");
         EXPECT_EQ(run.started("download_update_task"), 0);
         EXPECT_EQ(run.started("check_update_task"), 1);
     }());
@@ -5638,13 +5867,18 @@ TEST(UpdatesService, ADownloadThatCantGoInIsntOfferedUntilItCan) {
         EXPECT_TRUE(refused_ok);
         EXPECT_EQ(run.window->new_version, "4.1");
         EXPECT_EQ(run.window->failed_step, ui::UpdateFailure::Install);
-        EXPECT_EQ(run.window->failure_text,
-                  in_the_way.string() + " is a folder, which Tarnik didn't make, where the "
-                                        "install writes: move it elsewhere and start Tarnik again");
+        // Said to the window that shows it, whose card offers Try again,
+        // and on the status line in place of Restart and update.
+        const auto said = in_the_way.string() + " is a folder, which Tarnik didn't make, where "
+                                                "the install writes: move it elsewhere, then "
+                                                "press Try again";
+        EXPECT_EQ(run.window->failure_text, said);
         EXPECT_TRUE(logs.has("the update is downloaded, but it can't be installed now: "))
             << logs.text();
         EXPECT_EQ(run.window->ready_version, "");
         EXPECT_TRUE(run.app->ready_versions.empty());
+        EXPECT_EQ(run.app->update_failures.empty() ? "" : run.app->update_failures.back(),
+                  "4.1: " + said);
         EXPECT_TRUE(run.tray.empty());
         run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
         EXPECT_EQ(run.started("restart_and_update_task"), 0);
@@ -5658,6 +5892,7 @@ TEST(UpdatesService, ADownloadThatCantGoInIsntOfferedUntilItCan) {
         EXPECT_TRUE(ready_ok);
         EXPECT_EQ(run.window->ready_version, "4.1");
         EXPECT_EQ(run.app->ready_versions, (std::vector<std::string>{"4.1"}));
+        EXPECT_EQ(run.app->update_failures.back(), "");
         run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
         const std::function<bool()> applied = [&] { return run.applies == 1; };
         const bool applied_ok = co_await run.until(applied);

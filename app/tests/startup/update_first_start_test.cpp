@@ -12,6 +12,7 @@
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/apply_step.hpp"
 #include "app/src/updates/folder_lock.hpp"
+#include "app/src/updates/folder_room.hpp"
 #include "app/src/updates/start_check.hpp"
 #include "app/src/updates/start_record.hpp"
 #include "app/src/updates/start_token.hpp"
@@ -19,6 +20,7 @@
 #include "app/tests/support/dbus_stand_ins.hpp"
 #include "app/tests/support/leftover_processes.hpp"
 #include "app/tests/support/packed_appimage.hpp"
+#include "app/tests/support/small_disk.hpp"
 #include "app/tests/support/tray_menu.hpp"
 #include "app/tests/support/xvfb_display.hpp"
 #include "app/tests/test_support.hpp"
@@ -1373,6 +1375,67 @@ TEST(UpdateFirstStart, AnInstallWithNoRoomBesideTheAppImageIsTriedOncePerStart) 
             tried_once_per_start(c, unshare);
 }
 
+// The player's one start of 4.0.4 with 4.1 downloaded, where the AppImage's
+// folder has exactly the room that the start's look weighs the install to
+// need: the step that start asks for weighs the same need, the word its
+// start gave it counted in it, so it installs 4.1, which records its start
+// and settles, and nothing of Tarnik's words is left beside the AppImage.
+TEST(UpdateFirstStart, AnInstallWithExactlyTheRoomItNeedsGoesIn) {
+    const Subreaper reaper;
+    SmallDisk disk("size=1m");
+    if (!disk.why_not.empty())
+        GTEST_SKIP() << disk.why_not;
+    TempDir dir;
+    const auto image = disk.root / "Tarnik.AppImage";
+    const auto data = dir / "data";
+    const auto runtime = dir / "run";
+    const auto starts = dir / "starts";
+    const auto pids = dir / "pids";
+    const auto started = dir / "started";
+    fs::create_directories(runtime);
+    const auto old_build =
+        counting_appimage(client_of_version(dir / "tree", "4.0.4"), starts, pids);
+    write_file(image, old_build);
+    fs::permissions(image, fs::perms::owner_all);
+    // 4.1 records its first start and settles it at once, as a build's first
+    // frame would, padded to the size that leaves the folder no room over.
+    const auto marker = first_start_marker(image).string();
+    std::string new_build = "#!/bin/sh\nprintf 'started\\n4.1\\n' > '" + marker + ".new' && mv '" +
+                            marker + ".new' '" + marker + "'\necho \"$@\" > '" + started.string() +
+                            "'\nprintf '4.1\\n%s 1 boot\\n%s\\n' $$ $$ > '" +
+                            settled_note(image).string() + "'\nrm '" + marker + "'\nexit 0\n#";
+    const auto room = room_in(disk.root);
+    ASSERT_TRUE(room.free);
+    const auto size = *room.free - install_room_needed(0, room) + room.block;
+    ASSERT_GT(size, new_build.size());
+    new_build.resize(size - 1, '#');
+    new_build += '\n';
+    ASSERT_EQ(install_room_needed(new_build.size(), room), *room.free);
+    UpdatedInstall::download(data / "updates/4.1.AppImage", "4.1", new_build);
+    std::map<std::string, std::string> env = {{"APPIMAGE", image.string()},
+                                              {"TARNIK_UPDATE_FEED_KEY", feed_key_hex()}};
+    ClientProcess first(image.string(), std::vector<std::string>{"--data", data.string()}, runtime,
+                        dir / "stderr", env);
+    const auto logs = [&] { return read_logs(data / "logs"); };
+    EXPECT_TRUE(eventually([&] { return read_file(started).ends_with('\n'); }, limit))
+        << logs() << read_file(dir / "stderr");
+    EXPECT_EQ(read_file(started), "--data " + data.string() + "\n");
+    EXPECT_EQ(first.wait(limit), 0) << read_file(dir / "stderr");
+    EXPECT_TRUE(eventually(
+        [&] {
+            return times_in(logs(), "the update has started well, so it is kept version=4.1") == 1;
+        },
+        limit))
+        << logs();
+    EXPECT_EQ(logs().find("couldn't be installed"), std::string::npos) << logs();
+    EXPECT_EQ(read_file(image), new_build);
+    EXPECT_TRUE(eventually([&] { return running_children().empty(); }, limit));
+    for (const auto& e : fs::directory_iterator(disk.root))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".Tarnik.AppImage.start-"))
+            << e.path();
+    end_noted(pids);
+}
+
 // A start that finds the AppImage's folder held says so within about a
 // second, once, on standard error and in the log as it says it, and goes
 // on once the folder is let go.
@@ -2179,7 +2242,9 @@ TEST(UpdateFirstStart, AClickWhoseHandOnNeverComesUpStartsTheInstalledBuildItsel
 // step for its data folder under way: it leaves the install to that step and
 // waits to hand its link to the Tarnik it starts. No Tarnik comes (the step's
 // word is given up): the start, which hands on to no other, goes on as
-// itself and says so, and the click leaves that one Tarnik running.
+// itself and says so, and the click leaves that one Tarnik running. That
+// step is another start's: one given by what gave this start its word would
+// be its own.
 TEST(UpdateFirstStart, AStartMadeInPlaceThatNoTarnikTakesGoesOnAsItself) {
     const Subreaper reaper;
     UpdatedInstall u;
@@ -2192,8 +2257,24 @@ TEST(UpdateFirstStart, AStartMadeInPlaceThatNoTarnikTakesGoesOnAsItself) {
     rt::UniqueFd claiming(::open(hand_on->file.c_str(), O_RDWR | O_CLOEXEC));
     ASSERT_TRUE(claiming);
     ASSERT_EQ(::flock(claiming.get(), LOCK_EX), 0);
+    // The step is another start's, which runs: not the one that gave this
+    // start its word, whose step would be this start's own.
     const auto step = give_start_token(u.image, MadeStart::ApplyStep, u.data.string());
     ASSERT_TRUE(step) << step.error();
+    rt::ChildOptions asker;
+    asker.program = "/bin/sleep";
+    asker.args = {"300"};
+    const auto other = rt::start_child(asker);
+    ASSERT_TRUE(other);
+    const EndsWithTheTest other_ends{*other};
+    {
+        const auto own = own_start_record();
+        const auto others = start_record_of(*other);
+        ASSERT_TRUE(own && others);
+        auto text = read_file(step->file);
+        text.replace(text.find(*own), own->size(), *others);
+        write_file(step->file, text);
+    }
     auto env = u.env;
     env["TARNIK_HANDED_ON"] = hand_on->value;
     ClientProcess start(u.image.string(), {"--data", u.data.string()}, u.runtime, u.dir / "stderr",

@@ -15,6 +15,7 @@
 #include "app/src/startup/program.hpp"
 #include "app/src/updates/apply.hpp"
 #include "app/src/updates/apply_step.hpp"
+#include "app/src/updates/folder_room.hpp"
 #include "app/tests/desktop/standin_chooser.hpp"
 #include "app/tests/startup/client_process.hpp"
 #include "app/tests/startup/help_paths.hpp"
@@ -30,6 +31,7 @@
 #include "db/src/service.hpp"
 #include "db/tests/takeover_fixture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
+#include "rt/src/numbers.hpp"
 #include "rt/tests/support/harness.hpp"
 #include "ui/bridge/backup_bridge.hpp"
 #include "ui/bridge/discover_bridge.hpp"
@@ -77,6 +79,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 
 namespace tarnik::app::test {
 
@@ -134,9 +137,20 @@ int offline_row(const Screen& s, const std::string& name) {
 // The filler that `argument()` names, which takes the AppImage folder's
 // room: emptied, then given its bytes back, as a player frees room and
 // something else takes it again.
+// Its first line: the filler; its second, where there is one, the size of
+// the update to leave exactly the room for.
+std::string argument_line(std::size_t n) {
+    std::istringstream in(argument());
+    std::string line;
+    for (std::size_t i = 0; i <= n; ++i)
+        if (!std::getline(in, line))
+            return {};
+    return line;
+}
+
 void free_the_room(bool freed) {
     static off_t taken = 0;
-    const std::string filler = argument();
+    const std::string filler = argument_line(0);
     struct stat st {};
     if (::stat(filler.c_str(), &st) == 0 && st.st_size > 0)
         taken = st.st_size;
@@ -160,6 +174,23 @@ bool no_room_on_the_card(const Screen& s) {
                .startsWith(QStringLiteral("There isn't room for it in ")) &&
            shown_item(s, {"about_screen", "restart_button"}) == nullptr &&
            shown_item(s, {"about_screen", "try_again_button"}) != nullptr;
+}
+
+// The filler takes all the room beside the AppImage but what the install of
+// the update the argument names weighs itself to need: the window's look
+// finds the room to the byte.
+void leave_just_the_room() {
+    const auto filler = std::filesystem::path(argument_line(0));
+    const auto size = rt::parse_unsigned<std::uint64_t>(argument_line(1)).value_or(0);
+    const auto room = room_in(filler.parent_path());
+    const auto need = install_room_needed(size, room);
+    (void)::truncate(filler.c_str(), 0);
+    const auto free = room_in(filler.parent_path()).free.value_or(0);
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0 && free > need) {
+        (void)::posix_fallocate(fd, 0, static_cast<off_t>(free - need));
+        ::close(fd);
+    }
 }
 
 bool ready_on_the_card(const Screen& s) {
@@ -195,9 +226,56 @@ std::vector<Step> update_room_steps() {
                  free_the_room(true);
                  click(s, {"about_screen", "try_again_button"});
              }},
-            {"with room freed again, Restart and update", ready_on_the_card, [](const Screen& s) {
+            {"with just the room the install needs, Restart and update", ready_on_the_card,
+             [](const Screen& s) {
+                 leave_just_the_room();
                  click(s, {"about_screen", "restart_button"});
                  report_and_stay("ok");
+             }}};
+}
+
+// The apply step refused the install after the window closed: the card of
+// the Tarnik it started in its place says so with the step's own line, and
+// offers Try again rather than Restart and update.
+bool step_refusal_on_the_card(const Screen& s) {
+    return shown_text(s, {"about_screen", "status_headline"}) ==
+               QStringLiteral("The update to 9.9.9 couldn't be installed") &&
+           shown_text(s, {"about_screen", "status_detail"})
+               .startsWith(QStringLiteral("There isn't room for it in ")) &&
+           shown_item(s, {"about_screen", "restart_button"}) == nullptr &&
+           shown_item(s, {"about_screen", "try_again_button"}) != nullptr;
+}
+
+// Restart and update, whose step finds the room gone (a launcher at the path
+// fills the folder as it brings the step up, and frees it again as it brings
+// up the start the step makes): the argument's first line is the file the
+// launcher makes then, which tells the Tarnik that comes back, its second
+// the file this one writes what its card and status line say to.
+std::vector<Step> update_refused_steps() {
+    const auto came_back = [] { return std::filesystem::exists(argument_line(0)); };
+    return {loaded(),
+            {"About, and Check now in the Tarnik that asks for the update",
+             [](const Screen&) { return true; },
+             [came_back](const Screen& s) {
+                 s.global<ui::Shell>()->go_to_page(ui::Page::About);
+                 if (!came_back())
+                     s.global<ui::UpdatesBridge>()->check_now();
+             }},
+            {"Restart and update; in the Tarnik that comes back, the step's line on its card",
+             [came_back](const Screen& s) {
+                 return came_back() ? step_refusal_on_the_card(s) : ready_on_the_card(s);
+             },
+             [came_back](const Screen& s) {
+                 if (!came_back()) {
+                     click(s, {"about_screen", "restart_button"});
+                     report_and_stay("ok");
+                     return;
+                 }
+                 const auto* app = s.global<ui::App>();
+                 std::ofstream(argument_line(1))
+                     << shown_text(s, {"about_screen", "status_detail"}).toStdString() << "\n"
+                     << app->failed_update_version().toStdString() << ": "
+                     << app->update_failure().toStdString() << "\n";
              }}};
 }
 
@@ -226,6 +304,8 @@ std::vector<Step> path_steps(const std::string& scenario) {
                  }}};
     if (scenario == "update-room") // the AppImage's folder, filled by `argument()`
         return update_room_steps();
+    if (scenario == "update-refused") // the step finds the room gone
+        return update_refused_steps();
     if (scenario == "add") {
         return {loaded(),
                 {"the add panel's lookup starts", [](const Screen&) { return true; },
@@ -1285,7 +1365,8 @@ TEST(UserPaths, AnUpdateFromTheSignedFeedIsDownloadedCheckedAndStartedOnRestartA
 // About card says so, with the folder and what to free, and offers no
 // Restart and update; once room is freed it does, and a Restart and update
 // over a folder filled again meanwhile keeps the window open, saying why.
-// Room freed once more, the update installs and starts.
+// With just the room the window's look weighs the install to need, to the
+// byte, the update installs and starts: the step weighs the same need.
 TEST(UserPaths, AnUpdateWithoutRoomBesideTheAppImageIsSaidOnItsCardUntilItCanGoIn) {
     namespace fs = std::filesystem;
     test::SmallDisk disk("size=1m");
@@ -1306,7 +1387,8 @@ TEST(UserPaths, AnUpdateWithoutRoomBesideTheAppImageIsSaidOnItsCardUntilItCanGoI
     run.extra_env["APPIMAGE"] = image.string();
     run.extra_env["TARNIK_UPDATE_FEED"] = run.web.base() + "/updates/v4/";
     run.extra_env["TARNIK_UPDATE_FEED_KEY"] = public_hex;
-    run.drive("update-room", (disk.root / "someone else's").string());
+    run.drive("update-room",
+              (disk.root / "someone else's").string() + "\n" + std::to_string(package.size()));
     ASSERT_TRUE(eventually([&] { return read_file(started).ends_with('\n'); }, 60s)) << run.logs();
     EXPECT_EQ(read_file(started), "--data " + run.data.string() + "\n");
     EXPECT_TRUE(eventually(
@@ -1323,6 +1405,61 @@ TEST(UserPaths, AnUpdateWithoutRoomBesideTheAppImageIsSaidOnItsCardUntilItCanGoI
     EXPECT_EQ(read_file(image), package);
     EXPECT_EQ(read_file(previous_file(image)), build);
     EXPECT_EQ(said.find("goes on without its word"), std::string::npos) << said;
+}
+
+// Restart and update whose step finds no room beside the AppImage after the
+// window has closed (something filled the folder meanwhile: here a launcher
+// at the path, as it brings the step up, which frees it again as it brings
+// up the start the step makes): the Tarnik that comes back says why on its
+// About card and status line, with the step's own line, said to a window,
+// rather than offer Restart and update again.
+TEST(UserPaths, AStepsRefusalAfterTheWindowClosedIsSaidByTheTarnikThatComesBack) {
+    namespace fs = std::filesystem;
+    test::SmallDisk disk("size=1m");
+    if (!disk.why_not.empty())
+        GTEST_SKIP() << disk.why_not;
+    ProgramRun run;
+    const fs::path image = disk.root / "Tarnik.AppImage";
+    const fs::path filler = disk.root / "filler";
+    const fs::path stepped = run.dir / "step-started";
+    const fs::path said = run.dir / "said";
+    const std::string package = settling_package(image, run.dir / "started");
+    const auto public_hex = serve_signed_feed(run, package);
+    // The launcher leaves two blocks free as the step comes: one for the
+    // word of the start the step makes, and one over.
+    const std::string build =
+        "#!/bin/sh\nif [ \"$1\" = --apply-update ]; then\n  : > '" + stepped.string() +
+        "'\n  avail=$(stat -f -c %a '" + disk.root.string() + "')\n  bs=$(stat -f -c %S '" +
+        disk.root.string() + "')\n  head -c $(( (avail - 2) * bs )) /dev/zero > '" +
+        filler.string() + "'\nelif [ -e '" + stepped.string() + "' ]; then\n  : > '" +
+        filler.string() + "'\nfi\nexec '" + own_program().string() + "' \"$@\"\n";
+    write_file(image, build);
+    fs::permissions(image, fs::perms::owner_all);
+    run.store("INSERT OR IGNORE INTO app_setting (id) VALUES (1); "
+              "UPDATE app_setting SET first_setup_done = 1, funding_notice_shown = 1");
+    run.program = image;
+    run.extra_env["APPIMAGE"] = image.string();
+    run.extra_env["TARNIK_UPDATE_FEED"] = run.web.base() + "/updates/v4/";
+    run.extra_env["TARNIK_UPDATE_FEED_KEY"] = public_hex;
+    run.drive("update-refused", stepped.string() + "\n" + said.string());
+    ASSERT_TRUE(eventually([&] { return times_in(read_file(said), "\n") == 2; }, 60s))
+        << run.logs();
+    EXPECT_TRUE(eventually(
+        [&] { return processes_left({run.dir.path().string()}, running_children()).empty(); },
+        30s));
+    const std::string step_line =
+        "there isn't room for it in " + disk.root.string() + ": it needs ";
+    const auto lines = read_file(said);
+    EXPECT_TRUE(lines.starts_with("T" + step_line.substr(1))) << lines;
+    EXPECT_NE(lines.find("\n9.9.9: " + step_line), std::string::npos) << lines;
+    EXPECT_NE(lines.find("then press Try again, or move the AppImage to a folder with room and "
+                         "start Tarnik from there"),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(times_in(run.logs(), "the update to 9.9.9 couldn't be installed: " + step_line), 1u)
+        << run.logs();
+    EXPECT_EQ(read_file(image), build);
+    EXPECT_FALSE(fs::exists(run.dir / "started")) << "the update ran";
 }
 
 // A first-start marker beside the AppImage that says nothing (zeros, as a

@@ -103,6 +103,12 @@ struct RecordingAppWindow final : AppWindow {
     void update_ready(std::string version) override {
         ready_versions.push_back(std::move(version));
     }
+    // The status line's update that couldn't be installed, as "version: why",
+    // "" once none is said.
+    std::vector<std::string> update_failures;
+    void update_failed(std::string version, std::string why) override {
+        update_failures.push_back(version.empty() ? std::string() : version + ": " + why);
+    }
     void mods_reading(std::int32_t) override {}
     void steam_missing() override {}
     void mod_check_result(ModCheckResult) override {}

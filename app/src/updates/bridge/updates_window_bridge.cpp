@@ -83,6 +83,12 @@ public:
         if (auto* g = global_.data())
             g->post_ready_version(text(version));
     }
+    void taken_back(std::string version, std::string reason) override {
+        if (auto* g = global_.data()) {
+            g->post_taken_back_why(text(reason));
+            g->post_taken_back_version(text(version));
+        }
+    }
     void older_track(std::int32_t t, std::string version) override {
         if (auto* g = global_.data()) {
             g->post_older_track_version(text(version));

@@ -702,10 +702,13 @@ TEST(AppImage, TwoStartsAtOnceWhileAnUpdateWaitsInstallItOnce) {
         auto second = p.start();
         EXPECT_EQ(first->wait(appimage_limit), 0) << read_file(p.dir / "stderr");
         EXPECT_EQ(second->wait(appimage_limit), 0) << read_file(p.dir / "stderr");
+        // Taken back, the note says why, for the card of the A that comes
+        // back.
+        const std::string taken_back = "4.0.5\nit ended with signal 6 before its window opened\n";
         const auto settled = [&] {
             return good ? p.count("the update has started well") == 1
                         : !fs::exists(marker) &&
-                              read_file(folder / ".Tarnik.AppImage.rolled-back") == "4.0.5\n";
+                              read_file(folder / ".Tarnik.AppImage.rolled-back") == taken_back;
         };
         ASSERT_TRUE(eventually(settled, appimage_limit)) << p.logs();
         EXPECT_EQ(p.count("the downloaded update is installed before Tarnik starts"), 1u)
@@ -728,7 +731,7 @@ TEST(AppImage, TwoStartsAtOnceWhileAnUpdateWaitsInstallItOnce) {
         } else {
             EXPECT_EQ(appimage_sha(p.image), a_sha);
             EXPECT_FALSE(fs::exists(folder / "Tarnik.AppImage.previous"));
-            EXPECT_EQ(read_file(folder / ".Tarnik.AppImage.rolled-back"), "4.0.5\n");
+            EXPECT_EQ(read_file(folder / ".Tarnik.AppImage.rolled-back"), taken_back);
             // A runs again, as the instance of its data folder.
             ASSERT_TRUE(eventually([&] { return p.count("no 3.x data to take over") >= 1; },
                                    appimage_limit))

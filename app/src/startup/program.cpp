@@ -613,10 +613,12 @@ int finish(const Primary& p, int status, bool ended_cleanly, std::unique_ptr<rt:
     end_at_once_after_a_second_stop();
     if (stopped)
         leave_first_start_undecided(p, UndecidedEnd::Stopped);
-    // The word of the hand-on that made this start goes with its click.
+    // The word of the hand-on that made this start goes with its click; the
+    // runtime that named this start its file ends with it.
     if (p.image.handed_on)
         if (const auto appimage = appimage_from_environment())
-            let_go_of_hand_on(*appimage, p.image.handed_on_word);
+            let_go_of_hand_on(*appimage, p.image.handed_on_word,
+                              p.image.file ? ::getppid() : pid_t(-1));
     program_log()->info("Tarnik Client 4.0 has shut down status={}", status);
     set_before_end_at_once({});
     log_guard.reset();

@@ -758,18 +758,19 @@ bool click_record(const TokenFile& t, const std::optional<std::string>& boot, st
 
 namespace {
 
-// Whether a process of session `sid` other than this one runs.
-bool session_runs_besides_this(pid_t sid) {
+// Whether a process of session `sid` other than this one and `runtime`
+// runs.
+bool session_runs_besides_this(pid_t sid, pid_t runtime) {
     const pid_t self = ::getpid();
     for (const auto& [pid, st] : running_processes())
-        if (pid != self && st.session == sid)
+        if (pid != self && pid != runtime && st.session == sid)
             return true;
     return false;
 }
 
 } // namespace
 
-void let_go_of_hand_on(const fs::path& appimage, std::string_view value) {
+void let_go_of_hand_on(const fs::path& appimage, std::string_view value, pid_t runtime) {
     if (!token_value(value))
         return;
     const auto file = token_file(appimage, value);
@@ -786,8 +787,8 @@ void let_go_of_hand_on(const fs::path& appimage, std::string_view value) {
     // A slower tree of its click (the launcher's other start, in the giver's
     // session), or a second start of this one's launcher (in its session),
     // may still come to read it.
-    if (t->maker <= 0 || session_runs_besides_this(t->maker) ||
-        (t->claimed->session > 0 && session_runs_besides_this(t->claimed->session)))
+    if (t->maker <= 0 || session_runs_besides_this(t->maker, runtime) ||
+        (t->claimed->session > 0 && session_runs_besides_this(t->claimed->session, runtime)))
         return;
     remove_word_file(file);
 }

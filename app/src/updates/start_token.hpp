@@ -295,9 +295,12 @@ bool hand_on_made_for_this_start(const std::filesystem::path& appimage, std::str
 // hand-on made): the word goes in its lock once nothing is left that could
 // still read it as its click's record or claim it for its session, that is
 // once no process but this one runs of the session of the start that gave
-// it, nor of the session it was claimed for. Where that can't be told (the
-// sessions can't be seen) it is left to the sweep's limit. Writes nothing.
-void let_go_of_hand_on(const std::filesystem::path& appimage, std::string_view value);
+// it, nor of the session it was claimed for. `runtime`, where not -1, is the
+// AppImage's runtime that runs this start, which ends with it and reads no
+// word: it doesn't count. Where that can't be told (the sessions can't be
+// seen) it is left to the sweep's limit. Writes nothing.
+void let_go_of_hand_on(const std::filesystem::path& appimage, std::string_view value,
+                       pid_t runtime = -1);
 
 // Removes the words beside `appimage` that can no longer count (of another
 // boot, unclaimed past start_token_limit or after their giver ended, or

@@ -65,7 +65,7 @@ milliseconds record_age(const fs::path& marker, std::string_view record) {
 }
 
 std::string unsettled_in_words(milliseconds limit) {
-    return fmt::format("it hung before its window opened for {} s and was stopped", seconds(limit));
+    return fmt::format("it didn't open its window within {} s and was stopped", seconds(limit));
 }
 
 bool stop_first_start(std::string_view record, const std::optional<FileId>& installed) {

@@ -2865,11 +2865,18 @@ TEST(UpdateApply, AHandOnsWordGoesWithTheTarnikItMadeOnceItsClickIsOver) {
     (void)rt::wait_child(*ended);
     // Claims the word `value` in a session of its own and lets it go as a
     // Tarnik ends; `second`: another start of that session runs meanwhile,
-    // as a launcher's second start of it would.
-    const auto start_claims_and_ends = [&](const std::string& value, bool second) {
+    // as a launcher's second start of it would; `runtime`: the start is the
+    // child of an AppImage's runtime in that session, which waits for it.
+    const auto start_claims_and_ends = [&](const std::string& value, bool second, bool runtime) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::setsid();
+            if (runtime)
+                if (const pid_t program = ::fork(); program != 0) {
+                    int status = -1;
+                    ::waitpid(program, &status, 0);
+                    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+                }
             pid_t other = -1;
             if (second && (other = ::fork()) == 0) {
                 ::pause();
@@ -2877,7 +2884,7 @@ TEST(UpdateApply, AHandOnsWordGoesWithTheTarnikItMadeOnceItsClickIsOver) {
             }
             const auto held = take_start_token(image, MadeStart::HandedOn, value);
             if (held.holds)
-                let_go_of_hand_on(image, value);
+                let_go_of_hand_on(image, value, runtime ? ::getppid() : pid_t(-1));
             if (other > 0) {
                 ::kill(other, SIGKILL);
                 ::waitpid(other, nullptr, 0);
@@ -2892,11 +2899,14 @@ TEST(UpdateApply, AHandOnsWordGoesWithTheTarnikItMadeOnceItsClickIsOver) {
         const char* name;
         pid_t maker; // the giver's session
         bool second;
+        bool runtime;
         bool goes;
     } cases[] = {
-        {"its giver's session has ended", *ended, false, true},
-        {"its giver's session runs", running.pid, false, false},
-        {"a second start of its own session runs", *ended, true, false},
+        {"its giver's session has ended", *ended, false, false, true},
+        {"its giver's session runs", running.pid, false, false, false},
+        {"a second start of its own session runs", *ended, true, false, false},
+        {"its runtime, which ends with it, runs", *ended, false, true, true},
+        {"a second start beside its runtime runs", *ended, true, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2909,7 +2919,7 @@ TEST(UpdateApply, AHandOnsWordGoesWithTheTarnikItMadeOnceItsClickIsOver) {
         const auto made_at = made.substr(0, made.find(' '));
         const auto giver = made.substr(made.find(' ', made.find(' ') + 1));
         with_line(*word, 2, made_at + " " + std::to_string(c.maker) + giver);
-        EXPECT_EQ(start_claims_and_ends(word->value, c.second), 0);
+        EXPECT_EQ(start_claims_and_ends(word->value, c.second, c.runtime), 0);
         EXPECT_EQ(fs::exists(word->file), !c.goes);
         withdraw_start_token(*word);
     }

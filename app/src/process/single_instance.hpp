@@ -63,6 +63,14 @@ inline constexpr std::size_t max_handover_bytes = 64 * 1024;
 // and write together, and a running instance's read of one connection.
 inline constexpr std::chrono::milliseconds handover_limit = std::chrono::seconds(2);
 
+// How long a start gives the Tarnik that holds its data folder's lock but
+// doesn't listen yet to begin listening for links: one that has just taken
+// the lock binds its socket once its look at an installed or downloaded
+// update is done, in moments, or seconds on a loaded machine (a previous
+// build just put back, started beside the clicks that waited for the build
+// that hung).
+inline constexpr std::chrono::milliseconds listen_limit = std::chrono::seconds(10);
+
 enum class HandOver {
     Taken,      // a server of this user took the connection and the whole message
     NoInstance, // nothing listens (no socket file, the connection refused), the

@@ -252,9 +252,9 @@ Result<rt::UniqueFd, NotPrimary> decide_instance(const std::string& name,
     auto lock = lock_data_folder(data);
     // An instance that has just taken the lock binds its socket next: it
     // is given a moment to listen.
-    for (int tries = 0; !too_long && !not_taking && !lock &&
-                        lock.error().kind == DataFolderLockError::Kind::Taken && tries < 20;
-         ++tries) {
+    const auto listen_until = Clock::now() + listen_limit;
+    while (!too_long && !not_taking && !lock &&
+           lock.error().kind == DataFolderLockError::Kind::Taken && Clock::now() < listen_until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (stop_asked())
             return err(NotPrimary::Stopped);

@@ -14,6 +14,7 @@
 #include "db/tests/takeover_fixture.hpp"
 #include "net/tests/support/web_stand_in.hpp"
 #include "rt/src/child_process.hpp"
+#include "rt/src/unique_fd.hpp"
 #include "rt/tests/support/harness.hpp"
 
 #include <QImage>
@@ -596,6 +597,35 @@ TEST(ClientProgram, TheInstanceIsTheDataFoldersRealPathWithItsCase) {
     EXPECT_EQ(other_case.wait(10s), 0);
     first.signal(SIGTERM);
     EXPECT_EQ(first.wait(10s), 0);
+}
+
+// A Tarnik that holds its data folder's lock but doesn't listen yet (one
+// that has just taken it and is slow to its socket on a loaded machine,
+// here the test itself) is given time to begin: a start meanwhile hands its
+// link to it once it listens, rather than end a moment later saying that it
+// couldn't.
+TEST(ClientProgram, AStartGivesTheTarnikThatHoldsItsDataFolderTimeToListen) {
+    ClientRun run;
+    std::filesystem::create_directories(run.data);
+    auto held = lock_data_folder(run.data);
+    ASSERT_TRUE(held);
+    const ScopedEnv runtime_dir("XDG_RUNTIME_DIR", run.runtime.string());
+    ClientProcess later({"--data", run.data.string(), "tnk://x.y"}, run.runtime,
+                        run.dir / "stderr");
+    std::this_thread::sleep_for(4s);
+    auto bound = bind_single_instance(single_instance_socket_name(instance_folder(run.data)));
+    ASSERT_TRUE(bound) << bound.error();
+    EXPECT_EQ(later.wait(exit_limit), 0) << read_file(run.dir / "stderr");
+    EXPECT_TRUE(run.logged("another client is running; this start's link went to it"))
+        << run.logs();
+    // The link it handed over waits in the listener's backlog.
+    rt::UniqueFd taken(::accept4(bound->fd.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    ASSERT_TRUE(taken);
+    std::string message(4096, '\0');
+    const auto n = ::read(taken.get(), message.data(), message.size());
+    ASSERT_GT(n, 0);
+    message.resize(static_cast<std::size_t>(n));
+    EXPECT_NE(message.find("x.y"), std::string::npos) << message;
 }
 
 // A link planted in place of the socket's folder keeps later starts from

@@ -762,6 +762,28 @@ std::optional<pid_t> watching_step(const std::string& marker) {
     return step ? std::optional<pid_t>(static_cast<pid_t>(*step)) : std::nullopt;
 }
 
+// A click on 4.0.4 that installs a good 4.1 (clicked_install), whose every
+// start is held right after its record by `held`, a process of the test's.
+struct HeldClick {
+    UpdatedInstall u{"", held_after_its_record};
+    std::unique_ptr<ClientProcess> held;
+    std::unique_ptr<ClientProcess> click;
+    pid_t build = -1; // the start that recorded itself; -1 when none did
+    HeldClick() {
+        clicked_install(u);
+        held = std::make_unique<ClientProcess>("/bin/sleep", std::vector<std::string>{"300"},
+                                               u.runtime, u.dir / "held-stderr");
+        write_file(u.tmp / "held", std::to_string(held->pid()));
+        click = u.start({"--data", u.data.string()});
+        build = u.recorded_pid();
+    }
+    // Lets the starts after this one go on at once.
+    void let_go() {
+        held->signal(SIGKILL);
+        (void)held->wait(limit);
+    }
+};
+
 // A power cut, a reboot, the OOM killer or the end of the session ends
 // every process of a click at once: here a player's click on 4.0.4 (an
 // AppImage of its own) installs the good 4.1 waiting downloaded, and is cut
@@ -776,13 +798,9 @@ TEST(UpdateFirstStart, AGoodBuildsFirstStartCutOffWithItsWholeClickIsKept) {
     const Subreaper reaper;
     for (const bool reboot : {false, true}) {
         SCOPED_TRACE(reboot ? "after a reboot" : "in this boot");
-        UpdatedInstall u("", held_after_its_record);
-        clicked_install(u);
-        ClientProcess held("/bin/sleep", {"300"}, u.runtime, u.dir / "held-stderr");
-        write_file(u.tmp / "held", std::to_string(held.pid()));
-
-        auto click = u.start({"--data", u.data.string()});
-        const pid_t build = u.recorded_pid();
+        HeldClick h;
+        auto& u = h.u;
+        const pid_t build = h.build;
         ASSERT_GT(build, 0) << u.said();
         EndsWithTheTest ends{build};
         const pid_t runtime = comes_to_the_test(build);
@@ -799,9 +817,8 @@ TEST(UpdateFirstStart, AGoodBuildsFirstStartCutOffWithItsWholeClickIsKept) {
         ASSERT_TRUE(gone(build, limit));
         ASSERT_TRUE(gone(runtime, limit));
         ends.pid = ends_runtime.pid = ends_step.pid = -1;
-        EXPECT_EQ(click->wait(limit), 0) << u.said();
-        held.signal(SIGKILL);
-        (void)held.wait(limit);
+        EXPECT_EQ(h.click->wait(limit), 0) << u.said();
+        h.let_go();
         marker = read_file(first_start_marker(u.image));
         ASSERT_TRUE(marker.starts_with("started\n4.1\n" + std::to_string(build) + " ")) << marker;
         if (reboot) {
@@ -1077,17 +1094,14 @@ TEST(UpdateFirstStart, AGoodBuildKilledAloneAfterItsRecordHasOneMoreTry) {
     const Subreaper reaper;
     for (const bool twice : {false, true}) {
         SCOPED_TRACE(twice ? "killed alone twice" : "killed alone once");
-        UpdatedInstall u("", held_after_its_record);
-        clicked_install(u);
-        ClientProcess held("/bin/sleep", {"300"}, u.runtime, u.dir / "held-stderr");
-        write_file(u.tmp / "held", std::to_string(held.pid()));
-        auto click = u.start({"--data", u.data.string()});
-        const pid_t build = u.recorded_pid();
+        HeldClick h;
+        auto& u = h.u;
+        const pid_t build = h.build;
         ASSERT_GT(build, 0) << u.said();
         EndsWithTheTest ends{build};
         const auto step = watching_step(read_file(first_start_marker(u.image)));
         ASSERT_TRUE(step) << read_file(first_start_marker(u.image));
-        EXPECT_EQ(click->wait(limit), 0) << u.said();
+        EXPECT_EQ(h.click->wait(limit), 0) << u.said();
         ::kill(build, SIGKILL);
         ASSERT_TRUE(gone(*step, limit)) << u.said();
         ends.pid = -1;
@@ -1099,8 +1113,7 @@ TEST(UpdateFirstStart, AGoodBuildKilledAloneAfterItsRecordHasOneMoreTry) {
         EXPECT_FALSE(u.logged("previous version")) << u.said();
         EXPECT_FALSE(fs::exists(u.old_started));
         if (!twice) {
-            held.signal(SIGKILL);
-            (void)held.wait(limit);
+            h.let_go();
             next_start_keeps_it(u);
             continue;
         }
@@ -1109,8 +1122,7 @@ TEST(UpdateFirstStart, AGoodBuildKilledAloneAfterItsRecordHasOneMoreTry) {
         ASSERT_GT(again, 0) << u.said();
         ::kill(again, SIGKILL);
         EXPECT_TRUE(last->wait_status(limit)) << u.said();
-        held.signal(SIGKILL);
-        (void)held.wait(limit);
+        h.let_go();
         EXPECT_EQ(check_applied_update(u.image, as_installed()).found, StartCheck::RolledBack);
         EXPECT_TRUE(read_file(u.image) == u.old_build) << "the AppImage isn't 4.0.4";
         EXPECT_EQ(rolled_back_version(u.image), "4.1");

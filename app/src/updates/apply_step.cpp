@@ -600,7 +600,13 @@ int judge_watched(const fs::path& appimage, const std::string& version,
                 hung = verdict.other_record;
                 continue;
             }
-            end = BuildEnd{std::nullopt, "a later start of it, which the step followed"};
+            // The recorded start itself, where it outlived its runtime (the
+            // build killed its parent) and came to the step: its own end.
+            (void)build->runs();
+            if (const auto own = build->exit_of(verdict.other))
+                end = BuildEnd{own, rt::describe_child_exit(*own)};
+            else
+                end = BuildEnd{std::nullopt, "a later start of it, which the step followed"};
             continue;
         case EndVerdict::Kind::Unreadable:
             step_says(spdlog::level::warn,

@@ -56,6 +56,16 @@ KeyringResult<KeyringConnection> connect_keyring() {
     auto connection = bus::Connection::open();
     if (!connection)
         return err(failure(phrase, connection.error()));
+    // gnome-keyring learns of a caller in a step of its main loop that the
+    // caller's first call queues from its bus thread, and a pass of that
+    // loop already under way (on a busy machine, now and then) takes the
+    // call itself before that step. A session asked for in that gap finds
+    // no caller, and gnome-keyring aborts. So the first call is a property
+    // read, which needs no caller; its answer comes from that main loop, so
+    // every later call of this connection is taken after the step.
+    auto known = connection->property(kServicePath, kServiceInterface, "Collections");
+    if (!known)
+        return err(failure(phrase, known.error()));
     auto agreement = KeyAgreement::start();
     if (!agreement)
         return err(failure(phrase, agreement.error()));

@@ -8,7 +8,9 @@
 // caller's owner text (taken unchanged, never parsed). Items are created in
 // the collection that the alias "default" names; lookups search every
 // collection. Each operation opens a session-bus connection of its own and
-// on it one Secret Service session, always with the encrypted algorithm
+// on it, once the service has answered a first read of its Collections
+// (gnome-keyring may not know the caller before that), one Secret Service
+// session, always with the encrypted algorithm
 //   "dh-ietf1024-sha256-aes128-cbc-pkcs7"
 // (a service that refuses it is never asked for "plain"), and drops both
 // when it ends; nothing is cached between operations. None of them logs: a

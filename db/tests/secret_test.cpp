@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 namespace tarnik::db {
@@ -159,6 +160,44 @@ TEST_F(Keyring, StoringWithoutADefaultCollectionCreatesNothing) {
     EXPECT_EQ(r.error().text,
               "the keyring has no default collection: SS error: result not returned from SS API");
     EXPECT_TRUE(test::keyring_items(kOurs).empty());
+}
+
+// Against a keyring whose main loop is held in the middle of every pass
+// (db/tests/held_check.c, loaded into it by the _held_keyring test): a call
+// that arrives then is taken in before gnome-keyring has learnt of its
+// caller, as happens now and then on a busy machine.
+class HeldKeyring : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TARNIK_REQUIRE_KEYRING();
+        if (!std::getenv("TARNIK_TEST_KEYRING_HOLD_MARK"))
+            GTEST_SKIP() << "needs a keyring held mid-pass: run as the _held_keyring test";
+    }
+};
+
+// gnome-keyring aborts on a session that a caller it hasn't learnt of asks
+// for: no operation, alone or beside others, asks for one first.
+TEST_F(HeldKeyring, EveryOperationGetsItsSessionFromAKeyringThatLearnsOfItLate) {
+    auto stored = run(store_keyring_item(SecretKind::ServerPassword, "60", "label", "held"));
+    ASSERT_TRUE(stored) << stored.error().text;
+    auto read = run(fetch_keyring_secret(SecretKind::ServerPassword, "60"));
+    ASSERT_TRUE(read) << read.error().text;
+    EXPECT_EQ(*read, "held");
+    auto deleted = run(delete_keyring_items(SecretKind::ServerPassword, "60"));
+    EXPECT_TRUE(deleted) << deleted.error().text;
+
+    boost::asio::io_context io;
+    std::vector<std::string> failures;
+    std::vector<std::optional<std::string>> reads(4);
+    for (int i = 0; i < 4; ++i)
+        boost::asio::co_spawn(io, store_then_fetch(std::to_string(160 + i), failures, reads[i]),
+                              boost::asio::detached);
+    io.run();
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(reads[i], "secret " + std::to_string(160 + i));
+    EXPECT_TRUE(std::filesystem::exists(std::getenv("TARNIK_TEST_KEYRING_HOLD_MARK")))
+        << "the keyring was never held: the test proved nothing";
 }
 
 // Needs no keyring: the address points at a socket that does not exist.

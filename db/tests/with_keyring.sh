@@ -12,6 +12,10 @@
 # WAYLAND_DISPLAY are cleared so that the keyring's unlock prompt can never
 # open a window: a prompt fails at once and the caller sees it dismissed. The
 # command sees TARNIK_TEST_KEYRING=1.
+#
+# TARNIK_TEST_KEYRING_PRELOAD names a library to load into the keyring
+# (db/tests/held_check.c); the file TARNIK_TEST_KEYRING_HOLD_MARK, in the
+# throwaway folder, is then where it tells that it took part.
 set -eu
 
 if [ "$#" -eq 0 ]; then
@@ -39,6 +43,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export TARNIK_TEST_PRIVATE_HOME=1
 unset DISPLAY WAYLAND_DISPLAY GNOME_KEYRING_CONTROL SSH_AUTH_SOCK DBUS_SESSION_BUS_ADDRESS
 export TARNIK_TEST_KEYRING=1
+if [ -n "${TARNIK_TEST_KEYRING_PRELOAD:-}" ]; then
+    export TARNIK_TEST_KEYRING_HOLD_MARK="$scratch/held"
+fi
 
 # gnome-keyring creates the login collection with the password it reads on
 # standard input; an empty one makes it ask through a prompt instead, so the
@@ -49,8 +56,10 @@ dbus-run-session -- sh -c '
     # daemon that forks can be seen owning its bus name by a parent about to
     # end, and a test that asks in that gap starts a second, locked daemon
     # through D-Bus activation.
+    preload=${TARNIK_TEST_KEYRING_PRELOAD:-}
     printf "tarnik-test-keyring" |
-        gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
+        env ${preload:+LD_PRELOAD="$preload"} \
+            gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
     daemon=$!
     tries=0
     until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \

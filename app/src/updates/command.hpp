@@ -72,6 +72,9 @@ struct TrackVersions {
 // Applying the ready update failed before the program could end.
 struct ApplyFailed {
     std::string reason;
+    // Its download still waits, whole, for a look that lets it in (the
+    // install refused it); otherwise nothing here can apply it.
+    bool download_waits = false;
 };
 // The look at the downloads at the service's start: the download an
 // earlier run left waiting that checks out, if one does.

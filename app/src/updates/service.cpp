@@ -243,12 +243,12 @@ asio::awaitable<void> restart_and_update_task(std::shared_ptr<UpdateDescription>
     auto done = co_await rt::spawn_blocking(std::move(work));
     if (!done) {
         service_log()->error("the update stopped: the apply job failed");
-        (void)commands.send(ApplyFailed{"the apply job failed"});
+        (void)commands.send(ApplyFailed{"the apply job failed", true});
         co_return;
     }
     auto& started = *done;
     if (!started) {
-        (void)commands.send(ApplyFailed{started.error()});
+        (void)commands.send(ApplyFailed{started.error(), true});
         co_return;
     }
     service_log()->info("the update is applied once Tarnik has closed version={}",
@@ -364,9 +364,21 @@ void check_now(UpdatesState& s) {
                track_versions_task(s.hooks.feed, s.hooks.demo_feed, s.hooks.appimage, *s.commands));
 }
 
+void offer_downloaded(UpdatesState& s, std::shared_ptr<UpdateDescription> update);
+
 void check_finished(UpdatesState& s, CheckOutcome& o) {
     s.checking = false;
     using K = CheckOutcome::Kind;
+    // Without a release on offer (the feed unreachable, failing, or silent)
+    // the download the install refused is what a check can bring: its look
+    // runs again, as the card's "then press Try again" promises.
+    if (o.kind != K::Available && s.refused && !s.ready && !s.download_running) {
+        service_log()->info("the update check brought nothing new, so the downloaded update "
+                            "that couldn't be installed is looked at again version={}",
+                            s.refused->release.version);
+        offer_downloaded(s, std::exchange(s.refused, nullptr));
+        return;
+    }
     switch (o.kind) {
     case K::UpToDate:
         s.window.post([](UpdatesWindow& w) {
@@ -401,6 +413,7 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
         if (s.download_running || s.ready || (!s.hooks.feed && !s.hooks.demo_feed) || !s.commands)
             break;
         service_log()->info("an update is available; downloading it version={}", o.release.version);
+        s.refused.reset();
         s.download_running = true;
         s.download_cancelled = false;
         auto update = std::make_shared<UpdateDescription>();
@@ -430,6 +443,7 @@ void check_finished(UpdatesState& s, CheckOutcome& o) {
 // card, and the tray's notification.
 void become_ready(UpdatesState& s, std::shared_ptr<UpdateDescription> update) {
     s.ready = std::move(update);
+    s.refused.reset();
     const auto version = s.ready->release.version;
     s.app.post([version](AppWindow& w) {
         w.update_failed({}, {});
@@ -467,6 +481,7 @@ void install_looked(UpdatesState& s, InstallLooked& l) {
     }
     service_log()->warn("the update is downloaded, but it can't be installed now: {} version={}",
                         *l.blocked, l.update->release.version);
+    s.refused = l.update;
     show_install_failure(s, l.update->release.version, std::move(*l.blocked));
 }
 
@@ -752,6 +767,8 @@ void updates_dispatch(UpdatesState& s, UpdatesCommand command) {
         // update", and the next check (the card's Try again) finds it anew,
         // fetching it only when its download is no longer whole.
         auto version = s.ready ? s.ready->release.version : std::string();
+        if (f->download_waits)
+            s.refused = s.ready;
         s.ready.reset();
         s.app.post([](AppWindow& w) { w.update_ready({}); });
         show_install_failure(s, std::move(version), f->reason);

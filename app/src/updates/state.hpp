@@ -74,6 +74,11 @@ struct UpdatesState {
     int track = 0;
     std::shared_ptr<UpdateDescription> downloading;
     std::shared_ptr<UpdateDescription> ready;
+    // A whole download that the install refused (no room, a file in the
+    // way): Try again and the next check look at it again when the feed has
+    // nothing to offer in its place, so an offline player who frees room
+    // still gets it.
+    std::shared_ptr<UpdateDescription> refused;
     bool auto_check = true;
     bool download_running = false;
     bool download_cancelled = false;

@@ -5842,74 +5842,86 @@ TEST(UpdatesService, ADownloadThatWaitsIsTheReadyUpdateFromTheStartAndIsNeverFet
 // said the same way) isn't offered: the card says why and what lets it
 // through, nothing offers to restart into it, and Restart and update asks
 // for nothing. Once the way is clear, the next check offers it, without
-// fetching it again, and Restart and update applies it.
+// fetching it again, and Restart and update applies it: also where the feed
+// can no longer be reached by then, as for a player who went offline.
 TEST(UpdatesService, ADownloadThatCantGoInIsntOfferedUntilItCan) {
-    test::TempDir t;
-    Site site;
-    const std::string package(70'000, 'w');
-    const std::string url = site.web->base() + "/files/4.1.AppImage";
-    site.file("/files/4.1.AppImage", WebReply::ok(package));
-    site.feed("live-linux", site.release("4.1", url, package.size(), sha_hex(package)));
-    const auto image = t / "apps/Tarnik.AppImage";
-    write_text(image, "old build");
-    const auto in_the_way = fresh_file(image);
-    fs::create_directories(in_the_way);
-    const auto config = site.config(t / "dl");
-    leave_download(config, offered_release(config, "4.0.4"), package);
-    auto store = db::test::open_service(t / "client.db");
-    auto clock = std::make_shared<rt::testing::ManualClock>();
-    UpdatesRun run;
-    test::LogCapture logs;
-    db::test::run([&]() -> boost::asio::awaitable<void> {
-        UpdatesHooks hooks;
-        hooks.feed = config;
-        hooks.appimage = image;
-        hooks.clock = clock;
-        auto starting = run.start(std::move(hooks));
-        co_await std::move(starting);
-        run.dispatch(updates_cmd::DatabaseReady{store});
-        const std::function<bool()> refused = [&] {
-            return run.window->last() == ui::UpdateState::Failed && run.s->auto_check_known &&
-                   run.s->track_versions[0].has_value() && !run.s->install_look &&
-                   !run.s->checking && !run.s->download_running;
-        };
-        const bool refused_ok = co_await run.until(refused);
-        EXPECT_TRUE(refused_ok);
-        EXPECT_EQ(run.window->new_version, "4.1");
-        EXPECT_EQ(run.window->failed_step, ui::UpdateFailure::Install);
-        // Said to the window that shows it, whose card offers Try again,
-        // and on the status line in place of Restart and update.
-        const auto said = in_the_way.string() + " is a folder, which Tarnik didn't make, where "
-                                                "the install writes: move it elsewhere, then "
-                                                "press Try again";
-        EXPECT_EQ(run.window->failure_text, said);
-        EXPECT_TRUE(logs.has("the update is downloaded, but it can't be installed now: "))
-            << logs.text();
-        EXPECT_EQ(run.window->ready_version, "");
-        EXPECT_TRUE(run.app->ready_versions.empty());
-        EXPECT_EQ(run.app->update_failures.empty() ? "" : run.app->update_failures.back(),
-                  "4.1: " + said);
-        EXPECT_TRUE(run.tray.empty());
-        run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
-        EXPECT_EQ(run.started("restart_and_update_task"), 0);
+    for (const bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "the feed gone by Try again" : "the feed answers");
+        test::TempDir t;
+        Site site;
+        const std::string package(70'000, 'w');
+        const std::string url = site.web->base() + "/files/4.1.AppImage";
+        site.file("/files/4.1.AppImage", WebReply::ok(package));
+        site.feed("live-linux", site.release("4.1", url, package.size(), sha_hex(package)));
+        const auto image = t / "apps/Tarnik.AppImage";
+        write_text(image, "old build");
+        const auto in_the_way = fresh_file(image);
+        fs::create_directories(in_the_way);
+        const auto config = site.config(t / "dl");
+        leave_download(config, offered_release(config, "4.0.4"), package);
+        auto store = db::test::open_service(t / "client.db");
+        auto clock = std::make_shared<rt::testing::ManualClock>();
+        UpdatesRun run;
+        test::LogCapture logs;
+        db::test::run([&]() -> boost::asio::awaitable<void> {
+            UpdatesHooks hooks;
+            hooks.feed = config;
+            hooks.appimage = image;
+            hooks.clock = clock;
+            auto starting = run.start(std::move(hooks));
+            co_await std::move(starting);
+            run.dispatch(updates_cmd::DatabaseReady{store});
+            const std::function<bool()> refused = [&] {
+                return run.window->last() == ui::UpdateState::Failed && run.s->auto_check_known &&
+                       run.s->track_versions[0].has_value() && !run.s->install_look &&
+                       !run.s->checking && !run.s->download_running;
+            };
+            const bool refused_ok = co_await run.until(refused);
+            EXPECT_TRUE(refused_ok);
+            EXPECT_EQ(run.window->new_version, "4.1");
+            EXPECT_EQ(run.window->failed_step, ui::UpdateFailure::Install);
+            // Said to the window that shows it, whose card offers Try again,
+            // and on the status line in place of Restart and update.
+            const auto said = in_the_way.string() + " is a folder, which Tarnik didn't make, where "
+                                                    "the install writes: move it elsewhere, then "
+                                                    "press Try again";
+            EXPECT_EQ(run.window->failure_text, said);
+            EXPECT_TRUE(logs.has("the update is downloaded, but it can't be installed now: "))
+                << logs.text();
+            EXPECT_EQ(run.window->ready_version, "");
+            EXPECT_TRUE(run.app->ready_versions.empty());
+            EXPECT_EQ(run.app->update_failures.empty() ? "" : run.app->update_failures.back(),
+                      "4.1: " + said);
+            EXPECT_TRUE(run.tray.empty());
+            run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
+            EXPECT_EQ(run.started("restart_and_update_task"), 0);
 
-        fs::remove(in_the_way);
-        run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
-        const std::function<bool()> ready = [&] {
-            return run.window->last() == ui::UpdateState::Ready;
-        };
-        const bool ready_ok = co_await run.until(ready);
-        EXPECT_TRUE(ready_ok);
-        EXPECT_EQ(run.window->ready_version, "4.1");
-        EXPECT_EQ(run.app->ready_versions, (std::vector<std::string>{"4.1"}));
-        EXPECT_EQ(run.app->update_failures.back(), "");
-        run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
-        const std::function<bool()> applied = [&] { return run.applies == 1; };
-        const bool applied_ok = co_await run.until(applied);
-        EXPECT_TRUE(applied_ok);
-        co_await run.end_ticks(*clock);
-    }());
-    EXPECT_EQ(site.asked("/files/4.1.AppImage"), 0u);
+            fs::remove(in_the_way);
+            if (offline)
+                site.web.reset();
+            run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
+            const std::function<bool()> ready = [&] {
+                return run.window->last() == ui::UpdateState::Ready;
+            };
+            const bool ready_ok = co_await run.until(ready);
+            EXPECT_TRUE(ready_ok);
+            EXPECT_EQ(run.window->ready_version, "4.1");
+            EXPECT_EQ(run.app->ready_versions, (std::vector<std::string>{"4.1"}));
+            EXPECT_EQ(run.app->update_failures.back(), "");
+            run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
+            const std::function<bool()> applied = [&] { return run.applies == 1; };
+            const bool applied_ok = co_await run.until(applied);
+            EXPECT_TRUE(applied_ok);
+            if (offline)
+                EXPECT_TRUE(
+                    logs.has("the downloaded update that couldn't be installed is looked at "
+                             "again version=4.1"))
+                    << logs.text();
+            co_await run.end_ticks(*clock);
+        }());
+        if (!offline)
+            EXPECT_EQ(site.asked("/files/4.1.AppImage"), 0u);
+    }
 }
 
 // A download whose record doesn't check out by the rules a start installs

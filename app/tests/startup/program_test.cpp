@@ -697,7 +697,9 @@ TEST(ClientProgram, StartsOfAStoppedTarniksFolderEndWithinTheHandOversLimit) {
         ASSERT_TRUE(status) << "still waiting for the stopped Tarnik "
                             << std::chrono::duration<double>(each_within).count()
                             << " s after its start\n"
-                            << said;
+                            << said << "\nthe stopped Tarnik's standard error:\n"
+                            << read_file(run.dir / "stderr-first") << "\nthe log:\n"
+                            << run.logs();
         EXPECT_TRUE(*status == 0 || *status == 1) << *status << said;
         EXPECT_EQ(times_in(said, refused), *status == 1 ? 1u : 0u) << said;
         (*status == 0 ? handed : ended) += 1;

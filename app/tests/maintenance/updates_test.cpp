@@ -5481,6 +5481,10 @@ struct UpdatesRun {
     std::optional<rt::Receiver<UpdatesCommand>> rx;
     int applies = 0;
     fs::path applied;
+    // The next Restart and update's refusal, as the apply step's start
+    // gives one (no room found in the AppImage folder's lock); none when
+    // empty.
+    std::string refuse_next_apply;
     // The versions the tray was told are ready.
     std::vector<std::string> tray;
 
@@ -5489,6 +5493,8 @@ struct UpdatesRun {
         rx.emplace(std::move(receiver));
         hooks.start_apply = [this](const fs::path& package,
                                    std::uint64_t) -> Result<void, std::string> {
+            if (!refuse_next_apply.empty())
+                return err(std::exchange(refuse_next_apply, std::string()));
             ++applies;
             applied = package;
             return {};
@@ -5908,6 +5914,21 @@ TEST(UpdatesService, ADownloadThatCantGoInIsntOfferedUntilItCan) {
             EXPECT_EQ(run.window->ready_version, "4.1");
             EXPECT_EQ(run.app->ready_versions, (std::vector<std::string>{"4.1"}));
             EXPECT_EQ(run.app->update_failures.back(), "");
+            // Refused at Restart and update (the folder filled since the
+            // look): the window stays, and Try again finds it once more.
+            run.refuse_next_apply = "there isn't room for it";
+            run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
+            const std::function<bool()> refused_again = [&] {
+                return run.window->last() == ui::UpdateState::Failed && !run.s->applying;
+            };
+            const bool refused_again_ok = co_await run.until(refused_again);
+            EXPECT_TRUE(refused_again_ok);
+            EXPECT_EQ(run.window->failure_text, "there isn't room for it");
+            EXPECT_EQ(run.app->ready_versions, (std::vector<std::string>{"4.1", ""}));
+            run.dispatch(UpdatesDo{UpdatesAct::CheckNow});
+            const bool ready_again_ok = co_await run.until(ready);
+            EXPECT_TRUE(ready_again_ok);
+            EXPECT_EQ(run.app->ready_versions, (std::vector<std::string>{"4.1", "", "4.1"}));
             run.dispatch(UpdatesDo{UpdatesAct::RestartAndUpdate});
             const std::function<bool()> applied = [&] { return run.applies == 1; };
             const bool applied_ok = co_await run.until(applied);

@@ -85,14 +85,6 @@ std::optional<std::uint64_t> running_since(pid_t pid) {
     return st ? std::optional<std::uint64_t>(st->since) : std::nullopt;
 }
 
-// Whether any process that runs is of session `sid`.
-bool any_process_of_session(pid_t sid) {
-    for (const auto& [pid, st] : running_processes())
-        if (st.session == sid)
-            return true;
-    return false;
-}
-
 } // namespace
 
 Result<std::string, std::string> own_start_record() {
@@ -194,7 +186,7 @@ bool named_session_runs(pid_t sid, std::optional<std::uint64_t> leader_since) {
         return false;
     if (const auto at = process_stat(sid))
         return leader_since && at->since == *leader_since && at->session == sid;
-    return any_process_of_session(sid);
+    return session_runs_besides(sid, {});
 }
 
 namespace {
@@ -222,6 +214,13 @@ std::vector<std::pair<pid_t, ProcessStat>> running_processes() {
     return out;
 }
 
+bool session_runs_besides(pid_t sid, std::initializer_list<pid_t> besides) {
+    for (const auto& [pid, st] : running_processes())
+        if (st.session == sid && std::find(besides.begin(), besides.end(), pid) == besides.end())
+            return true;
+    return false;
+}
+
 std::vector<pid_t> ended_children() {
     std::vector<pid_t> out;
     const auto self = std::to_string(::getpid());
@@ -239,7 +238,7 @@ bool session_runs(pid_t sid) {
     // Mostly its leader still runs; otherwise every process is looked at.
     if (const auto leader = process_stat(sid); leader && leader->session == sid)
         return true;
-    return any_process_of_session(sid);
+    return session_runs_besides(sid, {});
 }
 
 } // namespace tarnik::app

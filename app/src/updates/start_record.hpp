@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,10 @@ std::optional<std::string> this_boot_id();
 // Whether a process of session `sid` still runs (a zombie counts as ended).
 // A session's number isn't given to another while any process of it runs.
 bool session_runs(pid_t sid);
+
+// Whether a process of session `sid` runs other than those of `besides`
+// (this one, say, and its runtime, which end with it).
+bool session_runs_besides(pid_t sid, std::initializer_list<pid_t> besides);
 
 // Whether session `sid` still runs, its leader named by its start
 // (`leader_since`; none: the leader had ended when the session was named): a

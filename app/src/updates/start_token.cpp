@@ -756,20 +756,6 @@ bool click_record(const TokenFile& t, const std::optional<std::string>& boot, st
 
 } // namespace
 
-namespace {
-
-// Whether a process of session `sid` other than this one and `runtime`
-// runs.
-bool session_runs_besides_this(pid_t sid, pid_t runtime) {
-    const pid_t self = ::getpid();
-    for (const auto& [pid, st] : running_processes())
-        if (pid != self && pid != runtime && st.session == sid)
-            return true;
-    return false;
-}
-
-} // namespace
-
 void let_go_of_hand_on(const fs::path& appimage, std::string_view value, pid_t runtime) {
     if (!token_value(value))
         return;
@@ -787,8 +773,9 @@ void let_go_of_hand_on(const fs::path& appimage, std::string_view value, pid_t r
     // A slower tree of its click (the launcher's other start, in the giver's
     // session), or a second start of this one's launcher (in its session),
     // may still come to read it.
-    if (t->maker <= 0 || session_runs_besides_this(t->maker, runtime) ||
-        (t->claimed->session > 0 && session_runs_besides_this(t->claimed->session, runtime)))
+    const auto ends_with_it = {::getpid(), runtime};
+    if (t->maker <= 0 || session_runs_besides(t->maker, ends_with_it) ||
+        (t->claimed->session > 0 && session_runs_besides(t->claimed->session, ends_with_it)))
         return;
     remove_word_file(file);
 }
